@@ -1,0 +1,197 @@
+// The console and file I/O layer: the one run-time that every program and
+// library of the suite uses for the console, text files, record files and
+// formatted output.  Files and the console are addressed by channel number,
+// as the programs do throughout:
+//   5  the keyboard (standard input)
+//   6  the console (standard output)
+//   50 the answer file
+//   any other number: a file opened on it by name.
+//
+// Failures that the programs do not handle themselves (a missing file that
+// must exist, a value that does not convert, reading past the end of the
+// input) end the program through io::fatal(): a clear message on standard
+// error, every open file flushed and closed, exit status 2.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <variant>
+
+namespace io {
+
+constexpr int KEYBOARD = 5;
+constexpr int CONSOLE = 6;
+constexpr int ANSWER_FILE = 50;
+
+// ---------------------------------------------------------------------------
+// Ending the program
+// ---------------------------------------------------------------------------
+
+// Write "<message>" as one line to standard error, flush and close every
+// channel (files are complete on disk), and exit with status 2.
+[[noreturn]] void fatal(const std::string& message);
+
+// Normal end of a program: flush and close every channel, exit with `status`.
+[[noreturn]] void stop(int status = 0);
+
+// Flush every open channel (console and files); used before any exit.
+void flush_all();
+
+// ---------------------------------------------------------------------------
+// Sequential text files
+// ---------------------------------------------------------------------------
+
+enum class TextOpen {
+    Existing,      // must exist (fatal otherwise), read from its start
+    ReadOrCreate,  // open an existing file, create an empty one when missing
+    Rewrite,       // create, or rewrite an existing file from its start
+};
+
+enum class LineEnd { LF, CRLF };
+
+// Open `name` (trailing blanks ignored) on `channel` as a formatted sequential
+// file.  A channel already open is closed first.  Records written to it end in
+// `ends`.  Channels 5 and 6 cannot be reopened.
+void open_text(int channel, const std::string& name, TextOpen how, LineEnd ends = LineEnd::LF);
+
+// Close a channel (no-op when it is not open); the file is kept.
+void close(int channel);
+bool is_open(int channel);
+
+// Name a channel was opened with (trailing blanks removed), "" when not open
+// or for channels 5 and 6.
+std::string channel_name(int channel);
+
+// True when `name` (trailing blanks ignored) names the same file as one that
+// is open on any channel.
+bool names_open_file(const std::string& name);
+
+// Write `text` and a line end as one record.  Channel 6 is standard output
+// (line end LF).
+void write_record(int channel, const std::string& text);
+
+// Write `text` without a line end and flush: a prompt that leaves the cursor
+// on its line.
+void write_prompt(int channel, const std::string& text);
+
+// Read one record (without its line end; a trailing CR is dropped).
+// Returns false at end of input.
+bool read_record(int channel, std::string& line);
+
+// Read one record as a fixed-width text field: blank-padded to `width`, cut at
+// `width`.  End of input is fatal.
+std::string read_text(int channel, int width);
+
+// ---------------------------------------------------------------------------
+// Free-format (list-directed) input
+// ---------------------------------------------------------------------------
+
+// A variable of a list-directed read.
+using ListItem = std::variant<int*, float*, double*>;
+
+// One list-directed read of the items from `channel`, as Fortran's READ(ch,*):
+// values separated by blanks, commas or tabs; a record with too few values
+// continues on the next record; values left on the last record are dropped;
+// blank records are skipped; an empty value (",,") leaves its variable
+// unchanged; "/" ends the read, leaving the rest unchanged; "r*c" repeats c
+// r times and "r*" is r empty values.  A value that does not convert, or the
+// end of the input, is fatal (the message names the channel and the text).
+void read_list(int channel, std::initializer_list<ListItem> items);
+
+// ---------------------------------------------------------------------------
+// Free-format output and the answer echo
+// ---------------------------------------------------------------------------
+
+// A value of a free-format output record.
+using ListValue = std::variant<int, float, double, std::string>;
+
+// The one free-format form of the suite: each value is preceded by one blank;
+// integers in their shortest decimal form; reals (float and double alike) in
+// the shortest form that reads back to the same single-precision value, at
+// most 7 significant digits, always with a decimal point ("1.", "0.25",
+// "-3.5E-05", "1.234568E+10"); texts as they stand.
+std::string free_format(std::initializer_list<ListValue> values);
+
+// Write free_format(values) as one record.
+void write_free(int channel, std::initializer_list<ListValue> values);
+
+// The read-and-echo convention of every dialogue answer: read the items from
+// `channel`; when `channel` is the answer file (50), echo them at once to the
+// console as one free-format record.  Use read_answer_text for texts.
+void read_answer(int channel, std::initializer_list<ListItem> items);
+
+// Read a fixed-width text answer from `channel`; when it is the answer file,
+// echo the whole field (trailing blanks included, no leading blank) to the
+// console as one record.
+std::string read_answer_text(int channel, int width);
+
+// ---------------------------------------------------------------------------
+// Formatted output by edit descriptor (each returns the field text)
+// ---------------------------------------------------------------------------
+// Fortran behaviours kept: a value too wide for its field prints w asterisks;
+// a negative value that rounds to zero keeps its sign ("-0.000"); F drops the
+// leading zero only when the field is too narrow for it; NaN and infinities
+// print as in gfortran ("NaN", "Infinity", "-Inf", right-aligned, or asterisks).
+
+std::string I(long long value, int w);             // Iw
+std::string I(long long value, int w, int m);      // Iw.m (at least m digits)
+std::string F(double value, int w, int d);         // Fw.d
+std::string E(double value, int w, int d, int e = 2);   // Ew.d[Ee]: 0.ddddE+xx
+std::string PE(double value, int w, int d, int e = 2);  // 1PEw.d[Ee]: d.ddddE+xx
+std::string G(double value, int w, int d);         // Gw.d
+std::string A(const std::string& text, int w);     // Aw: cut or right-aligned... as Fortran
+std::string A(const std::string& text);            // A: the text as it stands
+std::string X(int n);                              // nX: n blanks
+
+// ---------------------------------------------------------------------------
+// Binary files of fixed-length records (direct access)
+// ---------------------------------------------------------------------------
+
+// Open `name` on `channel` as a binary file of `record_bytes`-byte records
+// addressed from record 1.  A missing file is created; an existing one is
+// reused without truncation (records not written keep their old bytes).
+// The file's contents are held in memory as well, so reads cost no system
+// call; writes go to memory and to the file.
+void open_direct(int channel, const std::string& name, std::size_t record_bytes);
+
+// Write one record (exactly record_bytes bytes) at record number `record`.
+void write_direct(int channel, long record, const void* bytes);
+
+// Read one record into `bytes`; returns false when the record lies beyond the
+// end of the file (then `bytes` is untouched).
+bool read_direct(int channel, long record, void* bytes);
+
+// Number of whole records in the file.
+long direct_records(int channel);
+
+// Little-endian 4-byte words of record files.
+void put_i32(unsigned char* at, std::int32_t v);
+void put_f32(unsigned char* at, float v);
+std::int32_t get_i32(const unsigned char* at);
+float get_f32(const unsigned char* at);
+
+// ---------------------------------------------------------------------------
+// The numerical routines' pause
+// ---------------------------------------------------------------------------
+
+// Write `line` to the console as one record and wait until the user presses
+// Enter: one record is read from the keyboard (channel 5, whatever the answer
+// channel); the end of input counts as Enter.
+void pause_line(const std::string& line);
+
+// ---------------------------------------------------------------------------
+// Testing support
+// ---------------------------------------------------------------------------
+
+// Redirect the keyboard (channel 5) to read from `text` and the console
+// (channel 6) to an internal buffer, for tests that drive routines in-process.
+// Every channel is closed first.
+void test_begin(const std::string& keyboard_text);
+// The console output written since test_begin().
+std::string test_console();
+// Back to the real standard input and output; every channel closed.
+void test_end();
+
+}  // namespace io
