@@ -1,2 +1,20 @@
-add_library(antenna_io STATIC io.cpp)
-target_include_directories(antenna_io PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+# The console and file I/O layer and the dialogue readers.
+add_library(antenna_io STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogue.cpp)
+target_include_directories(antenna_io PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+add_executable(io_tests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/io_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/dialogue_test.cpp)
+target_link_libraries(io_tests PRIVATE antenna_io GTest::gtest_main)
+target_compile_definitions(io_tests PRIVATE
+  IO_FIXTURE_DIR="${CMAKE_CURRENT_LIST_DIR}/tests/fixtures/io"
+  IO_DIALOGUE_DRIVER="$<TARGET_FILE:dialogue_driver>")
+add_dependencies(io_tests dialogue_driver)
+gtest_discover_tests(io_tests DISCOVERY_MODE PRE_TEST)
+
+# A tiny program that holds a dialogue on its real standard input and output,
+# for the tests that run a whole process.
+add_executable(dialogue_driver ${CMAKE_CURRENT_LIST_DIR}/tests/dialogue_driver.cpp)
+target_link_libraries(dialogue_driver PRIVATE antenna_io)

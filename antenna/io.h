@@ -56,6 +56,11 @@ enum class LineEnd { LF, CRLF };
 // `ends`.  Channels 5 and 6 cannot be reopened.
 void open_text(int channel, const std::string& name, TextOpen how, LineEnd ends = LineEnd::LF);
 
+// Open the answer file the user named on channel 50 (ANSWER_FILE) for
+// reading.  A name that does not exist is not created: the program ends with
+// " Answer file not found: <name>" on standard error and exit status 2.
+void open_answer_file(const std::string& name);
+
 // Close a channel (no-op when it is not open); the file is kept.
 void close(int channel);
 bool is_open(int channel);
@@ -112,6 +117,13 @@ using ListValue = std::variant<int, float, double, std::string>;
 // the shortest form that reads back to the same single-precision value, at
 // most 7 significant digits, always with a decimal point ("1.", "0.25",
 // "-3.5E-05", "1.234568E+10"); texts as they stand.
+// Reals whose first significant digit has the decimal exponent -4 to 6
+// (1.0E-4 <= |x| < 1.0E+7 after rounding) are written in positional form
+// ("0.0001", "1234567."), all others as one digit, the point, the remaining
+// digits and "E", sign, two exponent digits ("1.E+07", "-3.5E-05").  Zero is
+// "0." ("-0." for negative zero); NaN and infinities "NaN", "Infinity",
+// "-Infinity".  A double beyond the single-precision range keeps 7 digits
+// and as many exponent digits as it needs.
 std::string free_format(std::initializer_list<ListValue> values);
 
 // Write free_format(values) as one record.
@@ -138,10 +150,13 @@ std::string read_answer_text(int channel, int width);
 std::string I(long long value, int w);             // Iw
 std::string I(long long value, int w, int m);      // Iw.m (at least m digits)
 std::string F(double value, int w, int d);         // Fw.d
-std::string E(double value, int w, int d, int e = 2);   // Ew.d[Ee]: 0.ddddE+xx
-std::string PE(double value, int w, int d, int e = 2);  // 1PEw.d[Ee]: d.ddddE+xx
+// e = 0 is the form without Ee: "E+xx", and for an exponent of three digits
+// the E is dropped ("0.100+101"); e > 0 is the Ee form: "E", sign and e
+// digits, asterisks when the exponent needs more.
+std::string E(double value, int w, int d, int e = 0);   // Ew.d[Ee]: 0.ddddE+xx
+std::string PE(double value, int w, int d, int e = 0);  // 1PEw.d[Ee]: d.ddddE+xx
 std::string G(double value, int w, int d);         // Gw.d
-std::string A(const std::string& text, int w);     // Aw: cut or right-aligned... as Fortran
+std::string A(const std::string& text, int w);     // Aw: the first w characters, or right-aligned in w
 std::string A(const std::string& text);            // A: the text as it stands
 std::string X(int n);                              // nX: n blanks
 
@@ -171,6 +186,9 @@ void put_i32(unsigned char* at, std::int32_t v);
 void put_f32(unsigned char* at, float v);
 std::int32_t get_i32(const unsigned char* at);
 float get_f32(const unsigned char* at);
+// Little-endian 2-byte integers (the two counts of a 4-byte record).
+void put_i16(unsigned char* at, std::int16_t v);
+std::int16_t get_i16(const unsigned char* at);
 
 // ---------------------------------------------------------------------------
 // The numerical routines' pause

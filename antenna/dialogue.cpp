@@ -1,0 +1,169 @@
+// The dialogue readers: yes/no answers, titles and the title editor.
+#include "dialogue.h"
+
+#include "io.h"
+
+InputL INPUTL;
+NyesState NYES_STATE;
+TitleEditorState TITLE_EDITOR;
+
+void reset_nyes_state() { NYES_STATE = NyesState(); }
+
+void reset_title_editor() { TITLE_EDITOR = TitleEditorState(); }
+
+namespace {
+
+// A text as a field of `width` columns: cut, or padded with blanks.
+std::string field(const std::string& text, int width) {
+    std::string out = text.substr(0, static_cast<std::size_t>(width));
+    out.resize(static_cast<std::size_t>(width), ' ');
+    return out;
+}
+
+// Position (1-based) of the last non-blank character among the first `columns`
+// characters of `text`; 0 when they are all blank.
+int last_non_blank(const std::string& text, int columns) {
+    for (int n = columns; n >= 1; --n)
+        if (text[static_cast<std::size_t>(n - 1)] != ' ') return n;
+    return 0;
+}
+
+// The title shown on the console: three blanks, then its 76 columns.
+void show_title(const std::string& title) { io::write_record(io::CONSOLE, "   " + title); }
+
+void write_help() {
+    io::write_record(io::CONSOLE, " Editer Commands");
+    io::write_record(io::CONSOLE, "   ?  . . . . List Commands");
+    io::write_record(io::CONSOLE, "   R  . . . . Replace Pending Line with Text");
+    io::write_record(io::CONSOLE, "   P  . . . . Edit Pending Line");
+    io::write_record(io::CONSOLE, "     Prompt . Retain Text");
+    io::write_record(io::CONSOLE, "     CTRL S . Insert Text");
+    io::write_record(io::CONSOLE, "     CTRL T . Delete Remaining Text");
+    io::write_record(io::CONSOLE, "     CTRL D . Delete Character");
+    io::write_record(io::CONSOLE, "   X  . . . . Change Prompt Character");
+    io::write_record(io::CONSOLE, "   E  . . . . End Edit");
+}
+
+}  // namespace
+
+int NYES(int& dummy) {
+    int result = 0;
+    NYES_STATE.buffer.assign(YES_NO_WIDTH, ' ');
+    NYES_STATE.buffer = io::read_text(INPUTL.INUNIT, YES_NO_WIDTH);
+    if (INPUTL.INUNIT == io::ANSWER_FILE) io::write_record(io::CONSOLE, NYES_STATE.buffer);
+    for (char c : NYES_STATE.buffer) {
+        if (c == 'y' || c == 'Y' || c == 's' || c == 'S' || c == 'd' || c == 'D' || c == 'j' || c == 'J') {
+            result = 1;
+            break;
+        }
+        if (c == 'n' || c == 'N') {
+            result = -1;
+            break;
+        }
+    }
+    dummy = result;
+    return result;
+}
+
+void TITLL(std::string& title, int& length, int channel, int& flag) {
+    title = field(title, TITLE_WIDTH);
+    if (channel == io::KEYBOARD && flag == 1) {
+        // The title editor, at the keyboard always.
+        show_title(title);
+        do {
+            io::write_prompt(io::CONSOLE, std::string(" ") + TITLE_EDITOR.prompt);
+            TITLE_EDITOR.line = io::read_text(io::KEYBOARD, EDIT_LINE_WIDTH);
+            EDITC(TITLE_EDITOR.line, title, TITLE_EDITOR.result, TITLE_EDITOR.prompt);
+        } while (TITLE_EDITOR.result != 5);
+    } else if (channel == io::KEYBOARD && flag != 0) {
+        // Neither new nor entered before: the title is kept as it is.
+    } else {
+        title = io::read_text(channel, TITLE_WIDTH);
+        if (channel == io::ANSWER_FILE) io::write_record(io::CONSOLE, title);
+    }
+    length = last_non_blank(title, TITLE_WIDTH);
+    flag = 1;
+}
+
+void EDITC(const std::string& line_in, std::string& title, int& result, char& prompt) {
+    const std::string line = field(line_in, EDIT_LINE_WIDTH);
+    std::string& work = TITLE_EDITOR.work;
+    std::string& old = TITLE_EDITOR.old;
+    work = field(title, TITLE_WIDTH);
+    old = work;
+    result = 0;
+
+    // Columns 77 and 78 of the line are never looked at.
+    const int n = last_non_blank(line, TITLE_WIDTH);
+    auto L = [&](int column) { return line[static_cast<std::size_t>(column - 1)]; };
+    auto T = [&](int column) -> char& { return work[static_cast<std::size_t>(column - 1)]; };
+    auto blank_from = [&](int column) {
+        for (int c = column; c <= TITLE_WIDTH; ++c) T(c) = ' ';
+    };
+
+    switch (L(1)) {
+        case 'P':
+        case 'p': {
+            // Walk the line (i) and the title (j); d counts deletions, k is the
+            // column of the old title where it resumes after the typed text.
+            int i = 2;
+            int j = 1;
+            int d = 0;
+            int k = 0;
+            bool resume = true;
+            bool resume_set = false;
+            while (i <= n) {
+                char c = L(i);
+                if (c == prompt) {
+                    ++i;
+                    ++j;
+                } else if (c == EDIT_INSERT) {
+                    int j_before = j;
+                    for (int m = i + 1; m <= n; ++m) T(j++) = L(m);
+                    k = j_before + d;
+                    resume_set = true;
+                    break;
+                } else if (c == EDIT_TRUNCATE) {
+                    blank_from(j);
+                    resume = false;
+                    break;
+                } else if (c == EDIT_DELETE) {
+                    ++d;
+                    ++i;
+                } else {
+                    T(j) = c;
+                    ++i;
+                    ++j;
+                }
+            }
+            if (resume) {
+                if (!resume_set) k = j + d;
+                while (j <= TITLE_WIDTH && k <= TITLE_WIDTH) T(j++) = old[static_cast<std::size_t>(k++ - 1)];
+                if (d > 0 && k > TITLE_WIDTH) blank_from(j);
+            }
+            title = work;
+            show_title(title);
+            break;
+        }
+        case 'R':
+        case 'r':
+            for (int c = 1; c <= n - 1; ++c) T(c) = L(c + 1);
+            blank_from(n < 1 ? 1 : n);
+            title = work;
+            break;
+        case 'X':
+        case 'x':
+            prompt = L(2);
+            break;
+        case 'E':
+        case 'e':
+            result = 5;
+            break;
+        case '?':
+            write_help();
+            break;
+        default:
+            result = -1;
+            break;
+    }
+}

@@ -1,0 +1,60 @@
+// The dialogue readers shared by every program: the answer channel, the
+// yes/no reader, the title reader and the title editor.
+#pragma once
+
+#include <string>
+
+// The channel from which every dialogue answer is read: io::KEYBOARD (5)
+// until the user names an answer file, then io::ANSWER_FILE (50).
+struct InputL {
+    int INUNIT = 5;
+};
+extern InputL INPUTL;
+
+// Width of the yes/no answer field, of a title and of an editor line.
+constexpr int YES_NO_WIDTH = 20;
+constexpr int TITLE_WIDTH = 76;
+constexpr int EDIT_LINE_WIDTH = 78;
+
+// Control characters of the title editor's P command.
+constexpr char EDIT_INSERT = 19;      // control-S: insert the rest of the line
+constexpr char EDIT_TRUNCATE = 20;    // control-T: blank the rest of the title
+constexpr char EDIT_DELETE = 4;       // control-D: delete one character
+
+// State of NYES between calls: its 20-column answer buffer.
+struct NyesState {
+    std::string buffer = std::string(YES_NO_WIDTH, ' ');
+};
+extern NyesState NYES_STATE;
+void reset_nyes_state();
+
+// State of the title reader and editor between calls: the last edit line, the
+// last command result, the prompt character (shared by TITLL and EDITC, kept
+// for the whole run) and EDITC's working and old copies of the title.
+struct TitleEditorState {
+    std::string line = std::string(EDIT_LINE_WIDTH, ' ');
+    int result = 0;
+    char prompt = '/';
+    std::string work = std::string(TITLE_WIDTH, ' ');
+    std::string old = std::string(TITLE_WIDTH, ' ');
+};
+extern TitleEditorState TITLE_EDITOR;
+void reset_title_editor();
+
+// Read one yes/no answer from INPUTL.INUNIT (echoed when it is the answer
+// file): 1 when the first of y, s, d, j (either case) or n, N found in the 20
+// columns is a yes letter, -1 when it is n, 0 when there is none.  The result
+// is also stored in `dummy`.
+int NYES(int& dummy);
+
+// Read a 76-character title from `channel`, or, at the keyboard for a title
+// entered before (flag 1), edit it with the title editor until the command E.
+// `length` receives the position of the last non-blank column (0 for a blank
+// title); `flag` is set to 1.
+void TITLL(std::string& title, int& length, int channel, int& flag);
+
+// One command of the title editor: `line` (78 columns) holds the command
+// letter in column 1 and its text after it; `title` (76 columns) is edited in
+// place; `result` is 5 after E, -1 after a line that is no command, else 0;
+// `prompt` is the prompt character, changed by X.
+void EDITC(const std::string& line, std::string& title, int& result, char& prompt);
