@@ -1,0 +1,54 @@
+// Where the pattern routines (PATBW and the directivity and two-element
+// integrands ZELDX, ZELTX with their theta integrals ZELDF, ZELTF) take
+// their far field from.  By default that is the current-element set
+// (FFPATR with no offset); a program whose field comes from elsewhere (a
+// pattern file, an analytic beam) gives its own FieldSource and, where its
+// integrals differ, its own theta range and peak rule, and then calls the
+// engine's routines as they are.
+#pragma once
+
+#include "numerics.h"
+
+namespace engine {
+
+// A far field by direction: (E-theta, E-phi) without exp(-jkr)/r, in the
+// units of FFPATR (not yet multiplied by 0.182637).
+class FieldSource {
+public:
+    virtual ~FieldSource() = default;
+    // theta, phi in radians.
+    virtual void far_field(float theta, float phi, num::complex& eth, num::complex& eph) = 0;
+    // theta, phi in degrees; PATBW samples its cuts through this one.  The
+    // default converts with 0.01745329 (each angle stored in single
+    // precision) and calls far_field(); a source that works in degrees
+    // overrides it to avoid the round trip.
+    virtual void far_field_degrees(float theta_deg, float phi_deg, num::complex& eth,
+                                   num::complex& eph);
+};
+
+// The current-element set: FFPATR(0, theta, phi).
+FieldSource& current_element_field();
+
+// Theta ranges of ZELDF and ZELTF.
+constexpr double HALF_SPACE = 1.570796327;   // elements over a ground plane
+constexpr double WHOLE_SPHERE = 3.141592654; // horns radiating into all space
+
+// How ZELDX keeps the running peak X(3).
+enum class PeakRule {
+    TotalGain,       // 0.182637^2 (|Et|^2 + |Ep|^2)
+    ComponentOfX4,   // |OUTCC(INT(X(4) + 0.1), 0.182637 Et, 0.182637 Ep)|^2
+};
+
+struct PatternSetup {
+    FieldSource* source = nullptr;   // nullptr: the current-element set
+    double theta_limit = HALF_SPACE; // upper limit of the theta integrals
+    PeakRule peak = PeakRule::TotalGain;
+};
+// Process-wide choice, set once by a program that needs another source.
+extern PatternSetup pattern_setup;
+void reset_pattern_setup();
+
+// The source in force (pattern_setup.source, or the current-element set).
+FieldSource& active_field_source();
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+// Romberg integration in double precision, its trapezoid stages and
+// polynomial extrapolation, sin(x)/x, and the directivity and two-element
+// pattern integrands of the current-element programs.
+//
+// An integrand is a function of the single-precision parameter vector X
+// returning a double.  The integrator writes the abscissa into element IVAR
+// (numbered from 1 as in the parameter tables: IVAR = 2 is X(2), stored at
+// X[1]) before every call.  QROMBC8 and QROMBC82 are two copies with their
+// own state, so that one can run inside the other's integrand (the outer
+// integral over phi by QROMBC8, the inner one over theta by QROMBC82).
+//
+// Parameter vector of the pattern integrands (8 elements):
+//   X(1) theta (inner variable), X(2) phi (outer variable),
+//   X(3) running peak of the gain (ZELDX), X(5) pi s, s the spacing in
+//   wavelengths, X(6) plane angle phi0, X(7) phase term psi,
+//   X(8) running maximum of the two-element integrand (ZELTX).
+#pragma once
+
+#include <array>
+
+namespace engine {
+
+using Integrand = double (*)(float* X);
+
+constexpr int ROMBERG_STAGES = 20;
+constexpr int POLIN_MAX = 10;
+
+// How the last integral ended.
+enum class RombergEnd {
+    Converged,   // the extrapolation met the relative tolerance 1e-8
+    Zero,        // estimate exactly 0 with zero change (an integrand that is
+                 // zero at every sample): counted as converged
+    NonFinite,   // a stage or an estimate was NaN or infinite: stopped at once
+    StageLimit,  // 20 stages without meeting the tolerance; last estimate kept
+};
+
+// State of one integrator copy (kept between calls, as the stage routine's
+// step counter is).
+struct RombergState {
+    std::array<double, ROMBERG_STAGES + 1> SJ{};  // trapezoid sums by stage
+    std::array<float, ROMBERG_STAGES + 1> HJ{};   // relative squared steps
+    int IT = 0;                                   // points of the next stage
+    int stages = 0;                               // stages used by the last integral
+    RombergEnd end = RombergEnd::Converged;
+};
+extern RombergState qrombc8_state;   // QROMBC8 and TRAPZ8
+extern RombergState qrombc82_state;  // QROMBC82 and TRAPZ82
+
+// Process-wide tallies since the last reset, so a program can tell after a
+// nested integral whether any level of it failed.
+struct RombergTally {
+    long non_finite = 0;   // integrals stopped on a NaN or infinite estimate
+    long zero = 0;         // integrals whose integrand was zero at every sample
+    long stage_limit = 0;  // integrals that used all 20 stages
+};
+extern RombergTally romberg_tally;
+void reset_romberg();  // both states and the tally
+
+// True when a pattern integral (the T of a directivity or the S2 of a
+// two-element pattern) can be used: finite and positive.  An element whose
+// pattern vanishes (all feed weights zero) or is not finite gives false; the
+// program then refuses the element with a message instead of printing NaN.
+bool usable_pattern_integral(double T);
+
+}  // namespace engine
+
+// S = integral of FUNC over X(IVAR) from A to B.
+void QROMBC8(engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S);
+// Second copy with its own state, for the inner integral of a nested pair.
+void QROMBC82(engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S);
+// Refine the trapezoid sum S to stage N (stage 1: the two end points; stage
+// N > 1 adds 2^(N-2) midpoints).  Stages run 1, 2, 3, ... for one integral.
+void TRAPZ8(engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S, int N);
+void TRAPZ82(engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S, int N);
+// Neville: Y = value at XX of the polynomial through (XA(i), YA(i)),
+// i = 1..N, DY its last correction.  IERR 0 ok, -1 N above 10 (Y, DY not
+// set), -2 two equal abscissas (Y holds the sum so far).
+void POLIN8(const float* XA, const double* YA, int N, float XX, double& Y, double& DY, int& IERR);
+// sin(X)/X (series below 0.2).
+float SINC(float X);
+
+// Directivity integrand: gain at (X(1), X(2)) times sin X(1); raises X(3).
+double ZELDX(float* X);
+// Integral of ZELDX over theta from 0 to the theta limit (pi/2 unless the
+// program set engine::pattern_setup.theta_limit).
+double ZELDF(float* X);
+// Two-element integrand: gain at (X(1), X(2) - X(6)) times
+// cos^2(X(5) sin X(1) cos X(2) - X(7)), times sin X(1); raises X(8).
+double ZELTX(float* X);
+// Integral of ZELTX over theta from 0 to the theta limit.
+double ZELTF(float* X);
