@@ -15,7 +15,8 @@
 void SPLINP(const float* X, const float* Y, int N, float* B, float* C, float* D);
 
 // Value YV and slope DYV at XV of the spline that SPLINP computed.  Below
-// X(1) the first cubic is extended, above X(N) the last one.
+// X(1) the first cubic is extended, above X(N) the last one.  With N < 1
+// there is no spline: YV = DYV = 0.
 void SPEVP(const float* X, const float* Y, const float* B, const float* C, const float* D, int N,
            float XV, float& YV, float& DYV);
 
