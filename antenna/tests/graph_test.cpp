@@ -1,0 +1,388 @@
+// The interactive x-y graph driven through its dialogue: the keyboard as a
+// raw byte stream, or an answer file on channel 50 with its echo, in both
+// forms of the graph.  Checked: the console transcript byte for byte, and
+// the plot file record by record (CR LF ends, record order, the records the
+// graph itself places: pens, curve, frame corners, titles, character sizes).
+//
+// Expected coordinates come from the plot file's definition: a point at x
+// inches is written as INT(INT(x 1000) / SX) plotter units, SX = 9999/10160
+// in single precision; the frame corners are 1.5, 1.2, 9.0 (8.7), 6.2 (6.0)
+// inches, i.e. 1524, 1219, 9144 (8839), 6298 (6096) units.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "axes.h"
+#include "curves.h"
+#include "dialogue.h"
+#include "graph.h"
+#include "io.h"
+#include "plot_driver.h"
+
+namespace {
+
+const std::string FIXTURES = GRAPH_FIXTURES;
+
+int plotter_units(float inches) {
+    const float sx = static_cast<float>(9999.0 / 10160.0);
+    const int ix = static_cast<int>(static_cast<double>(inches) * 1000.0);
+    return static_cast<int>(ix / static_cast<double>(sx));
+}
+
+std::string move_record(bool down, int px, int py) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s;PA%6d,%6d;", down ? "PD" : "PU", px, py);
+    return buf;
+}
+std::string move_record(bool down, float x, float y) {
+    return move_record(down, plotter_units(x), plotter_units(y));
+}
+
+std::string pad(const std::string& s, std::size_t w) { return (s + std::string(w, ' ')).substr(0, w); }
+
+// The records of a plot file; false in `crlf` when a record does not end in CR LF.
+struct PlotFile {
+    std::vector<std::string> records;
+    bool crlf = true;
+};
+
+PlotFile read_plot(const std::string& path) {
+    PlotFile p;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string bytes = ss.str();
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t lf = bytes.find('\n', at);
+        if (lf == std::string::npos) lf = bytes.size();
+        std::string rec = bytes.substr(at, lf - at);
+        if (rec.empty() || rec.back() != '\r')
+            p.crlf = false;
+        else
+            rec.pop_back();
+        p.records.push_back(rec);
+        at = lf + 1;
+    }
+    return p;
+}
+
+// One token per record, separated by blanks: the shape of the file.  Labels
+// keep their text, pen and size records their values.
+std::string shape(const std::vector<std::string>& records, std::size_t from = 0,
+                  std::size_t to = std::string::npos) {
+    std::string out;
+    for (std::size_t i = from; i < records.size() && i < to; ++i) {
+        const std::string& r = records[i];
+        std::string t;
+        if (r.rfind("PU;PA", 0) == 0) t = "PU";
+        else if (r.rfind("PD;PA", 0) == 0) t = "PD";
+        else if (r == " \x03") t = "END";
+        else if (r == "\x03") t = "LEND";
+        else if (r == " DI0.,1.") t = "VERT";
+        else if (r == " DI1.,0.") t = "HORZ";
+        else if (r.rfind("DI1.,0.;LB", 0) == 0) t = "LEG[" + r.substr(10) + "]";
+        else if (r.rfind("LB", 0) == 0) t = "LB[" + r.substr(2) + "]";
+        else t = r;
+        if (!out.empty()) out += ' ';
+        out += t;
+    }
+    return out;
+}
+
+// `tokens` n times, blank separated.
+std::string rep(const std::string& tokens, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? " " : "") + tokens;
+    return out;
+}
+
+class GraphTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_rcplt();
+        reset_raplc();
+        reset_plot_driver();
+        reset_gridl();
+        reset_nyes_state();
+        reset_title_editor();
+        set_plot_form(PlotForm::Current);
+        INPUTL.INUNIT = io::KEYBOARD;
+    }
+    void TearDown() override {
+        io::test_end();
+        set_plot_form(PlotForm::Current);
+        INPUTL.INUNIT = io::KEYBOARD;
+    }
+    // Start a session: the keyboard bytes, and the answer file when named
+    // (then answers come from channel 50).
+    void begin(const std::string& keyboard, const std::string& answer_file = "") {
+        io::test_begin(keyboard);
+        PLOTIF.CHWID = 0.114f;
+        PLOTIF.CHHGT = 0.15f;
+        if (!answer_file.empty()) {
+            io::open_text(io::ANSWER_FILE, FIXTURES + "/" + answer_file, io::TextOpen::Existing);
+            INPUTL.INUNIT = io::ANSWER_FILE;
+        }
+    }
+    void graph(const std::vector<float>& x, const std::vector<float>& y) {
+        RCPLT(x.data(), y.data(), static_cast<int>(x.size()), INPUTL.INUNIT);
+    }
+    // Console output since the last call.
+    std::string console() {
+        const std::string all = io::test_console();
+        const std::string fresh = all.substr(seen_);
+        seen_ = all.size();
+        return fresh;
+    }
+    std::size_t seen_ = 0;
+};
+
+const std::vector<float> X5 = {0.0f, 0.5f, 1.0f, 1.5f, 2.0f};
+const std::vector<float> Y5 = {0.0f, 0.25f, 1.0f, 0.25f, 0.0f};
+
+// The grid, axes and numbers of a page with x 0..2 step 1 and y 0..1 step
+// 0.5: frame, 2 vertical and 2 horizontal grid lines (`line` records each),
+// the final move; the x axis line, 3 major and 18 minor ticks, final move;
+// the y axis line, 3 major and 8 minor ticks, final move; 3 x numbers, the
+// vertical lettering, 2 y numbers, horizontal lettering, pen to (0, 0).
+std::string page_axes(const std::string& line) {
+    return "SP1; PU PD PD PD PD " + rep(line, 4) + " PU " + rep("PU PD", 1 + 3 + 18) + " PU " +
+           rep("PU PD", 1 + 3 + 8) + " PU" +
+           " PU LB[0.] END PU LB[1.0 ] END PU LB[2.0 ] END"
+           " VERT PU LB[0.5 ] END PU LB[1.0 ] END HORZ PU";
+}
+const std::string PAGE_AXES_SOLID = page_axes("PU PD");
+
+TEST_F(GraphTest, FirstGraphAtTheKeyboardDrawsAWholePage) {
+    begin("0,2,1\n0,1,0.5\n/tmp/curves_graph_first.plt\nFrequency (GHz)\nR (ohm)\n"
+          "y\nLower title\nyes\nUpper title\n0,1\n3\nn\n");
+    graph(X5, Y5);
+    EXPECT_EQ(console(),
+              " X axis limits:    0.0000E+00   2.0000E+00\n"
+              " Enter X axis: start,stop,label increment "
+              " Y axis limits:    0.0000E+00   1.0000E+00\n"
+              " Enter Y axis: start,stop,label increment "
+              " Enter Plot File Name "
+              " Enter X axis title\n"
+              " Enter Y axis title\n"
+              " Add Title? "
+              " Enter Lower Title\n"
+              " Add Upper Title? "
+              " Enter Upper Title\n"
+              " Enter # of steps between data, Plot Pattern "
+              " Enter Pen Number "
+              " Label trace? ");
+    io::test_end();
+
+    const PlotFile p = read_plot("/tmp/curves_graph_first.plt");
+    ASSERT_TRUE(p.crlf);
+    EXPECT_EQ(shape(p.records),
+              "IN; SP3; PU PD PD PD PD " + PAGE_AXES_SOLID +
+                  " PU LB[Frequency (GHz)] END PU VERT LB[R (ohm)] END HORZ"
+                  " PU LB[Lower title] END SI 0.285, 0.375; PU LB[Upper title] END SI 0.190, 0.250;");
+    // The curve: x scale 7.5 / 2, y scale 5 / 1 inches per unit on the wide frame.
+    const float ys = static_cast<float>((double(6.2f) - double(1.2f)) / 1.0);
+    const std::vector<std::string> curve = {
+        move_record(false, 1.5f, 1.2f),
+        move_record(true, 3.375f, static_cast<float>(0.25 * ys + double(1.2f))),
+        move_record(true, 5.25f, static_cast<float>(1.0 * ys + double(1.2f))),
+        move_record(true, 7.125f, static_cast<float>(0.25 * ys + double(1.2f))),
+        move_record(true, 9.0f, 1.2f),
+    };
+    EXPECT_EQ(std::vector<std::string>(p.records.begin() + 2, p.records.begin() + 7), curve);
+    // The frame on the wide page.
+    const std::vector<std::string> frame = {
+        move_record(false, 1524, 1219), move_record(true, 9144, 1219), move_record(true, 9144, 6298),
+        move_record(true, 1524, 6298), move_record(true, 1524, 1219)};
+    EXPECT_EQ(std::vector<std::string>(p.records.begin() + 8, p.records.begin() + 13), frame);
+    // Page titles: the lower one at (XLEFT + CHWID, YTOP + CHHGT / 3), the
+    // upper one a character height above it.
+    const float xa = static_cast<float>(double(1.5f) + double(0.114f));
+    const float ya = static_cast<float>(double(6.2f) + double(0.15f) / 3.0);
+    const std::size_t n = p.records.size();
+    EXPECT_EQ(p.records[n - 8], move_record(false, xa, ya));
+    EXPECT_EQ(p.records[n - 4], move_record(false, xa, static_cast<float>(double(ya) + double(0.15f))));
+}
+
+}  // namespace
+
+namespace {
+
+// The five graphs of the answer file session.ans:
+//   1. new axes, no lower title, an upper title, pattern 2, pen 2, labelled;
+//   2. same page, pattern 1 with one sub-step, pen 4, labelled;
+//   3. new page with the same layout: new file, upper title changed,
+//      pattern 1, pen 1, not labelled (wide frame);
+//   4. same page (no label question on a page without legend), pattern 3;
+//   5. new page with new axes: the unrecognised answer to " Add Title? "
+//      still draws the (never entered, blank) lower title; no upper title.
+const std::vector<float> Y5B = {1.0f, 0.5f, 0.0f, 0.5f, 1.0f};
+const std::vector<float> X5C = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
+const std::vector<float> Y5C = {0.0f, 1.0f, 2.0f, 1.0f, 0.0f};
+
+std::string yes_no(const char* question, const char* answer) {
+    return std::string(question) + pad(answer, 20) + "\n";
+}
+std::string title(const char* prompt, const char* text) {
+    return std::string(prompt) + "\n" + pad(text, 76) + "\n";
+}
+
+// The console transcript of the session; the older form does not echo the
+// y-axis answers.
+std::vector<std::string> session_transcript(bool older) {
+    const std::string steps = " Enter # of steps between data, Plot Pattern ";
+    const std::string pen = " Enter Pen Number ";
+    const std::string name = " Enter Plot File Name ";
+    return {
+        // 1
+        " X axis limits:    0.0000E+00   2.0000E+00\n"
+        " Enter X axis: start,stop,label increment  0. 2. 1.\n"
+        " Y axis limits:    0.0000E+00   1.0000E+00\n"
+        " Enter Y axis: start,stop,label increment " + std::string(older ? "" : " 0. 1. 0.5\n") +
+            name + pad("/tmp/curves_graph_page1.plt", 40) + "\n" +
+            title(" Enter X axis title", "Frequency (GHz)") + title(" Enter Y axis title", "R (ohm)") +
+            yes_no(" Add Title? ", "n") + yes_no(" Add Upper Title? ", "y") +
+            title(" Enter Upper Title", "Upper one") + steps + " 0 2\n" + pen + " 2\n" +
+            yes_no(" Label trace? ", "y") + title(" Enter upper trace label", "Trace A") +
+            title(" Enter lower trace label", "first curve"),
+        // 2
+        yes_no(" Plot on Same Page? ", "y") + steps + " 1 1\n" + pen + " 4\n" +
+            yes_no(" Label trace? ", "y") + title(" Enter upper trace label", "Trace B") +
+            title(" Enter lower trace label", "second"),
+        // 3
+        yes_no(" Plot on Same Page? ", "n") + yes_no(" Use same plot layout? ", "y") + name +
+            pad("/tmp/curves_graph_page2.plt", 40) + "\n" + yes_no(" Change lower title? ", "n") +
+            yes_no(" Change or add upper title? ", "y") + title(" Enter upper title ", "Upper two") +
+            steps + " 0 1\n" + pen + " 1\n" + yes_no(" Label trace? ", "n"),
+        // 4
+        yes_no(" Plot on Same Page? ", "y") + steps + " 0 3\n" + pen + " 5\n",
+        // 5
+        yes_no(" Plot on Same Page? ", "n") + yes_no(" Use same plot layout? ", "n") +
+            " X axis limits:   -1.0000E+00   1.0000E+00\n"
+            " Enter X axis: start,stop,label increment  -1. 1. 0.5\n"
+            " Y axis limits:    0.0000E+00   2.0000E+00\n"
+            " Enter Y axis: start,stop,label increment " + std::string(older ? "" : " 0. 2. 1.\n") +
+            name + pad("/tmp/curves_graph_page3.plt", 40) + "\n" + title(" Enter X axis title", "X again") +
+            title(" Enter Y axis title", "Y again") + yes_no(" Add Title? ", "ok") +
+            yes_no(" Add Upper Title? ", "n") + steps + " 0 1\n" + pen + " 1\n" + yes_no(" Label trace? ", "n"),
+    };
+}
+
+class GraphSessionTest : public GraphTest, public ::testing::WithParamInterface<PlotForm> {};
+
+TEST_P(GraphSessionTest, AnswerFileSessionOfFiveGraphs) {
+    const bool older = GetParam() == PlotForm::Older;
+    set_plot_form(GetParam());
+    begin("", "session.ans");
+    const std::vector<std::string> transcript = session_transcript(older);
+
+    // 1. A labelled first curve: narrow frame, dashed curve, legend row 1.
+    graph(X5, Y5);
+    EXPECT_EQ(console(), transcript[0]);
+    io::flush_all();
+    const PlotFile p1 = read_plot("/tmp/curves_graph_page1.plt");
+    ASSERT_TRUE(p1.crlf);
+    ASSERT_GT(p1.records.size(), 20u);
+    EXPECT_EQ(p1.records[0], "IN;");
+    EXPECT_EQ(p1.records[1], "SP2;");
+    EXPECT_EQ(p1.records[2], move_record(false, 1.5f, 1.2f));
+    // The frame of a page with a legend: 1.5 .. 8.7 by 1.2 .. 6.0 inches.
+    const std::vector<std::string> narrow = {
+        move_record(false, 1524, 1219), move_record(true, 8839, 1219), move_record(true, 8839, 6096),
+        move_record(true, 1524, 6096), move_record(true, 1524, 1219)};
+    std::size_t sp1 = 0;
+    while (sp1 < p1.records.size() && p1.records[sp1] != "SP1;") ++sp1;
+    ASSERT_LT(sp1 + 5, p1.records.size());
+    EXPECT_EQ(std::vector<std::string>(p1.records.begin() + sp1 + 1, p1.records.begin() + sp1 + 6), narrow);
+    // Legend row 1 just before the page: 2/3 cell, sample line of eight dash
+    // steps, the two labels, cell restored.
+    const std::string legend1 = "SI 0.127, 0.167; PU " + rep("PD PU", 4) +
+                                " PU LEG[Trace A] LEND PU LEG[first curve] LEND PU SI 0.190, 0.250;";
+    const std::size_t legend_records = 2 + 8 + 1 + 2 + 1 + 2 + 1 + 1;
+    EXPECT_EQ(shape(p1.records, sp1 - legend_records, sp1), legend1);
+    // The curve between pen 2 and the legend is dashed: pen-down and pen-up alternate.
+    const std::string curve1 = shape(p1.records, 3, sp1 - legend_records);
+    EXPECT_EQ(curve1.substr(0, 11), "PD PU PD PU");
+    // Grid lines are drawn in dash steps (the legend set the dash step):
+    // far more than one pen-down record per line.
+    std::size_t axis = sp1 + 6;
+    int grid_down = 0;
+    while (axis < p1.records.size() && !(p1.records[axis].rfind("PU", 0) == 0 &&
+                                         p1.records[axis + 1].rfind("PU", 0) == 0))
+        grid_down += p1.records[axis++].rfind("PD", 0) == 0;
+    EXPECT_GT(grid_down, 100);
+    // No lower title (answered no); the upper title in the enlarged cell.
+    const std::size_t n1 = p1.records.size();
+    EXPECT_EQ(shape(p1.records, n1 - 10),
+              "PU VERT LB[R (ohm)] END HORZ SI 0.285, 0.375; PU LB[Upper one] END SI 0.190, 0.250;");
+    const float xa = static_cast<float>(double(1.5f) + double(0.114f));
+    const float ya = static_cast<float>(double(6.0f) + double(0.15f) / 3.0);
+    EXPECT_EQ(p1.records[n1 - 4], move_record(false, xa, static_cast<float>(double(ya) + double(0.15f))));
+
+    // 2. Same page: only the pen, the curve and legend row 2 are added; the
+    // sample line of pattern 1 is solid.
+    graph(X5, Y5B);
+    EXPECT_EQ(console(), transcript[1]);
+    io::flush_all();
+    const PlotFile p2 = read_plot("/tmp/curves_graph_page1.plt");
+    ASSERT_GE(p2.records.size(), n1);
+    EXPECT_EQ(std::vector<std::string>(p2.records.begin(), p2.records.begin() + n1), p1.records);
+    EXPECT_EQ(shape(p2.records, n1),
+              "SP4; PU " + rep("PD", 8) + " SI 0.127, 0.167; PU " + rep("PD", 8) +
+                  " PU LEG[Trace B] LEND PU LEG[second] LEND PU SI 0.190, 0.250;");
+    // Row 2 lies three legend character heights (3 x 2/3 x 0.15 in) below row 1.
+    int x1, y1, x2, y2;
+    ASSERT_EQ(std::sscanf(p1.records[sp1 - legend_records + 1].c_str(), "PU;PA%d,%d;", &x1, &y1), 2);
+    ASSERT_EQ(std::sscanf(p2.records[n1 + 11].c_str(), "PU;PA%d,%d;", &x2, &y2), 2);
+    EXPECT_EQ(x1, x2);
+    EXPECT_NEAR(y1 - y2, 0.3 * 10160 / 9999 * 1000, 1.5);
+
+    // 3. Same layout: a new file with the same axes and axis titles, the
+    // wide frame (not labelled), the changed upper title, no lower title.
+    graph(X5, Y5);
+    EXPECT_EQ(console(), transcript[2]);
+    io::flush_all();
+    const PlotFile p3 = read_plot("/tmp/curves_graph_page2.plt");
+    ASSERT_TRUE(p3.crlf);
+    EXPECT_EQ(shape(p3.records),
+              "IN; SP1; PU PD PD PD PD " + PAGE_AXES_SOLID +
+                  " PU LB[Frequency (GHz)] END PU VERT LB[R (ohm)] END HORZ"
+                  " SI 0.285, 0.375; PU LB[Upper two] END SI 0.190, 0.250;");
+    EXPECT_EQ(read_plot("/tmp/curves_graph_page1.plt").records, p2.records) << "the first page is complete";
+
+    // 4. Same page without a legend: no label question, pen 5 and the curve only.
+    graph(X5, Y5B);
+    EXPECT_EQ(console(), transcript[3]);
+    io::flush_all();
+    const PlotFile p4 = read_plot("/tmp/curves_graph_page2.plt");
+    ASSERT_GT(p4.records.size(), p3.records.size());
+    EXPECT_EQ(p4.records[p3.records.size()], "SP5;");
+    const std::string curve4 = shape(p4.records, p3.records.size() + 1);
+    EXPECT_EQ(curve4.find("LB"), std::string::npos);
+    EXPECT_EQ(curve4.find("SI"), std::string::npos);
+
+    // 5. New axes from the new data; the lower title drawn though never entered.
+    graph(X5C, Y5C);
+    EXPECT_EQ(console(), transcript[4]);
+    io::test_end();
+    const PlotFile p5 = read_plot("/tmp/curves_graph_page3.plt");
+    const std::size_t n5 = p5.records.size();
+    ASSERT_GT(n5, 12u);
+    EXPECT_EQ(shape(p5.records, n5 - 11),
+              "PU LB[X again] END PU VERT LB[Y again] END HORZ PU LB[] END");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, GraphSessionTest,
+                         ::testing::Values(PlotForm::Current, PlotForm::Older),
+                         [](const ::testing::TestParamInfo<PlotForm>& info) {
+                             return info.param == PlotForm::Current ? std::string("Current")
+                                                                    : std::string("Older");
+                         });
+
+}  // namespace
