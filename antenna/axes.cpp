@@ -78,8 +78,10 @@ float draw_ticks(float start, float step, float stop, float first_pos, Position 
     const int s = minor_intervals(step);
     const int last = (n - 1) * s + 1;
     for (int i = 1; i <= last; ++i) {
-        if (num::imod(i - 1, s) == 0) continue;
+        // The position is computed for the major places too, so the final
+        // move of the axis goes to its last tick place.
         pos = position(D(i - 1) * D(step) / s);
+        if (num::imod(i - 1, s) == 0) continue;
         tick(pos, 0.1);
     }
     return pos;
@@ -230,14 +232,17 @@ void NUMBH(float v, std::string* words, int nint, int ndec, int& nw) {
     std::string text;
     if (v < 0.0f) text += '-';
     // Integer part, digits above nint dropped, leading zeros not kept.
+    // The digits are peeled off in double precision: the scratch value is
+    // not a stored single-precision quantity, and single precision would turn
+    // 0.4 into 0.39.
     const int ni = std::min(nint, MAX_INT_DIGITS);
-    float r = store(D(a) / std::pow(10.0, ni));
-    r = store(D(r) - std::trunc(D(r)));
+    double r = D(a) / std::pow(10.0, ni);
+    r -= std::trunc(r);
     for (int j = 0; j < ni; ++j) {
-        r = store(10.0 * D(r));
-        const int digit = std::clamp(num::trunc_int(D(r)), 0, 9);
+        r *= 10.0;
+        const int digit = std::clamp(num::trunc_int(r), 0, 9);
         if (digit != 0 || (!text.empty() && text != "-")) text += static_cast<char>('0' + digit);
-        r = store(D(r) - std::trunc(D(r)));
+        r -= std::trunc(r);
     }
     if (ndec <= 0) {
         if (text.size() % 2 == 1) text += '.';
@@ -248,10 +253,10 @@ void NUMBH(float v, std::string* words, int nint, int ndec, int& nw) {
         }
         text += '.';
         for (int j = 0; j < ndec; ++j) {
-            r = store(10.0 * D(r));
-            const int digit = std::clamp(num::trunc_int(D(r)), 0, 9);
+            r *= 10.0;
+            const int digit = std::clamp(num::trunc_int(r), 0, 9);
             text += static_cast<char>('0' + digit);
-            r = store(D(r) - std::trunc(D(r)));
+            r -= std::trunc(r);
         }
         if (text[0] == '.') text.insert(0, "0");
         if (text.compare(0, 2, "-.") == 0) text.insert(1, "0");
