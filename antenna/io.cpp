@@ -277,10 +277,8 @@ bool parse_float(const std::string& s, float& out) {
     std::string c;
     bool special = false;
     if (!normalize_real(s, c, special)) return false;
-    errno = 0;
-    float v = std::strtof(c.c_str(), nullptr);
-    if (!special && errno == ERANGE && std::isinf(v)) return false;
-    out = v;
+    // Out of range gives an infinity (or zero), as the Fortran run-time does.
+    out = std::strtof(c.c_str(), nullptr);
     return true;
 }
 
@@ -288,10 +286,7 @@ bool parse_double(const std::string& s, double& out) {
     std::string c;
     bool special = false;
     if (!normalize_real(s, c, special)) return false;
-    errno = 0;
-    double v = std::strtod(c.c_str(), nullptr);
-    if (!special && errno == ERANGE && std::isinf(v)) return false;
-    out = v;
+    out = std::strtod(c.c_str(), nullptr);
     return true;
 }
 
@@ -603,7 +598,8 @@ void read_list(int channel, std::initializer_list<ListItem> items) {
             continue;
         }
         char c = line[pos];
-        if (c == ',') {
+        // The Fortran run-time takes a semicolon as a comma.
+        if (c == ',' || c == ';') {
             if (after != After::Value) {  // an empty value: the item keeps its value
                 ++item;
                 ++item_number;
@@ -614,7 +610,8 @@ void read_list(int channel, std::initializer_list<ListItem> items) {
         }
         if (c == '/') return;
         std::size_t start = pos;
-        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != ',' && line[pos] != '/')
+        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != ',' && line[pos] != ';' &&
+               line[pos] != '/')
             ++pos;
         std::string token = line.substr(start, pos - start);
         std::size_t star = token.find('*');
@@ -714,10 +711,10 @@ std::string F(double value, int w, int d) {
     bool neg = std::signbit(value);
     std::string sign = neg ? "-" : "";
     if (w == 0) {
-        if (s.size() > 1 && s[0] == '0' && s[1] == '.' && d > 0) s.erase(0, 1);
+        if (d > 0 && s[0] == '0') s.erase(0, 1);
         return sign + s;
     }
-    if (static_cast<int>(sign.size() + s.size()) > w && s.size() > 1 && s[0] == '0' && s[1] == '.') s.erase(0, 1);
+    if (static_cast<int>(sign.size() + s.size()) > w && d > 0 && s[0] == '0') s.erase(0, 1);
     return right(sign + s, w);
 }
 
@@ -780,15 +777,35 @@ std::string E(double value, int w, int d, int e) { return exp_field(value, w, d,
 
 std::string PE(double value, int w, int d, int e) { return exp_field(value, w, d, e, 1); }
 
+namespace {
+
+// The decade k of a G field, 10^(k-1) <= |value| < 10^k after rounding to d
+// digits, or -1 when the value needs the E form.  The bounds are
+// 10^(k-1) (1 - 0.5 10^-d), formed in the value's own precision as the
+// Fortran run-time does: a value that single precision holds exactly is
+// taken as single precision.
+template <typename Real>
+int g_decade(Real m, int d) {
+    const Real shrink = Real(1) - Real(0.5) / static_cast<Real>(std::pow(10.0, d));
+    const Real top = static_cast<Real>(std::pow(10.0, d));
+    if (m < Real(0.1) * shrink || Real(0.5) >= top - m) return -1;
+    for (int k = 0; k <= d; ++k) {
+        Real bound = static_cast<Real>(std::pow(10.0, k)) * shrink;
+        if (m < bound) return k;
+    }
+    return d;
+}
+
+}  // namespace
+
 std::string G(double value, int w, int d) {
     if (!std::isfinite(value)) return non_finite(value, w);
     if (value == 0.0) return F(value, w - 4, d - 1) + "    ";
-    std::string digits;
-    int x = 0;
-    sig_digits(value, d, digits, x);
-    int k = x + 1;  // 10^(k-1) <= |value| rounded < 10^k
-    if (k >= 0 && k <= d) return F(value, w - 4, d - k) + "    ";
-    return E(value, w, d);
+    double m = std::fabs(value);
+    float mf = static_cast<float>(m);
+    int k = static_cast<double>(mf) == m ? g_decade<float>(mf, d) : g_decade<double>(m, d);
+    if (k < 0) return E(value, w, d);
+    return F(value, w - 4, d - k) + "    ";
 }
 
 std::string A(const std::string& text, int w) {
