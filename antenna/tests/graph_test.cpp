@@ -10,6 +10,7 @@
 // inches, i.e. 1524, 1219, 9144 (8839), 6298 (6096) units.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -123,6 +124,7 @@ protected:
     // (then answers come from channel 50).
     void begin(const std::string& keyboard, const std::string& answer_file = "") {
         io::test_begin(keyboard);
+        seen_ = 0;
         PLOTIF.CHWID = 0.114f;
         PLOTIF.CHHGT = 0.15f;
         if (!answer_file.empty()) {
@@ -159,7 +161,12 @@ std::string page_axes(const std::string& line) {
 }
 const std::string PAGE_AXES_SOLID = page_axes("PU PD");
 
-TEST_F(GraphTest, FirstGraphAtTheKeyboardDrawsAWholePage) {
+class GraphKeyboardTest : public GraphTest, public ::testing::WithParamInterface<PlotForm> {};
+
+// At the keyboard nothing is echoed, so both forms hold the same dialogue
+// and, for pattern 1, write the same file.
+TEST_P(GraphKeyboardTest, FirstGraphDrawsAWholePage) {
+    set_plot_form(GetParam());
     begin("0,2,1\n0,1,0.5\n/tmp/curves_graph_first.plt\nFrequency (GHz)\nR (ohm)\n"
           "y\nLower title\nyes\nUpper title\n0,1\n3\nn\n");
     graph(X5, Y5);
@@ -209,6 +216,13 @@ TEST_F(GraphTest, FirstGraphAtTheKeyboardDrawsAWholePage) {
     EXPECT_EQ(p.records[n - 8], move_record(false, xa, ya));
     EXPECT_EQ(p.records[n - 4], move_record(false, xa, static_cast<float>(double(ya) + double(0.15f))));
 }
+
+std::string form_name(const ::testing::TestParamInfo<PlotForm>& info) {
+    return info.param == PlotForm::Current ? "Current" : "Older";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, GraphKeyboardTest,
+                         ::testing::Values(PlotForm::Current, PlotForm::Older), form_name);
 
 }  // namespace
 
@@ -379,10 +393,129 @@ TEST_P(GraphSessionTest, AnswerFileSessionOfFiveGraphs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, GraphSessionTest,
-                         ::testing::Values(PlotForm::Current, PlotForm::Older),
-                         [](const ::testing::TestParamInfo<PlotForm>& info) {
-                             return info.param == PlotForm::Current ? std::string("Current")
-                                                                    : std::string("Older");
-                         });
+                         ::testing::Values(PlotForm::Current, PlotForm::Older), form_name);
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphTest, SameLayoutAtTheKeyboardEditsTheTitleEnteredBefore) {
+    // Second graph: a new page with the same layout; the upper title was
+    // entered before, so the title editor shows it and takes commands until E.
+    begin("0,2,1\n0,1,0.5\n/tmp/curves_graph_kb1.plt\nF\nR\nn\ny\nOld upper\n0,1\n1\nn\n"
+          "n\ny\n/tmp/curves_graph_kb2.plt\nn\nyes\nRNew upper\nE\n0,1\n2\nn\n");
+    graph(X5, Y5);
+    console();
+    graph(X5, Y5);
+    EXPECT_EQ(console(),
+              " Plot on Same Page? "
+              " Use same plot layout? "
+              " Enter Plot File Name "
+              " Change lower title? "
+              " Change or add upper title? "
+              " Enter upper title \n"
+              "   " + pad("Old upper", 76) + "\n"
+              " / /"
+              " Enter # of steps between data, Plot Pattern "
+              " Enter Pen Number "
+              " Label trace? ");
+    io::test_end();
+    const PlotFile p = read_plot("/tmp/curves_graph_kb2.plt");
+    EXPECT_EQ(p.records[1], "SP2;");
+    const std::size_t n = p.records.size();
+    EXPECT_EQ(shape(p.records, n - 5), "SI 0.285, 0.375; PU LB[New upper] END SI 0.190, 0.250;");
+    EXPECT_EQ(shape(p.records, n - 10, n - 5), "PU VERT LB[R] END HORZ") << "no lower title (answered no)";
+}
+
+TEST_F(GraphTest, UnusableAxesAreNotDrawn) {
+    struct Case {
+        const char* axes;
+        const char* console_tail;
+        std::string plot;
+    };
+    const std::vector<Case> cases = {
+        // Equal x limits: neither the curve (no scale) nor the grid, axes and
+        // numbers; the axis titles still.
+        {"1,1,0.5\n0,1,0.5\n",
+         " Curve not drawn: x axis start equals stop\n Axes not drawn: x axis start equals stop\n",
+         "IN; SP1; PU LB[X] END PU VERT LB[Y] END HORZ"},
+        // A zero label increment: the curve, no grid, axes or numbers.
+        {"0,2,0\n0,1,0.5\n", " Axes not drawn: x axis label increment is 0\n",
+         "IN; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
+        {"0,2,1\n0,1,0\n", " Axes not drawn: y axis label increment is 0\n",
+         "IN; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
+        {"0,2,1\n1,1,1\n",
+         " Curve not drawn: y axis start equals stop\n Axes not drawn: y axis start equals stop\n",
+         "IN; SP1; PU LB[X] END PU VERT LB[Y] END HORZ"},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        begin(std::string(k.axes) + "/tmp/curves_graph_bad.plt\nX\nY\nn\nn\n0,1\n1\nn\n");
+        graph(X5, Y5);
+        const std::string out = console();
+        const std::string tail = k.console_tail;
+        ASSERT_GE(out.size(), tail.size()) << k.axes;
+        EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << k.axes;
+        io::test_end();
+        EXPECT_EQ(shape(read_plot("/tmp/curves_graph_bad.plt").records), k.plot) << k.axes;
+    }
+}
+
+// The plot file of a full page, converted by an independent HP-GL reader:
+// hp2xx must read every command (none ignored) and draw a picture that is
+// neither empty nor black.
+TEST_F(GraphTest, PageRendersWithAnIndependentHpglReader) {
+    const char* hp2xx = "/usr/bin/hp2xx";
+    if (std::FILE* f = std::fopen(hp2xx, "rb")) std::fclose(f);
+    else GTEST_SKIP() << "hp2xx not installed";
+
+    // Normalized resistance of two half-wave dipoles vs spacing, roughly
+    // sin(2 pi s) / (2 pi s): two labelled curves, titles, resampled second curve.
+    std::vector<float> s(41), r(41), rdb(2001), s2(2001);
+    for (int i = 0; i < 41; ++i) {
+        s[i] = 0.1f + 0.05f * i;
+        r[i] = static_cast<float>(std::sin(2 * M_PI * s[i]) / (2 * M_PI * s[i]));
+    }
+    for (int i = 0; i < 2001; ++i) {
+        s2[i] = 0.1f + 0.001f * i;
+        rdb[i] = static_cast<float>(0.5 * std::cos(2 * M_PI * s2[i]) / (1 + s2[i]));
+    }
+    begin("0,2.5,0.5\n-0.5,1,0.5\n/tmp/curves_graph_render.plt\nSpacing (wavelengths)\n"
+          "Normalized resistance\ny\nHalf-wave dipoles\ny\nMutual coupling\n4,1\n1\n"
+          "y\nR12/R11\nreaction form\n"
+          "y\n0,2\n2\ny\nRModel\nE\nRcosine\nE\n");
+    graph(s, r);
+    graph(s2, rdb);
+    io::test_end();
+    const std::string out = "/tmp/curves_graph_render.pbm";
+    std::remove(out.c_str());
+    const std::string cmd = std::string(hp2xx) + " -m pbm -d 100 -f " + out +
+                            " /tmp/curves_graph_render.plt 2>&1";
+    std::FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string report;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) report += buf;
+    const int status = pclose(pipe);
+    ASSERT_EQ(status, 0) << report;
+    EXPECT_NE(report.find("HPGL command(s) ignored: 0"), std::string::npos) << report;
+
+    std::ifstream in(out, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0;
+    in >> magic >> w >> h;
+    in.get();
+    ASSERT_EQ(magic, "P4");
+    ASSERT_GT(w * h, 0);
+    std::vector<unsigned char> bits((std::size_t(w) + 7) / 8 * h);
+    in.read(reinterpret_cast<char*>(bits.data()), static_cast<std::streamsize>(bits.size()));
+    ASSERT_TRUE(in) << "short picture";
+    long black = 0;
+    for (unsigned char b : bits) black += __builtin_popcount(b);
+    const double fraction = double(black) / (double(w) * h);
+    RecordProperty("ink_fraction", std::to_string(fraction));
+    EXPECT_GT(fraction, 0.005) << "picture nearly empty";
+    EXPECT_LT(fraction, 0.5) << "picture nearly black";
+}
 
 }  // namespace
