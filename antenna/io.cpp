@@ -389,12 +389,6 @@ void flush_all() {
 }
 
 void fatal(const std::string& message) {
-    std::fflush(stdout);
-    if (test_state().active) {
-        // Show what the routine under test wrote before it died.
-        std::fwrite(test_state().console.data(), 1, test_state().console.size(), stdout);
-        std::fflush(stdout);
-    }
     close_all();
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);

@@ -1,12 +1,357 @@
+// Tests of the dialogue readers: the yes/no reader, the title reader and the
+// title editor, driven through the keyboard channel as raw bytes, and a whole
+// dialogue process driven through its real standard input.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "dialogue.h"
 #include "io.h"
 
-TEST(Nyes, Basic) {
-    io::test_begin("yes\n");
-    INPUTL.INUNIT = 5;
-    int d = 0;
-    EXPECT_EQ(NYES(d), 1);
-    io::test_end();
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+// A title field of 76 columns.
+std::string title76(const std::string& text) {
+    std::string t = text.substr(0, TITLE_WIDTH);
+    t.resize(TITLE_WIDTH, ' ');
+    return t;
 }
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class Dialogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_nyes_state();
+        reset_title_editor();
+        INPUTL.INUNIT = io::KEYBOARD;
+        std::string tmpl = (fs::temp_directory_path() / "dialogue_test_XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        ASSERT_NE(mkdtemp(buf.data()), nullptr);
+        dir = buf.data();
+    }
+    void TearDown() override {
+        io::test_end();
+        INPUTL.INUNIT = io::KEYBOARD;
+        fs::remove_all(dir);
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    fs::path dir;
+};
+
+// ---------------------------------------------------------------------------
+// NYES
+// ---------------------------------------------------------------------------
+
+TEST_F(Dialogue, YesNoAnswers) {
+    struct Case {
+        const char* answer;
+        int result;
+    } cases[] = {
+        {"yes", 1},      {"   yes", 1},   {"Y", 1},        {"Ja", 1},         {"si", 1},     {"da", 1},
+        {"J", 1},        {"S", 1},        {"D", 1},        {"no", -1},        {"NO", -1},    {"nein", -1},
+        {"  N", -1},     {"", 0},         {"   ", 0},      {"ok", 0},         {"any", -1},   {"Yes, no", 1},
+        {"1", 0},        {"x y", 1},      {"OK Yes", 1},   {"\tn", -1},       {"ok, yes", 1},
+        {"                   y", 1},   // column 20 is still read
+        {"                    y", 0},  // column 21 is not
+    };
+    std::string keyboard;
+    for (const Case& c : cases) keyboard += std::string(c.answer) + "\n";
+    io::test_begin(keyboard);
+    for (const Case& c : cases) {
+        int dummy = 99;
+        int r = NYES(dummy);
+        EXPECT_EQ(r, c.result) << "answer [" << c.answer << "]";
+        EXPECT_EQ(dummy, r);
+    }
+    // Keyboard answers are not echoed.
+    EXPECT_EQ(io::test_console(), "");
+}
+
+TEST_F(Dialogue, YesNoEchoFromTheAnswerFileIsTwentyColumns) {
+    write_file(path("answers.txt"), "yes\n" + std::string(30, 'n') + "\n\n");
+    io::test_begin("");
+    io::open_answer_file(path("answers.txt"));
+    INPUTL.INUNIT = io::ANSWER_FILE;
+    int d = 0;
+    io::write_prompt(io::CONSOLE, " Plot outputs? ");
+    EXPECT_EQ(NYES(d), 1);
+    io::write_prompt(io::CONSOLE, " New frequency? ");
+    EXPECT_EQ(NYES(d), -1);
+    io::write_prompt(io::CONSOLE, " Another dipole? ");
+    EXPECT_EQ(NYES(d), 0);
+    EXPECT_EQ(io::test_console(), " Plot outputs? yes" + blanks(17) + "\n New frequency? " + std::string(20, 'n') +
+                                      "\n Another dipole? " + blanks(20) + "\n");
+    EXPECT_EQ(NYES_STATE.buffer, blanks(20));
+    // Past the end of the answer file the program ends with a message.
+    EXPECT_EXIT(NYES(d), ::testing::ExitedWithCode(2), "End of file.*channel 50");
+}
+
+// ---------------------------------------------------------------------------
+// TITLL
+// ---------------------------------------------------------------------------
+
+TEST_F(Dialogue, TitleReadFreshAtTheKeyboardAndFromTheAnswerFile) {
+    std::string long_title(90, 'L');
+    io::test_begin("Spacing (wavelengths)\n" + long_title + "\n\n");
+    std::string title;
+    int length = -1;
+    int flag = 0;
+    TITLL(title, length, io::KEYBOARD, flag);
+    EXPECT_EQ(title, title76("Spacing (wavelengths)"));
+    EXPECT_EQ(length, 21);
+    EXPECT_EQ(flag, 1);
+    flag = 0;
+    TITLL(title, length, io::KEYBOARD, flag);
+    EXPECT_EQ(title, std::string(76, 'L'));  // cut at 76 columns
+    EXPECT_EQ(length, 76);
+    flag = 0;
+    TITLL(title, length, io::KEYBOARD, flag);
+    EXPECT_EQ(title, blanks(76));
+    EXPECT_EQ(length, 0);  // a blank title
+    EXPECT_EQ(io::test_console(), "");  // nothing echoed at the keyboard
+
+    // From the answer file: read fresh even when a title was entered before,
+    // and echoed as all 76 columns, no leading blank.
+    write_file(path("answers.txt"), "Coupling (dB)\n");
+    io::test_begin("");
+    io::open_answer_file(path("answers.txt"));
+    flag = 1;
+    TITLL(title, length, io::ANSWER_FILE, flag);
+    EXPECT_EQ(title, title76("Coupling (dB)"));
+    EXPECT_EQ(length, 13);
+    EXPECT_EQ(io::test_console(), title76("Coupling (dB)") + "\n");
+}
+
+TEST_F(Dialogue, TitleWithAnOddFlagIsKept) {
+    io::test_begin("not read\n");
+    std::string title = title76("kept");
+    int length = 0;
+    int flag = 7;
+    TITLL(title, length, io::KEYBOARD, flag);
+    EXPECT_EQ(title, title76("kept"));
+    EXPECT_EQ(length, 4);
+    EXPECT_EQ(flag, 1);
+    std::string rest;
+    ASSERT_TRUE(io::read_record(io::KEYBOARD, rest));
+    EXPECT_EQ(rest, "not read");
+}
+
+// A second entry of a title at the keyboard goes through the editor: the
+// title is shown, each command is prompted with " /", P shows the result, E
+// ends.  A line that is no command changes nothing.
+TEST_F(Dialogue, TitleEditorSession) {
+    io::test_begin("P/X\n bad line\nE\n");
+    std::string title = title76("ABCDEF");
+    int length = 0;
+    int flag = 1;
+    TITLL(title, length, io::KEYBOARD, flag);
+    EXPECT_EQ(title, title76("AXCDEF"));
+    EXPECT_EQ(length, 6);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(io::test_console(), "   " + title76("ABCDEF") + "\n /" + "   " + title76("AXCDEF") + "\n /" + " /");
+    EXPECT_EQ(TITLE_EDITOR.result, 5);
+}
+
+// The prompt character set by X stays for every later title of the run.
+TEST_F(Dialogue, PromptCharacterPersists) {
+    io::test_begin("X#\nP#Z\nE\nP#Q\ne\n");
+    std::string title = title76("ABC");
+    int length = 0;
+    int flag = 1;
+    TITLL(title, length, io::KEYBOARD, flag);
+    EXPECT_EQ(title, title76("AZC"));
+    std::string other = title76("123");
+    TITLL(other, length, io::KEYBOARD, flag);
+    EXPECT_EQ(other, title76("1Q3"));
+    EXPECT_EQ(io::test_console(), "   " + title76("ABC") + "\n /" + " #" + "   " + title76("AZC") + "\n #" + "   " +
+                                      title76("123") + "\n #" + "   " + title76("1Q3") + "\n #");
+    reset_title_editor();
+    EXPECT_EQ(TITLE_EDITOR.prompt, '/');
+}
+
+TEST_F(Dialogue, EditorEndOfKeyboardIsFatal) {
+    io::test_begin("P\n");
+    std::string title = title76("ABC");
+    int length = 0;
+    int flag = 1;
+    EXPECT_EXIT(TITLL(title, length, io::KEYBOARD, flag), ::testing::ExitedWithCode(2), "End of file.*channel 5");
+}
+
+// ---------------------------------------------------------------------------
+// EDITC
+// ---------------------------------------------------------------------------
+
+TEST_F(Dialogue, EditorCommands) {
+    const std::string ctrl_s(1, EDIT_INSERT);
+    const std::string ctrl_t(1, EDIT_TRUNCATE);
+    const std::string ctrl_d(1, EDIT_DELETE);
+    std::string long_old = std::string(75, 'o') + "@";  // a title using column 76
+    struct Case {
+        std::string name, title, line, want;
+        int result;
+        bool shown;
+    } cases[] = {
+        {"P alone shows the title unchanged", "ABCDEF", "P", "ABCDEF", 0, true},
+        {"prompt keeps, a letter replaces", "ABCDEF", "P/X", "AXCDEF", 0, true},
+        {"two deletions", "ABCDEF", "P" + ctrl_d + ctrl_d, "CDEF", 0, true},
+        {"insertion", "ABCDEF", "P/" + ctrl_s + "12", "A12BCDEF", 0, true},
+        {"truncation", "ABCDEF", "P/" + ctrl_t, "A", 0, true},
+        {"truncation ignores the rest and deletions", "ABCDEF", "P" + ctrl_d + "//" + ctrl_t + "zz", "AB", 0, true},
+        {"typed text, then a deletion where the old title resumes", "ABCDEF", "PZ" + ctrl_d, "ZCDEF", 0, true},
+        {"deletion before an insertion", "ABCDEF", "P" + ctrl_d + "/" + ctrl_s + "XY", "AXYCDEF", 0, true},
+        {"lower-case p", "ABCDEF", "p//q", "ABqDEF", 0, true},
+        {"typing past the end of the title", "AB", "P//CDE", "ABCDE", 0, true},
+        {"column 76 is out of the P command's reach", long_old, "P" + std::string(75, 'q') + "ZZ",
+         std::string(75, 'q') + "@", 0, true},
+        {"deletions blank the end", long_old, "P" + ctrl_d + ctrl_d + ctrl_d, std::string(72, 'o') + "@", 0, true},
+        {"R alone blanks the title", "ABCDEF", "R", "", 0, false},
+        {"R with a text replaces the title", "ABCDEF", "Rnew title", "new title", 0, false},
+        {"r, and text with inner blanks", "ABCDEF", "r x  y", " x  y", 0, false},
+        {"R reaches columns 1 to 75", long_old, "R" + std::string(75, 'r') + "YZ", std::string(75, 'r'), 0, false},
+        {"E ends the edit", "ABCDEF", "E", "ABCDEF", 5, false},
+        {"e ends the edit", "ABCDEF", "e anything", "ABCDEF", 5, false},
+        {"a blank first column is no command", "ABCDEF", " P/X", "ABCDEF", -1, false},
+        {"an empty line is no command", "ABCDEF", "", "ABCDEF", -1, false},
+        {"an unknown letter is no command", "ABCDEF", "Q", "ABCDEF", -1, false},
+    };
+    for (const Case& c : cases) {
+        io::test_begin("");
+        reset_title_editor();
+        std::string title = title76(c.title);
+        int result = 99;
+        char prompt = '/';
+        EDITC(c.line, title, result, prompt);
+        EXPECT_EQ(title, title76(c.want)) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(prompt, '/') << c.name;
+        EXPECT_EQ(io::test_console(), c.shown ? "   " + title76(c.want) + "\n" : std::string()) << c.name;
+    }
+}
+
+TEST_F(Dialogue, EditorPromptCharacter) {
+    io::test_begin("");
+    std::string title = title76("ABCDEF");
+    int result = 99;
+    char prompt = '/';
+    EDITC("X", title, result, prompt);  // column 2 blank: the prompt character becomes a blank
+    EXPECT_EQ(prompt, ' ');
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(title, title76("ABCDEF"));
+    EDITC("P  Z", title, result, prompt);  // blanks now keep the title's characters
+    EXPECT_EQ(title, title76("ABZDEF"));
+    EDITC("P/", title, result, prompt);  // and a slash is an ordinary character
+    EXPECT_EQ(title, title76("/BZDEF"));
+    EDITC("x*", title, result, prompt);
+    EXPECT_EQ(prompt, '*');
+}
+
+TEST_F(Dialogue, EditorHelpText) {
+    io::test_begin("");
+    std::string title = title76("ABCDEF");
+    int result = 99;
+    char prompt = '/';
+    EDITC("?", title, result, prompt);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(title, title76("ABCDEF"));
+    EXPECT_EQ(io::test_console(),
+              " Editer Commands\n"
+              "   ?  . . . . List Commands\n"
+              "   R  . . . . Replace Pending Line with Text\n"
+              "   P  . . . . Edit Pending Line\n"
+              "     Prompt . Retain Text\n"
+              "     CTRL S . Insert Text\n"
+              "     CTRL T . Delete Remaining Text\n"
+              "     CTRL D . Delete Character\n"
+              "   X  . . . . Change Prompt Character\n"
+              "   E  . . . . End Edit\n");
+}
+
+// ---------------------------------------------------------------------------
+// A whole process on its real standard input and output
+// ---------------------------------------------------------------------------
+
+struct DriverRun {
+    int status = -1;
+    std::string out, err;
+};
+
+DriverRun run_driver(const fs::path& dir, const std::string& keyboard) {
+    write_file(dir / "keyboard.txt", keyboard);
+    std::string cmd = "cd '" + dir.string() + "' && '" + std::string(IO_DIALOGUE_DRIVER) +
+                      "' < keyboard.txt > out.txt 2> err.txt";
+    int rc = std::system(cmd.c_str());
+    DriverRun r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = read_file(dir / "out.txt");
+    r.err = read_file(dir / "err.txt");
+    return r;
+}
+
+TEST_F(Dialogue, ProcessAtTheKeyboard) {
+    DriverRun r = run_driver(dir, "1\nyes\n2.5 7\nMy title\n\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              " Enter input: 1 keyboard, 2 file  Plot outputs?  Enter Frequency (GHz)  Enter X axis title\n"
+              " yes:  1 freq:   2.500 points:    7 length:  8\n"
+              " bad argument n in bessj\n"
+              " done\n");
+    EXPECT_EQ(r.err, "");
+}
+
+// Answers come from the file and are echoed after their prompts; the pause
+// still waits on the keyboard (here its end of input counts as Enter).
+TEST_F(Dialogue, ProcessWithAnAnswerFile) {
+    write_file(dir / "answers.txt", "Yes\n2.5, 7\nMy title\n");
+    DriverRun r = run_driver(dir, "2\nanswers.txt\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, " Enter input: 1 keyboard, 2 file  Enter file  Plot outputs? Yes" + blanks(17) +
+                         "\n Enter Frequency (GHz)  2.5 7\n Enter X axis title\n" + title76("My title") +
+                         "\n yes:  1 freq:   2.500 points:    7 length:  8\n bad argument n in bessj\n done\n");
+}
+
+TEST_F(Dialogue, ProcessFailures) {
+    DriverRun missing = run_driver(dir, "2\nnothere.txt\n");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, " Answer file not found: nothere.txt\n");
+    EXPECT_FALSE(fs::exists(dir / "nothere.txt"));
+    EXPECT_EQ(missing.out, " Enter input: 1 keyboard, 2 file  Enter file ");
+
+    write_file(dir / "short.txt", "y\n");
+    DriverRun short_file = run_driver(dir, "2\nshort.txt\n");
+    EXPECT_EQ(short_file.status, 2);
+    EXPECT_NE(short_file.err.find("End of file in list input from channel 50 (file short.txt)"), std::string::npos)
+        << short_file.err;
+
+    DriverRun bad = run_driver(dir, "1\nno\n2.5 seven\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("Bad integer value \"seven\" for item 2 in list input from channel 5"), std::string::npos)
+        << bad.err;
+    // What was written before the failure reached the console.
+    EXPECT_EQ(bad.out, " Enter input: 1 keyboard, 2 file  Plot outputs?  Enter Frequency (GHz) ");
+}
+
+}  // namespace
