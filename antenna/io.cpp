@@ -90,6 +90,25 @@ std::string channel_label(int channel) {
     return label;
 }
 
+// The last channel looked up: the engine reads one record file thousands of
+// times in a row.  Reset whenever the table changes.
+int g_cached_number = -1;
+Channel* g_cached = nullptr;
+
+void forget_cache() {
+    g_cached_number = -1;
+    g_cached = nullptr;
+}
+
+Channel* find(int channel) {
+    if (g_cached != nullptr && channel == g_cached_number) return g_cached;
+    auto it = channels().find(channel);
+    if (it == channels().end()) return nullptr;
+    g_cached_number = channel;
+    g_cached = it->second.get();
+    return g_cached;
+}
+
 void close_channel(Channel& ch) {
     if (ch.file != nullptr) {
         std::fclose(ch.file);
@@ -105,14 +124,11 @@ void close_all() {
     std::fflush(stdout);
     for (auto& entry : channels()) close_channel(*entry.second);
     channels().clear();
+    forget_cache();
     std::fflush(stdout);
     std::fflush(stderr);
 }
 
-Channel* find(int channel) {
-    auto it = channels().find(channel);
-    return it == channels().end() ? nullptr : it->second.get();
-}
 
 Channel& text_channel(int channel, const char* what) {
     Channel* ch = find(channel);
@@ -128,6 +144,25 @@ Channel& direct_channel(int channel, const char* what) {
     if (ch->kind != Kind::Direct)
         fatal(std::string(what) + " on " + channel_label(channel) + ", which is a text file, not a record file");
     return *ch;
+}
+
+// The text channel for a write.  A sequential file ends after the last record
+// written: the first write after reads (or after opening) cuts the file at the
+// present position.
+Channel& writable_text_channel(int channel) {
+    Channel& ch = text_channel(channel, "Write");
+    if (!ch.writable) fatal("Write on " + channel_label(channel) + ", which is read-only");
+    if (!ch.writing) {
+        long pos = std::ftell(ch.file);
+        std::fflush(ch.file);
+        if (pos >= 0) {
+            if (::ftruncate(fileno(ch.file), pos) != 0)
+                fatal("Cannot write " + channel_label(channel) + ": " + std::strerror(errno));
+            std::fseek(ch.file, pos, SEEK_SET);
+        }
+        ch.writing = true;
+    }
+    return ch;
 }
 
 // ---------------------------------------------------------------------------
@@ -441,6 +476,7 @@ void open_text(int channel, const std::string& name, TextOpen how, LineEnd ends)
         fatal("Cannot open file " + path + " on channel " + std::to_string(channel) + ": " + std::strerror(errno));
     ch->file = f;
     channels()[channel] = std::move(ch);
+    forget_cache();
 }
 
 void close(int channel) {
@@ -448,6 +484,7 @@ void close(int channel) {
     if (it == channels().end()) return;
     close_channel(*it->second);
     channels().erase(it);
+    forget_cache();
 }
 
 bool is_open(int channel) { return find(channel) != nullptr; }
@@ -481,20 +518,7 @@ void write_record(int channel, const std::string& text) {
         return;
     }
     if (channel == KEYBOARD) fatal("Write on channel 5, the keyboard");
-    Channel& ch = text_channel(channel, "Write");
-    if (!ch.writable) fatal("Write on " + channel_label(channel) + ", which is read-only");
-    if (!ch.writing) {
-        // A sequential file ends after the last record written: cut it at the
-        // present position before the first write that follows reads.
-        long pos = std::ftell(ch.file);
-        std::fflush(ch.file);
-        if (pos >= 0) {
-            if (::ftruncate(fileno(ch.file), pos) != 0)
-                fatal("Cannot write " + channel_label(channel) + ": " + std::strerror(errno));
-            std::fseek(ch.file, pos, SEEK_SET);
-        }
-        ch.writing = true;
-    }
+    Channel& ch = writable_text_channel(channel);
     std::string record = text + (ch.ends == LineEnd::CRLF ? "\r\n" : "\n");
     if (std::fwrite(record.data(), 1, record.size(), ch.file) != record.size())
         fatal("Cannot write " + channel_label(channel) + ": " + std::strerror(errno));
@@ -507,14 +531,7 @@ void write_prompt(int channel, const std::string& text) {
         return;
     }
     if (channel == KEYBOARD) fatal("Write on channel 5, the keyboard");
-    Channel& ch = text_channel(channel, "Write");
-    if (!ch.writable) fatal("Write on " + channel_label(channel) + ", which is read-only");
-    if (!ch.writing) {
-        long pos = std::ftell(ch.file);
-        std::fflush(ch.file);
-        if (pos >= 0 && ::ftruncate(fileno(ch.file), pos) == 0) std::fseek(ch.file, pos, SEEK_SET);
-        ch.writing = true;
-    }
+    Channel& ch = writable_text_channel(channel);
     std::fwrite(text.data(), 1, text.size(), ch.file);
     std::fflush(ch.file);
 }
@@ -843,6 +860,7 @@ void open_direct(int channel, const std::string& name, std::size_t record_bytes)
         got += static_cast<std::size_t>(n);
     }
     channels()[channel] = std::move(ch);
+    forget_cache();
 }
 
 void write_direct(int channel, long record, const void* bytes) {

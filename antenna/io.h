@@ -103,6 +103,14 @@ using ListItem = std::variant<int*, float*, double*>;
 // unchanged; "/" ends the read, leaving the rest unchanged; "r*c" repeats c
 // r times and "r*" is r empty values.  A value that does not convert, or the
 // end of the input, is fatal (the message names the channel and the text).
+// As in the Fortran run-time: a comma at the start of the first record is an
+// empty value, but one after the end of a record is not; a semicolon counts
+// as a comma; an integer item takes an optional sign and digits only ("2.5"
+// and "1e3" are refused), within 32 bits; a real item takes 1.5, 1.5E3,
+// 1.5e+3, 1.5D3, 1.5Q3, 1.5+3 (exponent sign without letter), .5, 5., +5,
+// integer text, Inf, Infinity and NaN, rounded correctly to its precision,
+// and a value beyond the range gives an infinity.  A read without items
+// skips one record.
 void read_list(int channel, std::initializer_list<ListItem> items);
 
 // ---------------------------------------------------------------------------
@@ -153,9 +161,14 @@ std::string F(double value, int w, int d);         // Fw.d
 // e = 0 is the form without Ee: "E+xx", and for an exponent of three digits
 // the E is dropped ("0.100+101"); e > 0 is the Ee form: "E", sign and e
 // digits, asterisks when the exponent needs more.
+// d must be at least 1 for E (the Fortran run-time refuses E w.0).
 std::string E(double value, int w, int d, int e = 0);   // Ew.d[Ee]: 0.ddddE+xx
 std::string PE(double value, int w, int d, int e = 0);  // 1PEw.d[Ee]: d.ddddE+xx
-std::string G(double value, int w, int d);         // Gw.d
+// Gw.d: Fw-4.(d-k) and four blanks for 0.1 <= |value| < 10^d after rounding
+// to d digits (10^(k-1) <= |value| < 10^k), Ew.d otherwise; the decade bounds
+// are formed in single precision for a value that single precision holds
+// exactly, as gfortran does for REAL variables.
+std::string G(double value, int w, int d);
 std::string A(const std::string& text, int w);     // Aw: the first w characters, or right-aligned in w
 std::string A(const std::string& text);            // A: the text as it stands
 std::string X(int n);                              // nX: n blanks

@@ -80,6 +80,7 @@ program io_reference
         call fmti(int_values(i), trim(idescs(k)))
      end do
   end do
+  call g_bounds()
   call fmta('abc', 'A5'); call fmta('abcdefgh', 'A5'); call fmta('abcde', 'A5'); call fmta('', 'A3')
   call fmta(' x ', 'A1'); call fmta(' x ', 'A6')
 
@@ -87,6 +88,31 @@ program io_reference
   call list_cases(trim(casefile))
 
 contains
+
+  ! Values at and next to the decade bounds of the G descriptors,
+  ! 10**k (1 - 0.5/10**d), formed in single and in double precision.
+  subroutine g_bounds()
+    integer, parameter :: nd = 5
+    integer, parameter :: gd(nd) = [2, 3, 4, 5, 7]
+    character(len=10), parameter :: gdesc(nd) = [character(len=10) :: 'G9.2', 'G10.3', 'G11.4', 'G12.5', 'G15.7']
+    integer :: a, kk, s
+    real(8) :: b8
+    real(4) :: b4
+    do a = 1, nd
+       do kk = -2, gd(a)
+          b8 = 10d0**kk * (1d0 - 0.5d0 / 10d0**gd(a))
+          b4 = 10.0**kk * (1.0 - 0.5 / 10.0**gd(a))
+          do s = 1, nd
+             call fmt8(b8, trim(gdesc(s)))
+             call fmt8(nearest(b8, 1d0), trim(gdesc(s)))
+             call fmt8(nearest(b8, -1d0), trim(gdesc(s)))
+             call fmt4(b4, trim(gdesc(s)))
+             call fmt4(nearest(b4, 1.0), trim(gdesc(s)))
+             call fmt4(nearest(b4, -1.0), trim(gdesc(s)))
+          end do
+       end do
+    end do
+  end subroutine
 
   subroutine add(v)
     real(8), intent(in) :: v
