@@ -1,0 +1,185 @@
+// Peak and beamwidth of one pattern cut, and Lagrange interpolation.
+#include "beamwidth.h"
+
+#include <cmath>
+
+#include "constants.h"
+#include "farfield.h"
+#include "field_source.h"
+#include "splines.h"
+
+using num::D;
+using num::store;
+
+namespace engine {
+PatbwState patbw_state;
+void reset_patbw_state() { patbw_state = PatbwState{}; }
+}  // namespace engine
+
+namespace {
+
+constexpr float SQRT2 = 1.41421354f;
+
+double magnitude(num::dcomplex z) { return std::sqrt(z.real() * z.real() + z.imag() * z.imag()); }
+
+// The component of code IPOL of (Et, Ep) (already scaled to gain), phi the
+// sample's azimuth in radians; unknown codes keep `last`.
+num::complex component(int IPOL, num::complex et, num::complex ep, float phi, num::complex last) {
+    const num::dcomplex j(0.0, 1.0);
+    num::dcomplex t = D(et), p = D(ep);
+    double c = std::cos(D(phi)), s = std::sin(D(phi));
+    switch (IPOL) {
+        case 1: return et;
+        case 2: return ep;
+        case 3: return store((t + j * p) / D(SQRT2));
+        case 4: return store((t - j * p) / D(SQRT2));
+        case 5: return num::complex(store((magnitude(t + j * p) + magnitude(t - j * p)) / 2.0), 0.0f);
+        case 6: return num::complex(store((magnitude(t + j * p) - magnitude(t - j * p)) / 2.0), 0.0f);
+        case 7: return store(t * c - p * s);
+        case 8: return store(t * s + p * c);
+        default: return last;
+    }
+}
+
+// Angle at which the level crosses `level` between the three samples
+// (1-based, cyclic) a, b, c, by inverse quadratic interpolation.  The angles
+// are continued across the seam of a full-circle cut, where neighbouring
+// samples lie 360 degrees apart in the table.  False when the three levels do
+// not define the crossing (two equal levels) or it is not finite.
+bool edge_angle(const engine::PatbwState& st, int a, int b, int c, float level, float& angle) {
+    float db[3] = {st.DB[a - 1], st.DB[b - 1], st.DB[c - 1]};
+    float ang[3] = {st.ANG[a - 1], st.ANG[b - 1], st.ANG[c - 1]};
+    for (int i = 1; i < 3; ++i) {
+        while (D(ang[i]) - D(ang[i - 1]) > 180.0) ang[i] = store(D(ang[i]) - 360.0);
+        while (D(ang[i]) - D(ang[i - 1]) < -180.0) ang[i] = store(D(ang[i]) + 360.0);
+    }
+    if (db[0] == db[1] || db[0] == db[2] || db[1] == db[2]) return false;
+    angle = ALINP(level, db, ang, 3, 3);
+    return std::isfinite(angle);
+}
+
+void unavailable(float& BW) {
+    BW = 0.0f;
+    engine::patbw_state.width_available = false;
+}
+
+}  // namespace
+
+void PATBW(engine::FieldSource& source, float ANG0, float AMIN, float AMAX, float DANG, int ICUT, int IPOL,
+           float LEV, float& PEAK, float& ANGPK, float& BW, float EXCL, float ISPL) {
+    engine::PatbwState& st = engine::patbw_state;
+    int nsmp = num::trunc_int((D(AMAX) - D(AMIN)) / D(DANG) + 1.4);
+    if (nsmp < 3 || nsmp > engine::MAX_CUT_SAMPLES) {
+        // A cut the tables cannot hold, or too short for an edge.
+        PEAK = -240.0f;
+        ANGPK = AMIN;
+        unavailable(BW);
+        return;
+    }
+    st.NSMP = nsmp;
+    PEAK = -5000.0f;
+    st.IPK = 1;
+    ANGPK = AMIN;
+    for (int i = 1; i <= nsmp; ++i) {
+        float ang = store(D(AMIN) + (i - 1) * D(DANG));
+        st.ANG[i - 1] = ang;
+        num::complex et, ep;
+        float phi_deg = ICUT == 1 ? ang : ANG0;
+        if (ICUT == 1)
+            source.far_field_degrees(ANG0, ang, et, ep);
+        else
+            source.far_field_degrees(ang, ANG0, et, ep);
+        et = store(D(et) * D(constants::GAIN_FACTOR));
+        ep = store(D(ep) * D(constants::GAIN_FACTOR));
+        float phi = store(D(phi_deg) * D(constants::DEGREE));
+        st.last = component(IPOL, et, ep, phi, st.last);
+        st.ER[i - 1] = st.last.real();
+        st.EI[i - 1] = st.last.imag();
+        float phs;
+        PMAGC(st.last, st.DB[i - 1], phs);
+        if (st.DB[i - 1] > PEAK) {
+            PEAK = st.DB[i - 1];
+            st.IPK = i;
+            ANGPK = ang;
+        }
+    }
+    if (ISPL == 1.0f) {
+        SPLINP(st.ANG.data(), st.ER.data(), nsmp, st.BR.data(), st.CR.data(), st.DR.data());
+        SPLINP(st.ANG.data(), st.EI.data(), nsmp, st.BI.data(), st.CI.data(), st.DI.data());
+        for (int k = 1; k <= 101; ++k) {
+            float a = store((D(ANGPK) - 5.0 * D(DANG)) + (k - 1) * D(DANG) / 10.0);
+            if (a < AMIN) a = AMIN;
+            if (a > AMAX) a = AMAX;
+            float yr, yi, dy;
+            SPEVP(st.ANG.data(), st.ER.data(), st.BR.data(), st.CR.data(), st.DR.data(), nsmp, a, yr, dy);
+            SPEVP(st.ANG.data(), st.EI.data(), st.BI.data(), st.CI.data(), st.DI.data(), nsmp, a, yi, dy);
+            float db, phs;
+            PMAGC(num::complex(yr, yi), db, phs);
+            if (db > PEAK) {
+                PEAK = db;
+                ANGPK = a;
+            }
+        }
+    }
+    float level = store(D(PEAK) - D(LEV));
+    int ipk = st.IPK;
+    auto wrap = [nsmp](int j) { return j > nsmp ? j - nsmp : (j < 1 ? j + nsmp : j); };
+    // First edge, looking forward (the cut is treated as cyclic).
+    int j = ipk;
+    bool found = false;
+    for (int i = 1; i <= nsmp && !found; ++i) {
+        j = wrap(ipk + i);
+        if (std::fabs(D(st.ANG[j - 1])) < D(EXCL)) continue;
+        found = st.DB[j - 1] < level;
+    }
+    float e1 = 0.0f, e2 = 0.0f;
+    bool ok = found && edge_angle(st, j, wrap(j - 1), wrap(j - 2), level, e1);
+    // Second edge, looking backward.
+    j = ipk;
+    found = false;
+    for (int i = 1; i <= nsmp && !found; ++i) {
+        j = wrap(ipk - i);
+        if (std::fabs(D(st.ANG[j - 1])) < D(EXCL)) continue;
+        found = st.DB[j - 1] < level;
+    }
+    ok = ok && found && edge_angle(st, j, wrap(j + 1), wrap(j + 2), level, e2);
+    if (!ok) {
+        unavailable(BW);
+        return;
+    }
+    st.width_available = true;
+    BW = store(std::fabs(D(RELA(e1, ANGPK))) + std::fabs(D(RELA(e2, ANGPK))));
+}
+
+void PATBW(float ANG0, float AMIN, float AMAX, float DANG, int ICUT, int IPOL, float LEV, float& PEAK,
+           float& ANGPK, float& BW, float EXCL, float ISPL) {
+    PATBW(engine::active_field_source(), ANG0, AMIN, AMAX, DANG, ICUT, IPOL, LEV, PEAK, ANGPK, BW, EXCL, ISPL);
+}
+
+float ALINP(float X, const float* XA, const float* YA, int N, int NP) {
+    // Windows of 2 to N points only; anything else would read outside the table.
+    if (N < 1) return 0.0f;
+    if (NP < 2 || NP > N) return YA[0];
+    double sgn = XA[N - 1] < XA[0] ? -1.0 : 1.0;
+    int nh = NP / 2;
+    int s;
+    if (sgn * (D(X) - D(XA[nh - 1])) < 0.0) {
+        s = 0;
+    } else if (sgn * (D(X) - D(XA[N - nh - 1])) > 0.0) {
+        s = N - NP;
+    } else {
+        s = N - 2 * nh - 1;
+        for (int j = nh + 1; j <= N - nh; ++j) {
+            s = j - nh - 1;
+            if (sgn * (D(X) - D(XA[j - 1])) < 0.0) break;
+        }
+    }
+    float sum = 0.0f;
+    for (int i = s; i < s + NP; ++i) {
+        float term = YA[i];
+        for (int k = s; k < s + NP; ++k)
+            if (k != i) term = store(D(term) * (D(X) - D(XA[k])) / (D(XA[i]) - D(XA[k])));
+        sum = store(D(sum) + D(term));
+    }
+    return sum;
+}

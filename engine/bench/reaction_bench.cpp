@@ -1,0 +1,118 @@
+// Throughput of the reaction (POWCOL) and the near field (NFPATR) in kernel
+// pairs per second, against the element-by-element loop over GREJC, GRHJC
+// and CMTMUL that they replace.  Single-threaded.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "current.h"
+#include "io.h"
+#include "nearfield.h"
+#include "vector3.h"
+
+namespace {
+
+constexpr int CHANNEL = 20;
+
+// A horn-like aperture of n elements on a square grid of a few wavelengths,
+// both moment kinds (kind 0) or electric only (kind 1), saved to the current
+// file on CHANNEL and loaded as the set.
+void make_set(int n, int kind) {
+    engine::reset_current_set();
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    CURRENP.NP = n;
+    CURRENP.ITYPE = kind;
+    CURRENP.AK = 209.5845f;  // 10 GHz
+    float pitch = 0.0075f;   // a quarter wavelength
+    for (int i = 0; i < n; ++i) {
+        CURRENP.RP[i] = {pitch * (i % side), pitch * (i / side), 0.001f * u(rng)};
+        for (int k = 0; k < 3; ++k) {
+            CURRENJ.CJ[i][k] = num::complex(u(rng), u(rng));
+            CURRENM.CM[i][k] = num::complex(u(rng), u(rng));
+        }
+    }
+    std::string name = "/tmp/reaction_bench_" + std::to_string(n) + "_" + std::to_string(kind) + ".cur";
+    std::remove(name.c_str());
+    io::open_direct(CHANNEL, name, engine::CURRENT_RECORD_BYTES);
+    CURSAV(CHANNEL);
+}
+
+const float IDENTITY[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const float ORIGIN[3] = {0, 0, 0};
+
+void BM_POWCOL(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    make_set(n, static_cast<int>(state.range(1)));
+    float off[3] = {0.1f, 0.02f, 0.0f};
+    for (auto _ : state) benchmark::DoNotOptimize(POWCOL(CHANNEL, off, IDENTITY, ORIGIN));
+    state.counters["pairs_per_s"] =
+        benchmark::Counter(static_cast<double>(n) * n * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_NFPATR(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    make_set(n, static_cast<int>(state.range(1)));
+    float p[3] = {0.11f, 0.03f, 0.02f};
+    num::complex E[3], H[3];
+    for (auto _ : state) {
+        NFPATR(ORIGIN, p, E, H);
+        benchmark::DoNotOptimize(E);
+    }
+    state.counters["pairs_per_s"] =
+        benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The element-by-element field of the set at P, as the kernels define it.
+void straightforward_field(const float* P, num::complex* E, num::complex* H) {
+    double omega = 0.2997925 * CURRENP.AK;
+    num::complex ce(0.0f, static_cast<float>(-omega * 400.0 * 3.1415927f));
+    num::complex ch(0.0f, static_cast<float>(-omega * 0.008854185));
+    for (int k = 0; k < 3; ++k) E[k] = H[k] = num::complex(0.0f, 0.0f);
+    for (int i = 0; i < CURRENP.NP; ++i) {
+        num::complex ge[9], gh[9], a[3], b[3];
+        GREJC(P, CURRENP.RP[i].data(), CURRENP.AK, ge);
+        GRHJC(P, CURRENP.RP[i].data(), CURRENP.AK, gh);
+        if (CURRENP.ITYPE < 2) {
+            CMTMUL(ge, CURRENJ.CJ[i].data(), a);
+            CMTMUL(gh, CURRENJ.CJ[i].data(), b);
+            for (int k = 0; k < 3; ++k) {
+                E[k] += ce * a[k];
+                H[k] += b[k];
+            }
+        }
+        if (CURRENP.ITYPE != 1) {
+            CMTMUL(gh, CURRENM.CM[i].data(), a);
+            CMTMUL(ge, CURRENM.CM[i].data(), b);
+            for (int k = 0; k < 3; ++k) {
+                E[k] -= a[k];
+                H[k] += ch * b[k];
+            }
+        }
+    }
+}
+
+void BM_straightforward_NFPATR(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    make_set(n, static_cast<int>(state.range(1)));
+    float p[3] = {0.11f, 0.03f, 0.02f};
+    num::complex E[3], H[3];
+    for (auto _ : state) {
+        straightforward_field(p, E, H);
+        benchmark::DoNotOptimize(E);
+    }
+    state.counters["pairs_per_s"] =
+        benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_POWCOL)->Args({2000, 1})->Args({2000, 0})->Args({8000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NFPATR)->Args({30000, 1})->Args({30000, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_straightforward_NFPATR)->Args({30000, 1})->Args({30000, 0})->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

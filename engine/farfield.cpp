@@ -1,0 +1,99 @@
+// Far field of the current-element set, polarization components and dB.
+#include "farfield.h"
+
+#include <cmath>
+
+#include "constants.h"
+#include "current.h"
+#include "vector3.h"
+
+using num::D;
+using num::store;
+
+namespace {
+
+const double four_pi = D(12.566371f);
+constexpr float SQRT2 = 1.41421354f;
+
+// Sum of the real unit-vector components times the complex moment components.
+num::complex project(const float* u, const num::complex* v) {
+    num::complex s(0.0f, 0.0f);
+    for (int i = 0; i < 3; ++i) s = store(D(s) + D(u[i]) * D(v[i]));
+    return s;
+}
+
+double abs2(num::complex z) { return D(z.real()) * D(z.real()) + D(z.imag()) * D(z.imag()); }
+
+}  // namespace
+
+void VGREJF(const float* RHAT, const float* THAT, const float* PHAT, const float* Q, float K,
+            const num::complex* J, num::complex& FT, num::complex& FP) {
+    float psi = store(D(K) * D(DOT(RHAT, Q)));
+    num::complex P = store(std::exp(num::dcomplex(0.0, D(psi))) / four_pi);
+    FT = store(D(project(THAT, J)) * D(P));
+    FP = store(D(project(PHAT, J)) * D(P));
+}
+
+void VGRHJF(const float* RHAT, const float* THAT, const float* PHAT, const float* Q, float K,
+            const num::complex* M, num::complex& FT, num::complex& FP) {
+    float psi = store(D(K) * D(DOT(RHAT, Q)));
+    num::complex F = store(num::dcomplex(0.0, -D(K)) * std::exp(num::dcomplex(0.0, D(psi))) / four_pi);
+    FT = store(-D(project(PHAT, M)) * D(F));
+    FP = store(D(project(THAT, M)) * D(F));
+}
+
+void FFPATR(const float* OFF, float TH, float PH, num::complex& ETH, num::complex& EPH) {
+    float R[3], T[3], P[3];
+    FFDIRC(TH, PH, R, T, P);
+    num::complex CE(0.0f, store(-D(constants::LIGHT_SPEED) * D(CURRENP.AK) * 400.0 * D(constants::PI)));
+    num::complex et(0.0f, 0.0f), ep(0.0f, 0.0f);
+    int n = CURRENP.NP < engine::MAX_ELEMENTS ? CURRENP.NP : engine::MAX_ELEMENTS;
+    bool electric = CURRENP.ITYPE < 2, magnetic = CURRENP.ITYPE != 1;
+    for (int i = 0; i < n; ++i) {
+        float Q[3];
+        for (int k = 0; k < 3; ++k) Q[k] = store(D(CURRENP.RP[i][k]) + D(OFF[k]));
+        num::complex FT, FP;
+        if (electric) {
+            VGREJF(R, T, P, Q, CURRENP.AK, CURRENJ.CJ[i].data(), FT, FP);
+            et = store(D(et) + D(CE) * D(FT));
+            ep = store(D(ep) + D(CE) * D(FP));
+        }
+        if (magnetic) {
+            VGRHJF(R, T, P, Q, CURRENP.AK, CURRENM.CM[i].data(), FT, FP);
+            et = store(D(et) - D(FT));
+            ep = store(D(ep) - D(FP));
+        }
+    }
+    ETH = et;
+    EPH = ep;
+}
+
+void OUTCC(int IPOL, num::complex ETH, num::complex EPH, num::complex& OUT) {
+    const num::dcomplex j(0.0, 1.0);
+    const double s2 = D(SQRT2);
+    num::complex c3 = store((D(ETH) + j * D(EPH)) / s2);
+    num::complex c4 = store((D(ETH) - j * D(EPH)) / s2);
+    switch (IPOL) {
+        case 1: OUT = ETH; break;
+        case 2: OUT = EPH; break;
+        case 3: OUT = c3; break;
+        case 4: OUT = c4; break;
+        case 5: OUT = num::complex(store((std::sqrt(abs2(c3)) + std::sqrt(abs2(c4))) / s2), 0.0f); break;
+        case 6: OUT = num::complex(store((std::sqrt(abs2(c3)) - std::sqrt(abs2(c4))) / s2), 0.0f); break;
+        case 7: OUT = store((D(ETH) + D(EPH)) / s2); break;
+        case 8: OUT = store((D(ETH) - D(EPH)) / s2); break;
+        case 9: OUT = num::complex(store(std::sqrt(abs2(ETH) + abs2(EPH))), 0.0f); break;
+        default: OUT = ETH; break;
+    }
+}
+
+void PMAGC(num::complex Z, float& DB, float& PHS) {
+    double a = std::sqrt(abs2(Z));
+    if (a <= D(1.0e-12f)) {
+        DB = -240.0f;
+        PHS = 0.0f;
+        return;
+    }
+    DB = store(20.0 * std::log10(a));
+    PHS = store(std::atan2(D(Z.imag()), D(Z.real())) / D(constants::DEGREE));
+}

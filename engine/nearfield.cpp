@@ -1,0 +1,179 @@
+// Near field of the current-element set and the reaction on a receiving
+// element read from a current file.
+#include "nearfield.h"
+
+#include <cmath>
+
+#include "constants.h"
+#include "current.h"
+#include "io.h"
+#include "reaction_kernel.h"
+#include "vector3.h"
+
+using num::D;
+using num::store;
+
+namespace engine {
+NearFieldGuard near_field_guard;
+void reset_near_field_guard() { near_field_guard = NearFieldGuard{}; }
+}  // namespace engine
+
+namespace {
+
+const double four_pi = D(12.566371f);
+
+// Separation D = P - Q (single precision) and its length.
+float separation(const float* P, const float* Q, float* Dv) {
+    for (int i = 0; i < 3; ++i) Dv[i] = store(D(P[i]) - D(Q[i]));
+    return store(std::sqrt(D(Dv[0]) * D(Dv[0]) + D(Dv[1]) * D(Dv[1]) + D(Dv[2]) * D(Dv[2])));
+}
+
+// True (and counted) when the field point lies on the source point, where
+// the kernels are singular.
+bool coincident(float R, float K) {
+    if (D(K) * D(R) < engine::COINCIDENT_KR || R == 0.0f) {
+        ++engine::near_field_guard.coincident;
+        return true;
+    }
+    return false;
+}
+
+// -j omega mu0 and -j omega eps0 of the set's wavenumber (ohm/m, S/m).
+num::complex ce_factor() {
+    double omega = D(constants::LIGHT_SPEED) * D(CURRENP.AK);
+    return num::complex(0.0f, store(-omega * 400.0 * D(constants::PI)));
+}
+num::complex ch_factor() {
+    double omega = D(constants::LIGHT_SPEED) * D(CURRENP.AK);
+    return num::complex(0.0f, store(-omega * constants::EPS0));
+}
+
+// The set as arrays, reused by every NFPATR of one POWCOL.
+engine::detail::SourceArrays source_arrays;
+
+void fields_at(double px, double py, double pz, num::dcomplex* E, num::dcomplex* H) {
+    engine::detail::FieldSums f;
+    engine::detail::field_sums(source_arrays, px, py, pz, f);
+    engine::near_field_guard.coincident += f.coincident;
+    num::dcomplex ce = D(ce_factor()), ch = D(ch_factor());
+    for (int m = 0; m < 3; ++m) {
+        num::dcomplex ge_j(f.ge_j[m][0], f.ge_j[m][1]), gh_j(f.gh_j[m][0], f.gh_j[m][1]);
+        num::dcomplex ge_m(f.ge_m[m][0], f.ge_m[m][1]), gh_m(f.gh_m[m][0], f.gh_m[m][1]);
+        E[m] = ce * ge_j - gh_m;
+        H[m] = gh_j + ch * ge_m;
+    }
+}
+
+}  // namespace
+
+void RRMAT(const float* P, const float* Q, float* RR, float& R) {
+    float Dv[3];
+    R = separation(P, Q, Dv);
+    double r2 = D(R) * D(R);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) RR[j * 3 + i] = R == 0.0f ? 0.0f : store(D(Dv[i]) * D(Dv[j]) / r2);
+}
+
+void RCROSSI(const float* P, const float* Q, float* X, float& R) {
+    float Dv[3];
+    R = separation(P, Q, Dv);
+    double ir = R == 0.0f ? 0.0 : 1.0 / D(R);
+    // rows (0, -D3, D2), (D3, 0, -D1), (-D2, D1, 0), stored by columns
+    X[0] = 0.0f;
+    X[1] = store(D(Dv[2]) * ir);
+    X[2] = store(-D(Dv[1]) * ir);
+    X[3] = store(-D(Dv[2]) * ir);
+    X[4] = 0.0f;
+    X[5] = store(D(Dv[0]) * ir);
+    X[6] = store(D(Dv[1]) * ir);
+    X[7] = store(-D(Dv[0]) * ir);
+    X[8] = 0.0f;
+}
+
+void GREJC(const float* P, const float* Q, float K, num::complex* G) {
+    float RR[9], R;
+    RRMAT(P, Q, RR, R);
+    if (coincident(R, K)) {
+        for (int i = 0; i < 9; ++i) G[i] = num::complex(0.0f, 0.0f);
+        return;
+    }
+    float x = store(D(K) * D(R));
+    double ix = 1.0 / D(x);
+    num::complex A = store(num::dcomplex(2.0 * ix * ix - 1.0, 2.0 * ix));
+    num::complex B = store(num::dcomplex(ix * ix, ix));
+    num::complex AB = store(D(A) + D(B));
+    num::complex diag = store(1.0 - D(B));
+    num::complex f = store(std::exp(num::dcomplex(0.0, -D(x))) / (four_pi * D(R)));
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            num::dcomplex g = D(AB) * D(RR[j * 3 + i]);
+            if (i == j) g += D(diag);
+            G[j * 3 + i] = store(g * D(f));
+        }
+}
+
+void GRHJC(const float* P, const float* Q, float K, num::complex* G) {
+    float X[9], R;
+    RCROSSI(P, Q, X, R);
+    if (coincident(R, K)) {
+        for (int i = 0; i < 9; ++i) G[i] = num::complex(0.0f, 0.0f);
+        return;
+    }
+    float x = store(D(K) * D(R));
+    num::complex g = store(-(1.0 + num::dcomplex(0.0, D(x))) * std::exp(num::dcomplex(0.0, -D(x))) /
+                           (four_pi * D(R) * D(R)));
+    for (int i = 0; i < 9; ++i) G[i] = store(D(g) * D(X[i]));
+}
+
+void NFPATR(const float* OFF, const float* P, num::complex* E, num::complex* H) {
+    engine::detail::load_sources(source_arrays, OFF);
+    num::dcomplex e[3], h[3];
+    fields_at(D(P[0]), D(P[1]), D(P[2]), e, h);
+    for (int m = 0; m < 3; ++m) {
+        E[m] = store(e[m]);
+        H[m] = store(h[m]);
+    }
+}
+
+num::complex POWCOL(int IU, const float* OFF, const float* ROT, const float* ORG) {
+    unsigned char r[engine::CURRENT_RECORD_BYTES];
+    if (!io::read_direct(IU, 1, r))
+        io::fatal("Current file " + io::channel_name(IU) + " (channel " + std::to_string(IU) + ") has no header record");
+    long n = io::get_i32(r);
+    const float zero[3] = {0.0f, 0.0f, 0.0f};
+    engine::detail::load_sources(source_arrays, zero);
+    num::dcomplex ce = D(ce_factor()), ch = D(ch_factor());
+    num::dcomplex S(0.0, 0.0);
+    for (long i = 1; i <= n; ++i) {
+        if (!io::read_direct(IU, i + 1, r))
+            io::fatal("Current file " + io::channel_name(IU) + " (channel " + std::to_string(IU) +
+                      ") ends before record " + std::to_string(i + 1));
+        float p[3], d[3], pr[3];
+        num::complex J[3], M[3], Jr[3], Mr[3];
+        for (int k = 0; k < 3; ++k) {
+            p[k] = io::get_f32(r + 4 * (engine::WORD_POSITION + k));
+            J[k] = num::complex(io::get_f32(r + 4 * (engine::WORD_ELECTRIC + 2 * k)),
+                                io::get_f32(r + 4 * (engine::WORD_ELECTRIC + 2 * k + 1)));
+            M[k] = num::complex(io::get_f32(r + 4 * (engine::WORD_MAGNETIC + 2 * k)),
+                                io::get_f32(r + 4 * (engine::WORD_MAGNETIC + 2 * k + 1)));
+            d[k] = store(D(p[k]) - D(ORG[k]));
+        }
+        // The row (p - ORG) times ROT is transpose(ROT) (p - ORG).
+        MTMULT(d, ROT, pr, 1, 3, 3);
+        for (int k = 0; k < 3; ++k) pr[k] = store(D(pr[k]) + D(ORG[k]) + D(OFF[k]));
+        CVTROT(J, ROT, Jr);
+        CVTROT(M, ROT, Mr);
+        double Jd[3][2], Md[3][2];
+        for (int k = 0; k < 3; ++k) {
+            Jd[k][0] = D(Jr[k].real()), Jd[k][1] = D(Jr[k].imag());
+            Md[k][0] = D(Mr[k].real()), Md[k][1] = D(Mr[k].imag());
+        }
+        // E . J' - H . M' summed over the set without forming E and H.
+        engine::detail::ReactionSums t;
+        engine::detail::reaction_sums(source_arrays, D(pr[0]), D(pr[1]), D(pr[2]), Jd, Md, t);
+        engine::near_field_guard.coincident += t.coincident;
+        S += ce * num::dcomplex(t.te[0], t.te[1]) - num::dcomplex(t.tx[0], t.tx[1]) -
+             ch * num::dcomplex(t.tm[0], t.tm[1]);
+    }
+    return store(S / 2.0);
+}

@@ -1,0 +1,212 @@
+// Romberg integration in double precision with two independent copies,
+// sin(x)/x, and the directivity and two-element pattern integrands.
+#include "romberg.h"
+
+#include <cmath>
+
+#include "constants.h"
+#include "farfield.h"
+#include "field_source.h"
+
+using num::D;
+using num::store;
+
+namespace engine {
+
+RombergState qrombc8_state;
+RombergState qrombc82_state;
+RombergTally romberg_tally;
+
+void reset_romberg() {
+    qrombc8_state = RombergState{};
+    qrombc82_state = RombergState{};
+    romberg_tally = RombergTally{};
+}
+
+bool usable_pattern_integral(double T) { return std::isfinite(T) && T > 0.0; }
+
+}  // namespace engine
+
+namespace {
+
+using engine::RombergEnd;
+using engine::RombergState;
+
+// Stage N of the extended trapezoid rule; the step counter lives in `st`.
+void trapezoid(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S,
+               int N) {
+    float& x = X[IVAR - 1];
+    if (N == 1) {
+        x = store(A);
+        double fa = FUNC(X);
+        x = store(B);
+        double fb = FUNC(X);
+        S = (B - A) * (fa + fb) / 2.0;
+        st.IT = 1;
+        return;
+    }
+    float tnm = static_cast<float>(st.IT);
+    float del = store((B - A) / D(tnm));
+    x = store(A + D(del) / 2.0);
+    double sum = 0.0;
+    for (int j = 0; j < st.IT; ++j) {
+        sum += FUNC(X);
+        x = store(D(x) + D(del));
+    }
+    S = (S + (B - A) * sum / D(tnm)) / 2.0;
+    st.IT *= 2;
+}
+
+void romberg(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S) {
+    const double tolerance = D(1.0e-8f);
+    st.HJ[0] = 1.0f;
+    S = 0.0;
+    for (int J = 1; J <= engine::ROMBERG_STAGES; ++J) {
+        st.stages = J;
+        trapezoid(st, FUNC, X, IVAR, A, B, st.SJ[J - 1], J);
+        if (!std::isfinite(st.SJ[J - 1])) {
+            // A NaN or infinite sample never converges: stop on it.
+            S = st.SJ[J - 1];
+            st.end = RombergEnd::NonFinite;
+            ++engine::romberg_tally.non_finite;
+            return;
+        }
+        if (J >= 5) {
+            double dss = 0.0;
+            int ierr = 0;
+            POLIN8(&st.HJ[J - 5], &st.SJ[J - 5], 5, 0.0f, S, dss, ierr);
+            if (!std::isfinite(S) || !std::isfinite(dss)) {
+                st.end = RombergEnd::NonFinite;
+                ++engine::romberg_tally.non_finite;
+                return;
+            }
+            if (std::fabs(dss) < tolerance * std::fabs(S)) {
+                st.end = RombergEnd::Converged;
+                return;
+            }
+            if (S == 0.0 && dss == 0.0) {
+                // Zero at every sample: the strict relative test cannot pass.
+                st.end = RombergEnd::Zero;
+                ++engine::romberg_tally.zero;
+                return;
+            }
+        }
+        st.SJ[J] = st.SJ[J - 1];
+        st.HJ[J] = store(D(st.HJ[J - 1]) / 4.0);
+    }
+    st.end = RombergEnd::StageLimit;
+    ++engine::romberg_tally.stage_limit;
+}
+
+}  // namespace
+
+void TRAPZ8(engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S, int N) {
+    trapezoid(engine::qrombc8_state, FUNC, X, IVAR, A, B, S, N);
+}
+
+void TRAPZ82(engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S, int N) {
+    trapezoid(engine::qrombc82_state, FUNC, X, IVAR, A, B, S, N);
+}
+
+void QROMBC8(engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S) {
+    romberg(engine::qrombc8_state, FUNC, X, IVAR, A, B, S);
+}
+
+void QROMBC82(engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S) {
+    romberg(engine::qrombc82_state, FUNC, X, IVAR, A, B, S);
+}
+
+void POLIN8(const float* XA, const double* YA, int N, float XX, double& Y, double& DY, int& IERR) {
+    IERR = -1;
+    if (N > engine::POLIN_MAX) return;
+    double C[engine::POLIN_MAX], Dn[engine::POLIN_MAX];
+    int ns = 1;
+    float dif = store(std::fabs(D(XX) - D(XA[0])));
+    for (int i = 1; i <= N; ++i) {
+        float dift = store(std::fabs(D(XX) - D(XA[i - 1])));
+        if (dift < dif) {
+            ns = i;
+            dif = dift;
+        }
+        C[i - 1] = YA[i - 1];
+        Dn[i - 1] = YA[i - 1];
+    }
+    Y = YA[ns - 1];
+    ns = ns - 1;
+    IERR = -2;
+    for (int m = 1; m <= N - 1; ++m) {
+        for (int i = 1; i <= N - m; ++i) {
+            float ho = store(D(XA[i - 1]) - D(XX));
+            float hp = store(D(XA[i + m - 1]) - D(XX));
+            double w = C[i] - Dn[i - 1];
+            double den = D(ho) - D(hp);
+            if (den == 0.0) return;
+            den = w / den;
+            Dn[i - 1] = D(hp) * den;
+            C[i - 1] = D(ho) * den;
+        }
+        if (2 * ns < N - m) {
+            DY = C[ns];
+        } else {
+            DY = Dn[ns - 1];
+            ns = ns - 1;
+        }
+        Y = Y + DY;
+    }
+    IERR = 0;
+}
+
+float SINC(float X) {
+    if (std::fabs(X) < 0.2f) {
+        float x2 = store(D(X) * D(X));
+        double t = D(x2);
+        return store(1.0 - t / 6.0 * (1.0 - t / 20.0 * (1.0 - t / 42.0 * (1.0 - t / 72.0))));
+    }
+    return store(std::sin(D(X)) / D(X));
+}
+
+namespace {
+double gain_of(num::complex et, num::complex ep) {
+    double g = D(constants::GAIN_FACTOR) * D(constants::GAIN_FACTOR);
+    return g * (D(et.real()) * D(et.real()) + D(et.imag()) * D(et.imag()) + D(ep.real()) * D(ep.real()) +
+                D(ep.imag()) * D(ep.imag()));
+}
+}  // namespace
+
+double ZELDX(float* X) {
+    num::complex et, ep;
+    engine::active_field_source().far_field(X[0], X[1], et, ep);
+    double G = gain_of(et, ep);
+    double peak = G;
+    if (engine::pattern_setup.peak == engine::PeakRule::ComponentOfX4) {
+        num::complex a = store(D(et) * D(constants::GAIN_FACTOR));
+        num::complex b = store(D(ep) * D(constants::GAIN_FACTOR));
+        num::complex c;
+        OUTCC(num::trunc_int(D(X[3]) + 0.1), a, b, c);
+        peak = D(c.real()) * D(c.real()) + D(c.imag()) * D(c.imag());
+    }
+    if (peak > D(X[2])) X[2] = store(peak);
+    return G * std::sin(D(X[0]));
+}
+
+double ZELTX(float* X) {
+    num::complex et, ep;
+    engine::active_field_source().far_field(X[0], store(D(X[1]) - D(X[5])), et, ep);
+    double G = gain_of(et, ep);
+    double w = std::cos(D(X[4]) * std::sin(D(X[0])) * std::cos(D(X[1])) - D(X[6]));
+    double V = G * w * w;
+    if (V > D(X[7])) X[7] = store(V);
+    return V * std::sin(D(X[0]));
+}
+
+double ZELDF(float* X) {
+    double S = 0.0;
+    QROMBC82(ZELDX, X, 1, 0.0, engine::pattern_setup.theta_limit, S);
+    return S;
+}
+
+double ZELTF(float* X) {
+    double S = 0.0;
+    QROMBC82(ZELTX, X, 1, 0.0, engine::pattern_setup.theta_limit, S);
+    return S;
+}
