@@ -79,6 +79,19 @@ float PLIMIT(float V, float VMIN, float VMAX, float SCALE) {
 
 void RAPLC(const float* X, const float* Y, int N, float XMIN, float YMIN, float XMAX, float YMAX,
            int NSTEP, int IPAT) {
+    // The scales need axes whose limits are finite and differ; without them
+    // nothing is drawn and the plot state is left as it was.
+    for (const std::string& fault : {axis_fault("x", XMIN, XMAX), axis_fault("y", YMIN, YMAX)})
+        if (!fault.empty()) return refuse(fault);
+
+    // 2. Scales, inches per data unit, and 5. the data values at the frame's
+    // left and bottom edges: set even when the curve itself is refused
+    // below, so that the axes drawn after it match the answers.
+    PLOTIF.XSCAL = store((D(PLOTIF.XRIGHT) - D(PLOTIF.XLEFT)) / (D(XMAX) - D(XMIN)));
+    PLOTIF.YSCAL = store((D(PLOTIF.YTOP) - D(PLOTIF.YBOT)) / (D(YMAX) - D(YMIN)));
+    PLOTIF.XORIG = XMIN;
+    PLOTIF.YORIG = YMIN;
+
     // The work tables hold at most RAPLC_MAX_DATA data points and
     // RAPLC_MAX_WORK drawn points; a negative step count would let the data
     // be copied unresampled past the end of the work curve.
@@ -86,17 +99,11 @@ void RAPLC(const float* X, const float* Y, int N, float XMIN, float YMIN, float 
     if (static_cast<std::size_t>(N) > RAPLC_MAX_DATA)
         return refuse("more than " + std::to_string(RAPLC_MAX_DATA) + " points");
     if (NSTEP < 0) return refuse("negative number of steps between data");
-    for (const std::string& fault : {axis_fault("x", XMIN, XMAX), axis_fault("y", YMIN, YMAX)})
-        if (!fault.empty()) return refuse(fault);
 
     RaplcState& s = RAPLC_STATE;
 
     // 1. The data spline.
     SPLINP(X, Y, N, s.B.data(), s.C.data(), s.D.data());
-
-    // 2. Scales, inches per data unit.
-    PLOTIF.XSCAL = store((D(PLOTIF.XRIGHT) - D(PLOTIF.XLEFT)) / (D(XMAX) - D(XMIN)));
-    PLOTIF.YSCAL = store((D(PLOTIF.YTOP) - D(PLOTIF.YBOT)) / (D(YMAX) - D(YMIN)));
 
     // 3. The work curve: the data itself when it gives at most 7001 points
     // with its sub-steps, else the data spline resampled to about 7000
@@ -122,10 +129,6 @@ void RAPLC(const float* X, const float* Y, int N, float XMIN, float YMIN, float 
 
     // 4. The work spline.
     SPLINP(s.XW.data(), s.YW.data(), s.M, s.BW.data(), s.CW.data(), s.DW.data());
-
-    // 5. Data values at the frame's left and bottom edges.
-    PLOTIF.XORIG = XMIN;
-    PLOTIF.YORIG = YMIN;
 
     // 6. Pen up to the first data point.
     float x_in = 0, y_in = 0;

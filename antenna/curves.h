@@ -45,8 +45,9 @@ void reset_raplc();
 // dashed, 0 or less no line in the current form).  Sets XORIG, YORIG, XSCAL
 // and YSCAL of PLOTIF.  The plot file must be open and the pen chosen.
 //
-// Refused with a message on the console, drawing nothing and leaving PLOTIF
-// as it was: N outside 1 to 32768, NSTEP negative, an axis whose start equals
-// its stop (no scale), or non-finite axis limits.
+// Refused with a message on the console (" Curve not drawn: ..."), drawing
+// nothing: an axis whose start equals its stop or whose limits are not
+// finite (no scale; PLOTIF is left as it was); N outside 1 to 32768 or NSTEP
+// negative (more than the work tables hold; the scales and origin are set).
 void RAPLC(const float* X, const float* Y, int N, float XMIN, float YMIN, float XMAX, float YMAX,
            int NSTEP, int IPAT);

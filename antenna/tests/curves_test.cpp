@@ -261,26 +261,31 @@ TEST_F(CurveTest, CurvesTheWorkTablesOrScalesCannotHoldAreRefused) {
         int n, nstep;
         float xmin, ymin, xmax, ymax;
         const char* message;
+        bool scaled;   // the axes are usable: scales and origin are set for the page
     };
     const std::vector<Case> cases = {
-        {"too many points", 32769, 0, 0, 0, 7.5f, 5, " Curve not drawn: more than 32768 points\n"},
-        {"negative steps", 8000, -1, 0, 0, 7.5f, 5, " Curve not drawn: negative number of steps between data\n"},
-        {"very negative steps", 100, -5, 0, 0, 7.5f, 5, " Curve not drawn: negative number of steps between data\n"},
-        {"no points", 0, 0, 0, 0, 7.5f, 5, " Curve not drawn: no points\n"},
-        {"equal x limits", 10, 0, 2, 0, 2, 5, " Curve not drawn: x axis start equals stop\n"},
-        {"equal y limits", 10, 0, 0, 3, 7.5f, 3, " Curve not drawn: y axis start equals stop\n"},
-        {"infinite x limit", 10, 0, 0, 0, INFINITY, 5, " Curve not drawn: x axis limits not finite\n"},
-        {"NaN y limit", 10, 0, 0, NAN, 7.5f, 5, " Curve not drawn: y axis limits not finite\n"},
+        {"too many points", 32769, 0, 0, 0, 7.5f, 5, " Curve not drawn: more than 32768 points\n", true},
+        {"negative steps", 8000, -1, 0, 0, 7.5f, 5, " Curve not drawn: negative number of steps between data\n", true},
+        {"very negative steps", 100, -5, 0, 0, 7.5f, 5, " Curve not drawn: negative number of steps between data\n", true},
+        {"no points", 0, 0, 0, 0, 7.5f, 5, " Curve not drawn: no points\n", true},
+        {"equal x limits", 10, 0, 2, 0, 2, 5, " Curve not drawn: x axis start equals stop\n", false},
+        {"equal y limits", 10, 0, 0, 3, 7.5f, 3, " Curve not drawn: y axis start equals stop\n", false},
+        {"infinite x limit", 10, 0, 0, 0, INFINITY, 5, " Curve not drawn: x axis limits not finite\n", false},
+        {"NaN y limit", 10, 0, 0, NAN, 7.5f, 5, " Curve not drawn: y axis limits not finite\n", false},
     };
     std::vector<float> x(32769), y(32769, 1.0f);
     for (std::size_t i = 0; i < x.size(); ++i) x[i] = 0.001f * i;
     for (const Case& k : cases) {
         SetUp();
-        PLOTIF.XSCAL = 0.25f;
-        const Plot p = run([&] { RAPLC(x.data(), y.data(), k.n, k.xmin, k.ymin, k.xmax, k.ymax, k.nstep, 1); });
+        const Plot p = run([&] {
+            PLOTIF.XSCAL = 0.25f;
+            PLOTIF.XORIG = -3.0f;
+            RAPLC(x.data(), y.data(), k.n, k.xmin, k.ymin, k.xmax, k.ymax, k.nstep, 1);
+        });
         EXPECT_EQ(p.console, k.message) << k.what;
         EXPECT_EQ(p.records, std::vector<std::string>{"IN;"}) << k.what;
-        EXPECT_EQ(PLOTIF.XSCAL, 0.25f) << k.what << ": the plot state is left as it was";
+        EXPECT_EQ(PLOTIF.XSCAL, k.scaled ? 1.0f : 0.25f) << k.what;
+        EXPECT_EQ(PLOTIF.XORIG, k.scaled ? 0.0f : -3.0f) << k.what;
     }
 }
 

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -105,7 +107,24 @@ std::string rep(const std::string& tokens, int n) {
 
 class GraphTest : public ::testing::Test {
 protected:
+    // Each test writes its plot files into a directory of its own (names in
+    // the answers are relative), so tests can run in parallel processes.
+    static void enter_own_directory() {
+        const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("curves_graph_") + t->test_suite_name() + "_" + t->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        const std::string dir = ::testing::TempDir() + name;
+        ::mkdir(dir.c_str(), 0755);
+        ASSERT_EQ(::chdir(dir.c_str()), 0) << dir;
+    }
     void SetUp() override {
+        if (home_.empty()) {
+            char buf[4096];
+            ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
+            home_ = buf;
+            enter_own_directory();
+        }
         reset_rcplt();
         reset_raplc();
         reset_plot_driver();
@@ -117,6 +136,9 @@ protected:
     }
     void TearDown() override {
         io::test_end();
+        if (!home_.empty()) {
+            EXPECT_EQ(::chdir(home_.c_str()), 0);
+        }
         set_plot_form(PlotForm::Current);
         INPUTL.INUNIT = io::KEYBOARD;
     }
@@ -143,6 +165,7 @@ protected:
         return fresh;
     }
     std::size_t seen_ = 0;
+    std::string home_;
 };
 
 const std::vector<float> X5 = {0.0f, 0.5f, 1.0f, 1.5f, 2.0f};
@@ -167,7 +190,7 @@ class GraphKeyboardTest : public GraphTest, public ::testing::WithParamInterface
 // and, for pattern 1, write the same file.
 TEST_P(GraphKeyboardTest, FirstGraphDrawsAWholePage) {
     set_plot_form(GetParam());
-    begin("0,2,1\n0,1,0.5\n/tmp/curves_graph_first.plt\nFrequency (GHz)\nR (ohm)\n"
+    begin("0,2,1\n0,1,0.5\nfirst.plt\nFrequency (GHz)\nR (ohm)\n"
           "y\nLower title\nyes\nUpper title\n0,1\n3\nn\n");
     graph(X5, Y5);
     EXPECT_EQ(console(),
@@ -187,7 +210,7 @@ TEST_P(GraphKeyboardTest, FirstGraphDrawsAWholePage) {
               " Label trace? ");
     io::test_end();
 
-    const PlotFile p = read_plot("/tmp/curves_graph_first.plt");
+    const PlotFile p = read_plot("first.plt");
     ASSERT_TRUE(p.crlf);
     EXPECT_EQ(shape(p.records),
               "IN; SP3; PU PD PD PD PD " + PAGE_AXES_SOLID +
@@ -259,7 +282,7 @@ std::vector<std::string> session_transcript(bool older) {
         " Enter X axis: start,stop,label increment  0. 2. 1.\n"
         " Y axis limits:    0.0000E+00   1.0000E+00\n"
         " Enter Y axis: start,stop,label increment " + std::string(older ? "" : " 0. 1. 0.5\n") +
-            name + pad("/tmp/curves_graph_page1.plt", 40) + "\n" +
+            name + pad("page1.plt", 40) + "\n" +
             title(" Enter X axis title", "Frequency (GHz)") + title(" Enter Y axis title", "R (ohm)") +
             yes_no(" Add Title? ", "n") + yes_no(" Add Upper Title? ", "y") +
             title(" Enter Upper Title", "Upper one") + steps + " 0 2\n" + pen + " 2\n" +
@@ -271,7 +294,7 @@ std::vector<std::string> session_transcript(bool older) {
             title(" Enter lower trace label", "second"),
         // 3
         yes_no(" Plot on Same Page? ", "n") + yes_no(" Use same plot layout? ", "y") + name +
-            pad("/tmp/curves_graph_page2.plt", 40) + "\n" + yes_no(" Change lower title? ", "n") +
+            pad("page2.plt", 40) + "\n" + yes_no(" Change lower title? ", "n") +
             yes_no(" Change or add upper title? ", "y") + title(" Enter upper title ", "Upper two") +
             steps + " 0 1\n" + pen + " 1\n" + yes_no(" Label trace? ", "n"),
         // 4
@@ -282,7 +305,7 @@ std::vector<std::string> session_transcript(bool older) {
             " Enter X axis: start,stop,label increment  -1. 1. 0.5\n"
             " Y axis limits:    0.0000E+00   2.0000E+00\n"
             " Enter Y axis: start,stop,label increment " + std::string(older ? "" : " 0. 2. 1.\n") +
-            name + pad("/tmp/curves_graph_page3.plt", 40) + "\n" + title(" Enter X axis title", "X again") +
+            name + pad("page3.plt", 40) + "\n" + title(" Enter X axis title", "X again") +
             title(" Enter Y axis title", "Y again") + yes_no(" Add Title? ", "ok") +
             yes_no(" Add Upper Title? ", "n") + steps + " 0 1\n" + pen + " 1\n" + yes_no(" Label trace? ", "n"),
     };
@@ -300,7 +323,7 @@ TEST_P(GraphSessionTest, AnswerFileSessionOfFiveGraphs) {
     graph(X5, Y5);
     EXPECT_EQ(console(), transcript[0]);
     io::flush_all();
-    const PlotFile p1 = read_plot("/tmp/curves_graph_page1.plt");
+    const PlotFile p1 = read_plot("page1.plt");
     ASSERT_TRUE(p1.crlf);
     ASSERT_GT(p1.records.size(), 20u);
     EXPECT_EQ(p1.records[0], "IN;");
@@ -344,7 +367,7 @@ TEST_P(GraphSessionTest, AnswerFileSessionOfFiveGraphs) {
     graph(X5, Y5B);
     EXPECT_EQ(console(), transcript[1]);
     io::flush_all();
-    const PlotFile p2 = read_plot("/tmp/curves_graph_page1.plt");
+    const PlotFile p2 = read_plot("page1.plt");
     ASSERT_GE(p2.records.size(), n1);
     EXPECT_EQ(std::vector<std::string>(p2.records.begin(), p2.records.begin() + n1), p1.records);
     EXPECT_EQ(shape(p2.records, n1),
@@ -362,19 +385,19 @@ TEST_P(GraphSessionTest, AnswerFileSessionOfFiveGraphs) {
     graph(X5, Y5);
     EXPECT_EQ(console(), transcript[2]);
     io::flush_all();
-    const PlotFile p3 = read_plot("/tmp/curves_graph_page2.plt");
+    const PlotFile p3 = read_plot("page2.plt");
     ASSERT_TRUE(p3.crlf);
     EXPECT_EQ(shape(p3.records),
               "IN; SP1; PU PD PD PD PD " + PAGE_AXES_SOLID +
                   " PU LB[Frequency (GHz)] END PU VERT LB[R (ohm)] END HORZ"
                   " SI 0.285, 0.375; PU LB[Upper two] END SI 0.190, 0.250;");
-    EXPECT_EQ(read_plot("/tmp/curves_graph_page1.plt").records, p2.records) << "the first page is complete";
+    EXPECT_EQ(read_plot("page1.plt").records, p2.records) << "the first page is complete";
 
     // 4. Same page without a legend: no label question, pen 5 and the curve only.
     graph(X5, Y5B);
     EXPECT_EQ(console(), transcript[3]);
     io::flush_all();
-    const PlotFile p4 = read_plot("/tmp/curves_graph_page2.plt");
+    const PlotFile p4 = read_plot("page2.plt");
     ASSERT_GT(p4.records.size(), p3.records.size());
     EXPECT_EQ(p4.records[p3.records.size()], "SP5;");
     const std::string curve4 = shape(p4.records, p3.records.size() + 1);
@@ -385,7 +408,7 @@ TEST_P(GraphSessionTest, AnswerFileSessionOfFiveGraphs) {
     graph(X5C, Y5C);
     EXPECT_EQ(console(), transcript[4]);
     io::test_end();
-    const PlotFile p5 = read_plot("/tmp/curves_graph_page3.plt");
+    const PlotFile p5 = read_plot("page3.plt");
     const std::size_t n5 = p5.records.size();
     ASSERT_GT(n5, 12u);
     EXPECT_EQ(shape(p5.records, n5 - 11),
@@ -402,8 +425,8 @@ namespace {
 TEST_F(GraphTest, SameLayoutAtTheKeyboardEditsTheTitleEnteredBefore) {
     // Second graph: a new page with the same layout; the upper title was
     // entered before, so the title editor shows it and takes commands until E.
-    begin("0,2,1\n0,1,0.5\n/tmp/curves_graph_kb1.plt\nF\nR\nn\ny\nOld upper\n0,1\n1\nn\n"
-          "n\ny\n/tmp/curves_graph_kb2.plt\nn\nyes\nRNew upper\nE\n0,1\n2\nn\n");
+    begin("0,2,1\n0,1,0.5\nkb1.plt\nF\nR\nn\ny\nOld upper\n0,1\n1\nn\n"
+          "n\ny\nkb2.plt\nn\nyes\nRNew upper\nE\n0,1\n2\nn\n");
     graph(X5, Y5);
     console();
     graph(X5, Y5);
@@ -420,7 +443,7 @@ TEST_F(GraphTest, SameLayoutAtTheKeyboardEditsTheTitleEnteredBefore) {
               " Enter Pen Number "
               " Label trace? ");
     io::test_end();
-    const PlotFile p = read_plot("/tmp/curves_graph_kb2.plt");
+    const PlotFile p = read_plot("kb2.plt");
     EXPECT_EQ(p.records[1], "SP2;");
     const std::size_t n = p.records.size();
     EXPECT_EQ(shape(p.records, n - 5), "SI 0.285, 0.375; PU LB[New upper] END SI 0.190, 0.250;");
@@ -450,14 +473,14 @@ TEST_F(GraphTest, UnusableAxesAreNotDrawn) {
     };
     for (const Case& k : cases) {
         SetUp();
-        begin(std::string(k.axes) + "/tmp/curves_graph_bad.plt\nX\nY\nn\nn\n0,1\n1\nn\n");
+        begin(std::string(k.axes) + "bad.plt\nX\nY\nn\nn\n0,1\n1\nn\n");
         graph(X5, Y5);
         const std::string out = console();
         const std::string tail = k.console_tail;
         ASSERT_GE(out.size(), tail.size()) << k.axes;
         EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << k.axes;
         io::test_end();
-        EXPECT_EQ(shape(read_plot("/tmp/curves_graph_bad.plt").records), k.plot) << k.axes;
+        EXPECT_EQ(shape(read_plot("bad.plt").records), k.plot) << k.axes;
     }
 }
 
@@ -480,17 +503,17 @@ TEST_F(GraphTest, PageRendersWithAnIndependentHpglReader) {
         s2[i] = 0.1f + 0.001f * i;
         rdb[i] = static_cast<float>(0.5 * std::cos(2 * M_PI * s2[i]) / (1 + s2[i]));
     }
-    begin("0,2.5,0.5\n-0.5,1,0.5\n/tmp/curves_graph_render.plt\nSpacing (wavelengths)\n"
+    begin("0,2.5,0.5\n-0.5,1,0.5\nrender.plt\nSpacing (wavelengths)\n"
           "Normalized resistance\ny\nHalf-wave dipoles\ny\nMutual coupling\n4,1\n1\n"
           "y\nR12/R11\nreaction form\n"
           "y\n0,2\n2\ny\nRModel\nE\nRcosine\nE\n");
     graph(s, r);
     graph(s2, rdb);
     io::test_end();
-    const std::string out = "/tmp/curves_graph_render.pbm";
+    const std::string out = "render.pbm";
     std::remove(out.c_str());
     const std::string cmd = std::string(hp2xx) + " -m pbm -d 100 -f " + out +
-                            " /tmp/curves_graph_render.plt 2>&1";
+                            " render.plt 2>&1";
     std::FILE* pipe = popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string report;
@@ -516,6 +539,34 @@ TEST_F(GraphTest, PageRendersWithAnIndependentHpglReader) {
     RecordProperty("ink_fraction", std::to_string(fraction));
     EXPECT_GT(fraction, 0.005) << "picture nearly empty";
     EXPECT_LT(fraction, 0.5) << "picture nearly black";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphTest, DataBeyondTheCurveTableDrawsThePageWithoutTheCurve) {
+    // 32769 points: more than the curve's data spline holds.  The curve is
+    // refused; the page is drawn on the scales of the answers.
+    std::vector<float> x(32769), y(32769);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = 2.0f * i / 32768.0f;
+        y[i] = 0.5f;
+    }
+    begin("0,2,1\n0,1,0.5\nlong.plt\nFrequency (GHz)\nR (ohm)\nn\nn\n0,1\n3\nn\n");
+    graph(x, y);
+    const std::string out = console();
+    EXPECT_NE(out.find(" Enter Pen Number  Label trace?  Curve not drawn: more than 32768 points\n"),
+              std::string::npos)
+        << out;
+    io::test_end();
+    const PlotFile p = read_plot("long.plt");
+    EXPECT_EQ(shape(p.records),
+              "IN; SP3; " + PAGE_AXES_SOLID + " PU LB[Frequency (GHz)] END PU VERT LB[R (ohm)] END HORZ");
+    EXPECT_EQ(std::vector<std::string>(p.records.begin() + 3, p.records.begin() + 8),
+              (std::vector<std::string>{move_record(false, 1524, 1219), move_record(true, 9144, 1219),
+                                        move_record(true, 9144, 6298), move_record(true, 1524, 6298),
+                                        move_record(true, 1524, 1219)}));
 }
 
 }  // namespace
