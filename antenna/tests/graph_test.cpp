@@ -391,6 +391,11 @@ TEST_P(GraphSessionTest, AnswerFileSessionOfFiveGraphs) {
               "IN; SP1; PU PD PD PD PD " + PAGE_AXES_SOLID +
                   " PU LB[Frequency (GHz)] END PU VERT LB[R (ohm)] END HORZ"
                   " SI 0.285, 0.375; PU LB[Upper two] END SI 0.190, 0.250;");
+    EXPECT_EQ(std::vector<std::string>(p3.records.begin() + 8, p3.records.begin() + 13),
+              (std::vector<std::string>{move_record(false, 1524, 1219), move_record(true, 9144, 1219),
+                                        move_record(true, 9144, 6298), move_record(true, 1524, 6298),
+                                        move_record(true, 1524, 1219)}))
+        << "the wide frame of a page without legend";
     EXPECT_EQ(read_plot("page1.plt").records, p2.records) << "the first page is complete";
 
     // 4. Same page without a legend: no label question, pen 5 and the curve only.
