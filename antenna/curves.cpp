@@ -84,7 +84,7 @@ void RAPLC(const float* X, const float* Y, int N, float XMIN, float YMIN, float 
     for (const std::string& fault : {axis_fault("x", XMIN, XMAX), axis_fault("y", YMIN, YMAX)})
         if (!fault.empty()) return refuse(fault);
 
-    // 2. Scales, inches per data unit, and 5. the data values at the frame's
+    // Scales, inches per data unit, and the data values at the frame's
     // left and bottom edges: set even when the curve itself is refused
     // below, so that the axes drawn after it match the answers.
     PLOTIF.XSCAL = store((D(PLOTIF.XRIGHT) - D(PLOTIF.XLEFT)) / (D(XMAX) - D(XMIN)));
@@ -102,10 +102,10 @@ void RAPLC(const float* X, const float* Y, int N, float XMIN, float YMIN, float 
 
     RaplcState& s = RAPLC_STATE;
 
-    // 1. The data spline.
+    // The data spline.
     SPLINP(X, Y, N, s.B.data(), s.C.data(), s.D.data());
 
-    // 3. The work curve: the data itself when it gives at most 7001 points
+    // The work curve: the data itself when it gives at most 7001 points
     // with its sub-steps, else the data spline resampled to about 7000
     // pieces.  The counts are formed in 64 bits: NSTEP + 1 and N (NSTEP + 1)
     // can exceed the 32-bit range.
@@ -127,15 +127,15 @@ void RAPLC(const float* X, const float* Y, int N, float XMIN, float YMIN, float 
         }
     }
 
-    // 4. The work spline.
+    // The work spline.
     SPLINP(s.XW.data(), s.YW.data(), s.M, s.BW.data(), s.CW.data(), s.DW.data());
 
-    // 6. Pen up to the first data point.
+    // Pen up to the first data point.
     float x_in = 0, y_in = 0;
     to_inches(X[0], Y[0], XMIN, YMIN, XMAX, YMAX, x_in, y_in);
     curve_move(-1, x_in, y_in, IPAT);
 
-    // 7. NSTEP + 1 pieces along the work spline per work interval.
+    // NSTEP + 1 pieces along the work spline per work interval.
     for (int j = 1; j < s.M; ++j) {
         const float hs = store((D(s.XW[j]) - D(s.XW[j - 1])) / static_cast<double>(pieces));
         for (std::int64_t k = 1; k <= pieces; ++k) {

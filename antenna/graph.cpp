@@ -74,7 +74,7 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
     RcpltState& s = RCPLT_STATE;
     const bool older = plot_form() == PlotForm::Older;
 
-    // 1-3. A later curve: same page, or a new page with the same layout, or
+    // A later curve: same page, or a new page with the same layout, or
     // a new page with new axes.
     s.curve += 1;
     bool new_axes = s.curve == 1;
@@ -97,7 +97,7 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
     }
 
     if (!to_pattern) {
-        // 4. New axes from the range of the data.
+        // New axes from the range of the data.
         if (new_axes) {
             s.curve = 1;
             const int n = std::max(N, 0);
@@ -122,11 +122,11 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
             s.device = 2;
         }
 
-        // 5. The plot file.
+        // The plot file.
         io::write_prompt(io::CONSOLE, " Enter Plot File Name ");
         s.file = io::read_answer_text(channel, NAME_WIDTH);
 
-        // 6. Titles.
+        // Titles.
         if (s.layout == 1) {
             if (ask(" Change lower title? ") == 1) {
                 title_prompt(" Enter Lower Title");
@@ -166,17 +166,17 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
         }
     }
 
-    // 7-8. Steps, pattern and pen of this curve.
+    // Steps, pattern and pen of this curve.
     io::write_prompt(io::CONSOLE, " Enter # of steps between data, Plot Pattern ");
     io::read_answer(channel, {&s.steps, &s.pattern});
     PLOTIF.DASHL = s.pattern == 1 ? 0.0f : DASH_STEP;
     io::write_prompt(io::CONSOLE, " Enter Pen Number ");
     io::read_answer(channel, {&s.pen});
 
-    // 9. A new page starts a new plot file (closing the previous one).
+    // A new page starts a new plot file (closing the previous one).
     if (s.curve == 1) PINITF(s.device, s.file);
 
-    // 10. The trace legend: asked for every curve of a page whose first
+    // The trace legend: asked for every curve of a page whose first
     // curve was labelled.
     if (s.page_legend == 1 || s.curve == 1) {
         s.trace_label = ask(" Label trace? ");
@@ -189,7 +189,7 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
         }
     }
 
-    // 11. The frame, narrower and lower when the page has a legend.
+    // The frame, narrower and lower when the page has a legend.
     PLOTIF.XLEFT = FRAME_LEFT;
     PLOTIF.YBOT = FRAME_BOTTOM;
     if (s.page_legend == 1) {
@@ -200,18 +200,18 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
         PLOTIF.YTOP = FRAME_TOP;
     }
 
-    // 12. The curve; it sets the data origin and scales.
+    // The curve; it sets the data origin and scales.
     PPEN(s.pen);
     RAPLC(X, Y, N, s.xstart, s.ystart, s.xstop, s.ystop, s.steps, s.pattern);
 
-    // 13. The legend row, its sample line in dash steps even for pattern 1.
+    // The legend row, its sample line in dash steps even for pattern 1.
     if (s.trace_label == 1) {
         PLOTIF.DASHL = DASH_STEP;
         TRACEL(s.curve, s.pattern, s.trace_upper.substr(0, UPPER_TRACE_WIDTH),
                s.trace_lower.substr(0, LOWER_TRACE_WIDTH));
     }
 
-    // 14. A further curve on a page already drawn.
+    // A further curve on a page already drawn.
     if (s.same_page == 1 && s.device == 2) return;
 
     // The grid, the axis lines and the numbers need usable scales: with an
@@ -219,7 +219,7 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
     const std::string fault = axes_fault(s);
     if (!fault.empty()) io::write_record(io::CONSOLE, " Axes not drawn: " + fault);
 
-    // 15. Frame, grid and axis lines.
+    // Frame, grid and axis lines.
     if (s.grid == 1 && fault.empty()) {
         if (PLOTIF.IPUNIT == PLOT_CHANNEL) PPEN(1);
         GRIDL(s.xinc, s.yinc, s.xstart, s.ystart, s.xstop, s.ystop, s.grid_pattern);
@@ -227,7 +227,7 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
         YSCALE(s.ystart, s.yinc, s.ystop);
     }
 
-    // 17. Numbers, axis titles and the page titles.
+    // Numbers, axis titles and the page titles.
     if (s.device == 2) {
         if (s.number_switch != -1 && fault.empty())
             GRDLB(s.xnum_step, s.ynum_step, s.xstart, s.ystart, s.xstop, s.ystop, s.xmul, s.ymul);
