@@ -329,13 +329,23 @@ bool parse_double(const std::string& s, double& out) {
 // Decimal digits of a value
 // ---------------------------------------------------------------------------
 
+// printf of one precision and one value into a string of the length needed.
+// The C library's conversion is exact and rounds exact ties to even, as the
+// Fortran run-time does.
+std::string printf_text(const char* format, int precision, double value) {
+    int n = std::snprintf(nullptr, 0, format, precision, value);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0) + 1, '\0');
+    std::snprintf(&out[0], out.size(), format, precision, value);
+    out.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    return out;
+}
+
 // The value |v| rounded to `sig` significant digits: the digit string and the
 // decimal exponent of its first digit (v = d1.d2d3... x 10^exp10).
 void sig_digits(double v, int sig, std::string& digits, int& exp10) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*e", sig - 1, std::fabs(v));
+    std::string buf = printf_text("%.*e", sig - 1, std::fabs(v));
     digits.clear();
-    const char* p = buf;
+    const char* p = buf.c_str();
     for (; *p != 'e'; ++p)
         if (is_digit(*p)) digits.push_back(*p);
     exp10 = std::atoi(p + 1);
@@ -715,9 +725,7 @@ std::string I(long long value, int w, int m) {
 
 std::string F(double value, int w, int d) {
     if (!std::isfinite(value)) return non_finite(value, w);
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", d, std::fabs(value));
-    std::string s = buf;
+    std::string s = printf_text("%.*f", d, std::fabs(value));
     if (d == 0) s += ".";
     bool neg = std::signbit(value);
     std::string sign = neg ? "-" : "";

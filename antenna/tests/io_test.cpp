@@ -218,6 +218,8 @@ TEST(EditDescriptors, FortranBehavioursByExample) {
         {io::F(HUGE_VAL, 8, 3), "Infinity"},
         {io::F(-HUGE_VAL, 8, 3), "    -Inf"},
         {io::F(HUGE_VAL, 2, 1), "**"},
+        {io::F(1.0e300, 8, 150), "********"},  // 450 digits formed, then refused
+        {io::F(-1.0e300, 0, 1).size() == 303 ? std::string("ok") : std::string("bad"), "ok"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
