@@ -1,0 +1,602 @@
+// Tests of the polar pattern charts.
+//
+// Sources of the expected values:
+//  - Lagrange interpolation reproduces any polynomial of degree below the
+//    number of points; through three points at 0, 1, 2 with dyadic x every
+//    weight is exact in binary, so the quadratic comes back exactly; the cubic
+//    through four points to within a few single-precision roundings.
+//  - Geometry in closed form: a point at angle a and radius rho lies at
+//    (xc + rho cos a, yc + rho sin a); plotter units are
+//    floor(1000 x * 10160 / 9999).  A single coordinate is compared within one
+//    unit (single-precision rounding of the page coordinate); a distance from
+//    the exact centre within 3 units (each coordinate is truncated twice, to
+//    thousandths and to units: up to 2 units low on both axes).
+//  - The chart's label texts and fields, the closed/open classification of
+//    0..355, -90..90, 0..270, the -40 dB clamp and the thinning of a 0.25
+//    degree dashed pattern, as the chart description states them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+#include "io.h"
+#include "plot_driver.h"
+#include "polar.h"
+
+namespace {
+
+constexpr double DEG = 0.01745329;   // radians per degree as the charts use it
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> split_records(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", at);
+        EXPECT_NE(end, std::string::npos);
+        if (end == std::string::npos) break;
+        out.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
+
+bool is_move(const std::string& r) { return r.compare(0, 5, "PU;PA") == 0 || r.compare(0, 5, "PD;PA") == 0; }
+bool is_down(const std::string& r) { return r.compare(0, 5, "PD;PA") == 0; }
+int rec_x(const std::string& r) { return std::stoi(r.substr(5, 6)); }
+int rec_y(const std::string& r) { return std::stoi(r.substr(12, 6)); }
+
+// Plotter units of a page coordinate in inches, exact.
+double units(double inches) { return std::floor(inches * 1000.0 * 10160.0 / 9999.0); }
+
+// Largest distance (plotter units) of the move records' points from the
+// circle of radius rho about (xc, yc).
+double worst_off_circle(const std::vector<std::string>& recs, double xc, double yc, double rho) {
+    const double k = 1000.0 * 10160.0 / 9999.0;
+    double worst = 0;
+    for (const auto& r : recs) {
+        const double dx = rec_x(r) - xc * k, dy = rec_y(r) - yc * k;
+        worst = std::max(worst, std::fabs(std::hypot(dx, dy) - rho * k));
+    }
+    return worst;
+}
+
+class Polar : public ::testing::Test {
+protected:
+    void SetUp() override { start(""); }
+    void TearDown() override {
+        io::test_end();
+        reset_plot_driver();
+        reset_polar();
+        INPUTL.INUNIT = io::KEYBOARD;
+    }
+    void start(const std::string& keyboard) {
+        reset_plot_driver();
+        reset_polar();
+        reset_nyes_state();
+        INPUTL.INUNIT = io::KEYBOARD;
+        io::test_begin(keyboard);
+        name_ = path("plt");
+    }
+    std::string path(const std::string& ext) {
+        return ::testing::TempDir() + "polar_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               "." + ext;
+    }
+    void open() { PINITF(2, name_); }
+    std::vector<std::string> records(const std::string& file) {
+        io::close(PLOT_CHANNEL);
+        std::vector<std::string> r = split_records(file_bytes(file));
+        EXPECT_FALSE(r.empty());
+        if (!r.empty()) {
+            EXPECT_EQ(r.front(), "IN;");
+            r.erase(r.begin());
+        }
+        return r;
+    }
+    std::vector<std::string> body() { return records(name_); }
+    std::string name_;
+};
+
+TEST(Lagrange, ReproducesPolynomials) {
+    // Quadratic 3x^2 - 2x + 5 through x = 0, 1, 2: exact at dyadic x.
+    const float xa[3] = {0.0f, 1.0f, 2.0f};
+    float ya[3];
+    auto quad = [](double x) { return 3.0 * x * x - 2.0 * x + 5.0; };
+    for (int i = 0; i < 3; ++i) ya[i] = static_cast<float>(quad(xa[i]));
+    for (float x : {0.0f, 0.5f, 1.0f, 1.25f, 1.5f, 2.0f, -0.5f, 2.5f, 0.125f})
+        EXPECT_EQ(ALGIP(x, xa, ya, 3), static_cast<float>(quad(x))) << x;
+
+    // Cubic x^3 - 4x^2 + x + 2 through 10, 15, 20, 25 (pattern angles):
+    // within a few roundings of single precision, relative to the values.
+    const float xb[4] = {10.0f, 15.0f, 20.0f, 25.0f};
+    float yb[4];
+    auto cubic = [](double x) { return x * x * x - 4.0 * x * x + x + 2.0; };
+    for (int i = 0; i < 4; ++i) yb[i] = static_cast<float>(cubic(xb[i]));
+    double worst = 0;
+    for (int s = 0; s <= 30; ++s) {
+        const float x = 10.0f + 0.5f * static_cast<float>(s);
+        const double rel = std::fabs(ALGIP(x, xb, yb, 4) - cubic(x)) / 12000.0;   // largest |y| on the range
+        worst = std::max(worst, rel);
+    }
+    EXPECT_LT(worst, 5e-7) << "worst relative error " << worst;
+
+    // At the nodes the weights are exactly 0 and 1.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ALGIP(xb[i], xb, yb, 4), yb[i]);
+    // One point: the constant.
+    EXPECT_EQ(ALGIP(3.0f, xb, yb, 1), yb[0]);
+}
+
+TEST_F(Polar, CircleOfChords) {
+    PLOTIF.DASHL = 0.0f;
+    open();
+    CIRCL(5.0f, 4.0f, 2.0f, 1);
+    const auto recs = body();
+    ASSERT_EQ(recs.size(), 181u);
+    EXPECT_EQ(recs[0], "PU;PA  7112,  4064;");   // (7.0, 4.0) in
+    for (std::size_t i = 1; i < recs.size(); ++i) EXPECT_TRUE(is_down(recs[i]));
+    const double worst = worst_off_circle(recs, 5.0, 4.0, 2.0);
+    EXPECT_LE(worst, 3.0) << "worst distance from the circle, plotter units";
+    // The point at 2j degrees.
+    for (int j : {45, 90, 135, 180}) {
+        const double a = 2.0 * j * DEG;
+        EXPECT_NEAR(rec_x(recs[static_cast<std::size_t>(j)]), units(5.0 + 2.0 * std::cos(a)), 1) << j;
+        EXPECT_NEAR(rec_y(recs[static_cast<std::size_t>(j)]), units(4.0 + 2.0 * std::sin(a)), 1) << j;
+    }
+}
+
+TEST_F(Polar, SimpleChart) {
+    PLOTIF.DASHL = 0.0f;
+    open();
+    CHART(5.0f, 5.0f, 3.5f);
+    const auto recs = body();
+    ASSERT_EQ(recs.size(), 8u + 4 * 181);
+    // Diameters: ends at radius r on opposite sides.
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_LE(worst_off_circle({recs[i]}, 5.0, 5.0, 3.5), 3.0) << i;
+    const double radii[4] = {3.5, 2.625, 1.75, 0.875};
+    for (int c = 0; c < 4; ++c) {
+        const auto first = recs.begin() + 8 + 181 * c;
+        EXPECT_LE(worst_off_circle({first, first + 181}, 5.0, 5.0, radii[c]), 3.0) << radii[c];
+    }
+}
+
+// Label texts of the "LB" records with the end-of-text and ";" removed.
+std::vector<std::string> label_texts(const std::vector<std::string>& recs) {
+    std::vector<std::string> out;
+    for (const auto& r : recs) {
+        if (r.compare(0, 2, "LB") != 0) continue;
+        EXPECT_GE(r.size(), 4u);
+        EXPECT_EQ(r.substr(r.size() - 2), std::string("\x03;"));
+        out.push_back(r.substr(2, r.size() - 4));
+    }
+    return out;
+}
+
+TEST_F(Polar, FullChartLabels) {
+    PLOTIF.CHWID = 0.2f;
+    PLOTIF.CHHGT = 0.3f;
+    open();
+    POCLAB(3.75f, 5.1f, 4.0f, 15.0f);
+    const auto recs = body();
+    ASSERT_EQ(recs.size(), 1u + 1 + 2 * 24 + 2 * 3 + 1);
+    EXPECT_EQ(recs[0], "SI 0.190, 0.250;");
+    EXPECT_EQ(recs[1], " DI 0,-1;");
+    EXPECT_EQ(recs.back(), "SI 0.333, 0.500;");   // the kept cell restored
+    // -165 to 180 in steps of 15: 2 characters for 0 to 90, 3 for 105 to 180
+    // and -90 to -15, 4 for -165 to -105; then the rings 10, 20, 30.
+    std::vector<std::string> want;
+    for (int n = -165; n <= 180; n += 15) {
+        const int width = (n >= 0 && n <= 90) ? 2 : (n >= 105 || (n >= -90 && n <= -15)) ? 3 : 4;
+        std::string t = std::to_string(n);
+        want.push_back(std::string(static_cast<std::size_t>(width) - t.size(), ' ') + t);
+    }
+    for (const char* ring : {"10", "20", "30"}) want.push_back(ring);
+    EXPECT_EQ(label_texts(recs), want);
+
+    // Positions from the label placement rule with the cell 0.114 x 0.15.
+    const double r = 3.75, xc = 5.1, yc = 4.0, cw = 0.114, ch = 0.15;
+    auto label_pen_up = [&](int n) {
+        return recs[2 + 2 * static_cast<std::size_t>((n + 165) / 15)];
+    };
+    // 0 degrees (on the x axis): d = r + 0.68 ch, w = 1.18 - 0.18.
+    EXPECT_NEAR(rec_x(label_pen_up(0)), units(r + 0.68 * ch + xc - 0.25 * ch), 1);
+    EXPECT_NEAR(rec_y(label_pen_up(0)), units(1.0 * cw + yc), 1);
+    // 90 degrees: d = r + 1.18 cw.
+    EXPECT_NEAR(rec_x(label_pen_up(90)), units(xc - 0.25 * ch), 1);
+    EXPECT_NEAR(rec_y(label_pen_up(90)), units(1.0 * cw + r + 1.18 * cw + yc), 1);
+    // 45 degrees: the corner of the label's cell on the circle.
+    {
+        const double a = 45 * DEG, u = 1.18 * cw, v = 0.68 * ch;
+        const double p = v * std::cos(a) + u * std::sin(a), q = r * r - u * u - v * v;
+        const double d = p + std::sqrt(q - p * p);
+        EXPECT_NEAR(rec_x(label_pen_up(45)), units(d * std::cos(a) + xc - 0.25 * ch), 1);
+        EXPECT_NEAR(rec_y(label_pen_up(45)), units(1.0 * cw + d * std::sin(a) + yc), 1);
+    }
+    // -120 degrees: a 4-character label, w = 1.68 - 0.18.
+    {
+        const double a = -120 * DEG, u = -1.68 * cw, v = -0.68 * ch;
+        const double p = v * std::cos(a) + u * std::sin(a), q = r * r - u * u - v * v;
+        const double d = p + std::sqrt(q - p * p);
+        EXPECT_NEAR(rec_x(label_pen_up(-120)), units(d * std::cos(a) + xc - 0.25 * ch), 1);
+        EXPECT_NEAR(rec_y(label_pen_up(-120)), units(1.5 * cw + d * std::sin(a) + yc), 1);
+    }
+    // Ring label 10 dB at 3/4 of the radius.
+    const auto& ring = recs[recs.size() - 7];
+    EXPECT_NEAR(rec_x(ring), units(xc + 0.75 * r + 0.1 * ch), 1);
+    EXPECT_NEAR(rec_y(ring), units(yc + 0.8 * cw), 1);
+}
+
+TEST_F(Polar, HalfChartLabels) {
+    PLOTIF.CHWID = 0.114f;
+    PLOTIF.CHHGT = 0.15f;
+    open();
+    POCLAH(3.75f, 5.1f, 4.0f, 15.0f);
+    const auto recs = body();
+    ASSERT_EQ(recs.size(), 2u + 2 * 13 + 2 * 3 + 1);
+    EXPECT_EQ(label_texts(recs),
+              (std::vector<std::string>{"-90", "-75", "-60", "-45", "-30", "-15", " 0", "15", "30", "45", "60",
+                                        "75", "90", "10", "20", "30"}));
+}
+
+TEST_F(Polar, LabelsForOtherStepsAndRefusedSteps) {
+    open();
+    POCLAB(3.0f, 5.0f, 5.0f, 5.0f);     // -165, -160, ..., 190
+    POCLAH(3.0f, 5.0f, 5.0f, 0.0f);     // refused
+    POCLAB(3.0f, 5.0f, 5.0f, 0.5f);     // 720 labels: refused
+    const auto texts = label_texts(body());
+    ASSERT_EQ(texts.size(), 72u + 3);
+    EXPECT_EQ(texts[13], "-100");   // 4 characters, as -105
+    EXPECT_EQ(texts[14], "-95");
+    EXPECT_EQ(texts[32], " -5");    // negative: at least 3 characters
+    EXPECT_EQ(texts[33], " 0");
+    EXPECT_EQ(texts[52], "95");
+    EXPECT_EQ(texts[53], "100");
+    EXPECT_EQ(io::test_console(),
+              " Polar Error: more than 360 angle labels\n Polar Error: more than 360 angle labels\n");
+}
+
+TEST_F(Polar, DetailedFullChart) {
+    PLOTIF.DASHL = 0.0f;
+    PLOTIF.CHWID = 0.114f;
+    PLOTIF.CHHGT = 0.15f;
+    open();
+    SACHART(5.1f, 4.0f, 3.75f);
+    const auto recs = body();
+    const std::size_t circles = 8 + 360 + 360 + 180 + 180 + 120 + 120 + 90 + 90;
+    ASSERT_EQ(recs.size(), 48 + circles + 361 + 8 + 57);
+    // Radials from r/8 to r every 15 degrees.
+    for (std::size_t i = 0; i < 48; i += 2) {
+        EXPECT_LE(worst_off_circle({recs[i]}, 5.1, 4.0, 3.75 / 8), 3.0);
+        EXPECT_LE(worst_off_circle({recs[i + 1]}, 5.1, 4.0, 3.75), 3.0);
+    }
+    // Circle k at r - (k - 1) r / 8.
+    std::size_t at = 48;
+    const int chords[8] = {360, 360, 180, 180, 120, 120, 90, 90};
+    double worst = 0;
+    for (int k = 0; k < 8; ++k) {
+        const std::vector<std::string> c(recs.begin() + static_cast<long>(at),
+                                         recs.begin() + static_cast<long>(at) + chords[k] + 1);
+        worst = std::max(worst, worst_off_circle(c, 5.1, 4.0, 3.75 - k * 3.75 / 8));
+        at += static_cast<std::size_t>(chords[k]) + 1;
+    }
+    EXPECT_LE(worst, 3.0) << "worst distance from the chart circles";
+    // The dotted -3 dB circle at 37/40 of the radius: pen down on odd degrees.
+    const std::vector<std::string> dotted(recs.begin() + static_cast<long>(at),
+                                          recs.begin() + static_cast<long>(at) + 361);
+    EXPECT_LE(worst_off_circle(dotted, 5.1, 4.0, 3.75 * 37 / 40), 3.0);
+    for (std::size_t j = 1; j <= 360; ++j) EXPECT_EQ(is_down(dotted[j]), j % 2 == 1) << j;
+    // Short axes from the centre, then the labels.
+    EXPECT_EQ(recs[at + 361], "PU;PA  5181,  4064;");
+    EXPECT_EQ(recs[at + 361 + 8], "SI 0.190, 0.250;");
+}
+
+TEST_F(Polar, DetailedHalfChart) {
+    PLOTIF.DASHL = 0.0f;
+    PLOTIF.CHWID = 0.114f;
+    PLOTIF.CHHGT = 0.15f;
+    open();
+    SACHARH(5.1f, 4.0f, 3.75f);
+    const auto recs = body();
+    const std::size_t arcs = 8 + 180 + 180 + 90 + 90 + 60 + 60 + 45 + 45;
+    ASSERT_EQ(recs.size(), 26 + arcs + 181 + 6 + (2 + 26 + 6 + 1));
+    // Every arc runs from -90 to +90 degrees: x never left of the centre.
+    const double xc_units = 5.1 * 1000 * 10160 / 9999;
+    for (std::size_t i = 0; i < 26 + arcs + 181 + 6; ++i) EXPECT_GE(rec_x(recs[i]), xc_units - 1.5) << recs[i];
+    // First arc: from the bottom (angle -90) to the top (angle 90).
+    EXPECT_EQ(recs[26], "PU;PA  5182,   254;");   // cos of -90 degrees in 0.01745329 rad is 2e-7
+    EXPECT_NEAR(rec_y(recs[26 + 180]), units(4.0 + 3.75), 1);
+}
+
+// A pattern of `count` values, all at the reference level but the ones set.
+std::vector<float> flat(int count, float level) { return std::vector<float>(static_cast<std::size_t>(count), level); }
+
+TEST_F(Polar, InterpolatedCurveClosedAndOpen) {
+    struct Row { float first, last, step; bool closed; std::size_t records; };
+    // Records: the start, k = 10 sub-steps per interval, the closing move, the
+    // final pen-up.
+    const Row rows[] = {{0.0f, 355.0f, 5.0f, true, 1 + 72 * 10 + 1 + 1},
+                        {-90.0f, 90.0f, 5.0f, false, 1 + 36 * 10 + 1},
+                        {0.0f, 270.0f, 5.0f, false, 1 + 54 * 10 + 1}};
+    PLOTIF.DASHL = 0.0f;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.last);
+        open();
+        const auto pat = flat(100, -3.0f);
+        APPLP(r.first, r.last, r.step, pat.data(), 1, -3.0f, 1, 3.75f, 5.1f, 4.0f, 0.0f);
+        const auto recs = body();
+        ASSERT_EQ(recs.size(), r.records);
+        // All values at the reference: a circle (or arc) at the chart radius.
+        EXPECT_LE(worst_off_circle(recs, 5.1, 4.0, 3.75), 3.0);
+        if (r.closed) {
+            EXPECT_EQ(recs[recs.size() - 2].substr(5), recs[0].substr(5));
+        }
+        EXPECT_EQ(recs.back().substr(0, 5), "PU;PA");
+    }
+}
+
+TEST_F(Polar, InterpolatedCurveFollowsTheValues) {
+    // A cardioid-like pattern in dB on 0..355 every 5 degrees; between the
+    // pattern angles the drawn radius follows the interpolation of its
+    // neighbours, and at the pattern angles it is the value's radius.
+    std::vector<float> pat(72);
+    for (int i = 0; i < 72; ++i) pat[static_cast<std::size_t>(i)] = static_cast<float>(-20.0 * (1.0 - std::cos(5.0 * i * DEG)) / 2.0);
+    PLOTIF.DASHL = 0.0f;
+    open();
+    APPLP(0.0f, 355.0f, 5.0f, pat.data(), 1, 0.0f, 1, 3.75f, 5.1f, 4.0f, 0.0f);
+    const auto recs = body();
+    ASSERT_EQ(recs.size(), 723u);
+    double worst = 0;
+    for (int i = 1; i < 72; ++i) {
+        // Sub-step 10 i lands on pattern angle 5 i.
+        const auto& rec = recs[static_cast<std::size_t>(10 * i)];
+        const double rho = 3.75 * (pat[static_cast<std::size_t>(i)] / 40.0 + 1.0);
+        const double a = 5.0 * i * DEG;
+        worst = std::max({worst, std::fabs(rec_x(rec) - units(5.1 + rho * std::cos(a))),
+                          std::fabs(rec_y(rec) - units(4.0 + rho * std::sin(a)))});
+    }
+    EXPECT_LE(worst, 1.0) << "worst position error at the pattern angles, plotter units";
+}
+
+TEST_F(Polar, DashedQuarterDegreePatternIsThinnedToOneDegree) {
+    // 0 to 359.75 every 0.25 degree: 1440 values; a dashed curve plots values
+    // 1, 5, 9, ... one degree apart, 360 points, and closes.
+    std::vector<float> pat(1440);
+    for (std::size_t i = 0; i < pat.size(); ++i) pat[i] = -static_cast<float>(i % 40);
+    PLOTIF.DASHL = 0.0f;   // one cycle step per sub-step, so records count the points
+    open();
+    APPLP(0.0f, 359.75f, 0.25f, pat.data(), 1, 0.0f, 2, 3.75f, 5.1f, 4.0f, 0.0f);
+    const auto recs = body();
+    for (int i = 0; i < 360; ++i) {
+        EXPECT_EQ(APPLP_STATE.A[static_cast<std::size_t>(i)], static_cast<float>(i));
+        const float v = pat[4 * static_cast<std::size_t>(i)];
+        EXPECT_FLOAT_EQ(APPLP_STATE.R[static_cast<std::size_t>(i)], v / 40.0f + 1.0f) << i;
+    }
+    // Closed: A(361) = 360 with R(1), A(362) = 361 with R(2).
+    EXPECT_EQ(APPLP_STATE.A[360], 360.0f);
+    EXPECT_EQ(APPLP_STATE.R[360], APPLP_STATE.R[0]);
+    EXPECT_EQ(APPLP_STATE.A[361], 361.0f);
+    // Start, one sub-step of one degree per interval (360), close, pen-up.
+    ASSERT_EQ(recs.size(), 1u + 360 + 1 + 1);
+    // Pattern 2 alternates the pen on every one-degree step.
+    EXPECT_TRUE(is_down(recs[1]));
+    EXPECT_FALSE(is_down(recs[2]));
+}
+
+TEST_F(Polar, RadiusScaleKindsAndTheFortyDecibelClamp) {
+    // Straight segments at 0, 90, 180 degrees (open): values at the
+    // reference, 50 dB below it (clamped to the centre) and 20 dB below.
+    PLOTIF.DASHL = 0.0f;
+    open();
+    const float db[3] = {10.0f, -40.0f, -10.0f};
+    APATQ(0.0f, 180.0f, 90.0f, db, 1, 10.0f, 1, 2.0f, 5.0f, 4.0f, 0.0f);
+    // Power and voltage: 10 dB and 20 dB below are a tenth of the radius.
+    const float p[3] = {0.0f, -10.0f, -10.0f};
+    APATQ(0.0f, 180.0f, 90.0f, p, 2, 0.0f, 1, 2.0f, 5.0f, 4.0f, 0.0f);
+    const float v[3] = {0.0f, -20.0f, -20.0f};
+    APATQ(0.0f, 180.0f, 90.0f, v, 3, 0.0f, 1, 2.0f, 5.0f, 4.0f, 0.0f);
+    // An unknown kind keeps the factor of the point before (0 at first).
+    APATQ(0.0f, 180.0f, 90.0f, v, 7, 0.0f, 1, 2.0f, 5.0f, 4.0f, 0.0f);
+    const auto recs = body();
+    ASSERT_EQ(recs.size(), 4u * 4);
+    EXPECT_EQ(recs[0], "PU;PA  7112,  4064;");   // reference on the outer circle
+    EXPECT_EQ(recs[1], "PD;PA  5080,  4064;");   // -50 dB at the centre
+    EXPECT_NEAR(rec_x(recs[2]), units(5.0 - 1.0), 1);   // -20 dB at half the radius
+    EXPECT_EQ(recs[3].substr(5), recs[2].substr(5));
+    EXPECT_EQ(recs[4], "PU;PA  7112,  4064;");
+    for (std::size_t i : {5u, 9u}) {
+        EXPECT_NEAR(rec_y(recs[i]), units(4.0 + 0.2), 1) << i;
+        EXPECT_NEAR(rec_x(recs[i]), units(5.0), 1) << i;
+    }
+    EXPECT_NEAR(rec_x(recs[10]), units(5.0 - 0.2), 1);
+    for (std::size_t i = 12; i < 16; ++i) EXPECT_EQ(recs[i].substr(5), "  5080,  4064;") << i;
+}
+
+TEST_F(Polar, StraightSegmentsCloseFullCircles) {
+    PLOTIF.DASHL = 0.0f;
+    struct Row { float first, last, step; std::size_t records; };
+    const Row rows[] = {{0.0f, 355.0f, 5.0f, 72 + 1 + 1}, {-90.0f, 90.0f, 5.0f, 37 + 1}, {0.0f, 270.0f, 5.0f, 55 + 1},
+                        {0.0f, 360.0f, 5.0f, 73 + 1 + 1}};
+    const auto pat = flat(80, 0.0f);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.last);
+        open();
+        APATQ(r.first, r.last, r.step, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);
+        const auto recs = body();
+        EXPECT_EQ(recs.size(), r.records);
+        EXPECT_LE(worst_off_circle(recs, 5.0, 5.0, 3.0), 3.0);
+    }
+}
+
+TEST_F(Polar, ShortClosedPatternsStayFinite) {
+    // Closed patterns of 1, 2 and 3 points: the interpolation windows would
+    // repeat a point; every drawn point must stay on the page.
+    PLOTIF.DASHL = 0.0f;
+    const float pat[3] = {0.0f, -10.0f, -20.0f};
+    struct Row { float first, last, step; };
+    for (const Row& r : {Row{10.0f, 10.0f, 5.0f}, Row{0.0f, 180.0f, 180.0f}, Row{0.0f, 240.0f, 120.0f}}) {
+        SCOPED_TRACE(r.step);
+        open();
+        APPLP(r.first, r.last, r.step, pat, 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);
+        const auto recs = body();
+        ASSERT_GE(recs.size(), 3u);
+        for (const auto& rec : recs) {
+            ASSERT_TRUE(is_move(rec)) << rec;
+            EXPECT_EQ(rec.find('*'), std::string::npos) << rec;
+            // Within the chart's outer circle (the factor never exceeds 1 much).
+            EXPECT_LE(std::hypot(rec_x(rec) - units(5.0), rec_y(rec) - units(5.0)), units(3.0) * 1.6) << rec;
+        }
+    }
+    // Two points of an open pattern (0 and 10 degrees of a range to 15): a
+    // straight interpolation between them.
+    open();
+    APPLP(0.0f, 15.0f, 10.0f, pat, 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);
+    const auto recs = body();
+    ASSERT_EQ(recs.size(), 1u + 20 + 1);
+    EXPECT_NEAR(std::hypot(rec_x(recs[10]) - units(5.0), rec_y(recs[10]) - units(5.0)),
+                3.0 * (1.0 - 5.0 / 40.0) * 10160.0 / 9.999, 1.5);
+}
+
+TEST_F(Polar, RefusedCurves) {
+    const auto pat = flat(4000, 0.0f);
+    open();
+    APPLP(0.0f, 359.9f, 0.1f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);   // 3600 points
+    APPLP(0.0f, 10.0f, 0.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);    // zero step
+    APPLP(0.0f, 10.0f, 400.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);  // beyond a turn
+    APATQ(0.0f, 10.0f, 0.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);    // zero step
+    APPLP(0.0f, -10.0f, 5.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);   // no points
+    EXPECT_TRUE(body().empty());
+    EXPECT_EQ(io::test_console(),
+              " Polar Error: more than 1441 pattern points\n"
+              " Polar Error: more than 1441 pattern points\n"
+              " Polar Error: angle step beyond a full turn\n"
+              " Polar Error: more than 32768 pattern points\n");
+}
+
+TEST_F(Polar, FullChartDialogueFromTheKeyboard) {
+    // Names within the 40-character field: relative to the working directory.
+    name_ = "polar_dialogue_1.plt";
+    const std::string second = "polar_dialogue_2.plt";
+    io::test_begin(name_ + "\n1\n3\n" "y\n2,4\n" "n\n" + second + "\n1\n5\n");
+    const auto pat = flat(72, 0.0f);
+    int device = 0;
+    PPATP(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, device, io::KEYBOARD);
+    EXPECT_EQ(device, 2);
+    EXPECT_EQ(PLOTIF.DASHL, 0.0f);
+    PPATP(0.0f, 355.0f, 5.0f, pat.data(), -3.0f, device, io::KEYBOARD);   // same page
+    EXPECT_EQ(PLOTIF.DASHL, 0.05f);
+    PPATP(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, device, io::KEYBOARD);    // new file
+    EXPECT_EQ(io::test_console(),
+              " Enter Plot File Name  Enter Plot Pattern  Enter pen number "
+              " Plot on same page?  Enter Plot Pattern, Pen Number "
+              " Plot on same page?  Enter Plot File Name  Enter Plot Pattern  Enter pen number ");
+    const auto first = records(name_);
+    // Pen 1 for the chart, the chart (1982 records), the pen, the curve; then
+    // the second curve's pen and dashed curve.
+    ASSERT_GT(first.size(), 1982u + 2);
+    EXPECT_EQ(first[0], "SP1;");
+    EXPECT_EQ(first[1983], "SP3;");
+    std::size_t pen4 = 0;
+    for (std::size_t i = 1984; i < first.size(); ++i)
+        if (first[i] == "SP4;") pen4 = i;
+    EXPECT_EQ(pen4, 1984u + 723);
+    const auto second_recs = records(second);
+    EXPECT_EQ(second_recs[1983], "SP5;");
+}
+
+TEST_F(Polar, HalfChartDialogueFromAnAnswerFile) {
+    name_ = "polar_dialogue_half.plt";
+    const std::string answers = path("ans");
+    {
+        std::ofstream a(answers);
+        a << name_ << "\n2, 0.1\n6\n" << "1\n3 2\n";
+    }
+    io::open_text(io::ANSWER_FILE, answers, io::TextOpen::Existing);
+    INPUTL.INUNIT = io::ANSWER_FILE;
+    const auto pat = flat(37, 0.0f);
+    int device = 0;
+    PPATH(-90.0f, 90.0f, 5.0f, pat.data(), 0.0f, device, io::ANSWER_FILE);
+    EXPECT_EQ(PLOTCC.IHFLAG, 2);
+    EXPECT_EQ(PLOTIF.DASHL, 0.1f);   // the dash step as entered
+    PPATH(-90.0f, 90.0f, 5.0f, pat.data(), 0.0f, device, io::ANSWER_FILE);
+    std::string name40 = name_;
+    name40.resize(40, ' ');
+    EXPECT_EQ(io::test_console(),
+              " Enter Plot File Name " + name40 + "\n Enter Plot Pattern, Plotter Incr (in.)  2 0.1\n"
+              " Enter pen number  6\n Enter 1 for Same Coordinates  1\n Enter Plot Pattern, Pen Number  3 2\n");
+    const auto recs = records(name_);
+    EXPECT_EQ(recs[0], "SP1;");
+    EXPECT_NE(std::find(recs.begin(), recs.end(), "SP6;"), recs.end());
+    EXPECT_EQ(recs.back().substr(0, 5), "PU;PA");
+    EXPECT_NE(std::find(recs.begin(), recs.end(), "SP2;"), recs.end());
+}
+
+TEST_F(Polar, StraightSegmentsWithoutDialogue) {
+    const auto pat = flat(72, 0.0f);
+    PLOTIF.DASHL = 0.0f;
+    open();
+    PPATR(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, 1, 7, 1);
+    PPATR(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, 1, 8, 0);
+    const auto recs = body();
+    ASSERT_EQ(recs.size(), 1u + 1982 + 1 + 74 + 1 + 74);
+    EXPECT_EQ(recs[0], "SP1;");
+    EXPECT_EQ(recs[1983], "SP7;");
+    EXPECT_EQ(recs[1983 + 75], "SP8;");
+}
+
+TEST(PolarDeath, StraightSegmentDialogueRefusesTheScreen) {
+    const float pat[2] = {0.0f, 0.0f};
+    auto run = [&pat]() {
+        reset_polar();
+        io::test_begin("1\n1\n");
+        PPATQ(0.0f, 10.0f, 10.0f, pat, 0.0f, 1, io::KEYBOARD);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Polar, ChartRendersWithHp2xx) {
+    if (std::system("command -v hp2xx > /dev/null 2>&1") != 0) GTEST_SKIP() << "hp2xx is not installed";
+    std::vector<float> pat(72);
+    for (int i = 0; i < 72; ++i) {
+        const double c = std::cos(5.0 * i * DEG);
+        pat[static_cast<std::size_t>(i)] = static_cast<float>(10.0 * std::log10(std::max(c * c, 1e-5)));
+    }
+    PLOTIF.CHWID = 0.114f;
+    PLOTIF.CHHGT = 0.15f;
+    PLOTIF.DASHL = 0.05f;
+    open();
+    PPATR(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, 2, 2, 1);
+    io::close(PLOT_CHANNEL);
+    const std::string pbm = name_ + ".pbm";
+    std::remove(pbm.c_str());
+    const std::string cmd = "hp2xx -q -m pbm -f " + pbm + " " + name_ + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const std::string img = file_bytes(pbm);
+    std::istringstream head(img);
+    std::string magic;
+    int w = 0, h = 0;
+    head >> magic >> w >> h;
+    ASSERT_EQ(magic, "P4");
+    const std::size_t bytes = static_cast<std::size_t>((w + 7) / 8) * static_cast<std::size_t>(h);
+    ASSERT_GE(img.size(), bytes);
+    long set = 0;
+    for (std::size_t i = img.size() - bytes; i < img.size(); ++i)
+        set += __builtin_popcount(static_cast<unsigned char>(img[i]));
+    const double fraction = static_cast<double>(set) / (static_cast<double>(w) * h);
+    EXPECT_GT(fraction, 0.005);
+    EXPECT_LT(fraction, 0.5);
+}
+
+}  // namespace
