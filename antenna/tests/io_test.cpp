@@ -219,7 +219,10 @@ TEST(EditDescriptors, FortranBehavioursByExample) {
         {io::F(-HUGE_VAL, 8, 3), "    -Inf"},
         {io::F(HUGE_VAL, 2, 1), "**"},
         {io::F(1.0e300, 8, 150), "********"},  // 450 digits formed, then refused
-        {io::F(-1.0e300, 0, 1).size() == 303 ? std::string("ok") : std::string("bad"), "ok"},
+        // F0.1 of -1e300: the sign, 301 integer digits, the point, one decimal.
+        {std::to_string(io::F(-1.0e300, 0, 1).size()) + io::F(-1.0e300, 0, 1).substr(0, 2) +
+             io::F(-1.0e300, 0, 1).substr(301),
+         "304-1" + std::string("0.0")},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
