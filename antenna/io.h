@@ -34,6 +34,8 @@ constexpr int ANSWER_FILE = 50;
 [[noreturn]] void fatal(const std::string& message);
 
 // Normal end of a program: flush and close every channel, exit with `status`.
+// A program that simply returns from main, or calls std::exit, gets the same
+// flushing and closing from an exit handler registered at the first open.
 [[noreturn]] void stop(int status = 0);
 
 // Flush every open channel (console and files); used before any exit.
@@ -53,7 +55,10 @@ enum class LineEnd { LF, CRLF };
 
 // Open `name` (trailing blanks ignored) on `channel` as a formatted sequential
 // file.  A channel already open is closed first.  Records written to it end in
-// `ends`.  Channels 5 and 6 cannot be reopened.
+// `ends`.  Channels 5 and 6 cannot be reopened.  As in a Fortran sequential
+// file, the file ends after the last record written: the first write after
+// opening (or after reads) cuts the file at that point.  An existing file
+// without write permission is opened for reading only (writes are fatal).
 void open_text(int channel, const std::string& name, TextOpen how, LineEnd ends = LineEnd::LF);
 
 // Open the answer file the user named on channel 50 (ANSWER_FILE) for
