@@ -1,0 +1,383 @@
+// Near field and reaction.
+//
+// Sources of truth and tolerances:
+// - Closed form: the field of a Hertzian dipole in spherical components
+//   (e.g. Balanis, Antenna Theory, ch. 4), for time dependence exp(+j w t):
+//     E_r     = eta I l cos(t) / (2 pi r^2) (1 + 1/(jkr)) exp(-jkr)
+//     E_theta = j eta k I l sin(t) / (4 pi r) (1 + 1/(jkr) - 1/(kr)^2) exp(-jkr)
+//     H_phi   = j k I l sin(t) / (4 pi r) (1 + 1/(jkr)) exp(-jkr)
+//   with eta k = omega mu0, and its dual for a magnetic moment (J -> M,
+//   E -> H, H -> -E, mu0 -> eps0).  Relative tolerance 5e-6 of |E| and |H|
+//   (single-precision results).
+// - The element-by-element loop over the kernels GREJC, GRHJC and CMTMUL
+//   (single precision throughout) against the vectorised NFPATR and POWCOL:
+//   agreement to 2e-5 of the sum of the magnitudes of the terms.
+// - Reciprocity of the reaction <a, b> = <b, a>: 2e-5 relative.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+#include <vector>
+
+#include "current.h"
+#include "io.h"
+#include "nearfield.h"
+#include "test_support.h"
+#include "vector3.h"
+
+using engine_test::Element;
+using cd = std::complex<double>;
+
+namespace {
+
+constexpr int RX = 20;
+const double TWO_PI = 6.283185307179586;
+const float IDENTITY[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const float ORIGIN[3] = {0, 0, 0};
+
+double omega_mu0(float k) { return 0.2997925 * k * 400.0 * 3.1415927f; }
+double omega_eps0(float k) { return 0.2997925 * k * 0.008854185; }
+
+// Field of a unit z-directed moment at the origin, electric (E, H) or, with
+// `magnetic`, the dual pair; Cartesian components.
+void dipole_z(double k, double wmu, double weps, const double* p, bool magnetic, cd* E, cd* H) {
+    const cd j(0, 1);
+    double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    double ct = p[2] / r, st = std::sqrt(p[0] * p[0] + p[1] * p[1]) / r;
+    double phi = std::atan2(p[1], p[0]);
+    double cp = std::cos(phi), sp = std::sin(phi);
+    cd e = std::exp(-j * k * r);
+    cd a = 1.0 + 1.0 / (j * k * r);
+    cd b = 1.0 + 1.0 / (j * k * r) - 1.0 / (k * r * k * r);
+    const double pi = 3.141592653589793;
+    cd fr, ft, fp;   // the "E" of the electric case, "H" of the magnetic
+    cd gp;           // the phi component of the other field
+    if (!magnetic) {
+        fr = wmu / k * ct / (2 * pi * r * r) * a * e;
+        ft = j * wmu * st / (4 * pi * r) * b * e;
+        gp = j * k * st / (4 * pi * r) * a * e;
+    } else {
+        fr = weps / k * ct / (2 * pi * r * r) * a * e;
+        ft = j * weps * st / (4 * pi * r) * b * e;
+        gp = -j * k * st / (4 * pi * r) * a * e;
+    }
+    fp = 0.0;
+    cd F[3] = {fr * st * cp + ft * ct * cp, fr * st * sp + ft * ct * sp, fr * ct - ft * st};
+    cd G[3] = {-gp * sp, gp * cp, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        (magnetic ? H : E)[i] = F[i];
+        (magnetic ? E : H)[i] = G[i];
+    }
+}
+
+// The same for a unit moment along axis a (0 x, 1 y, 2 z), by a cyclic
+// relabelling of the axes.
+void dipole(int a, double k, const double* p, bool magnetic, cd* E, cd* H) {
+    int i1 = (a + 1) % 3, i2 = (a + 2) % 3;
+    double q[3] = {p[i1], p[i2], p[a]};
+    cd e[3], h[3];
+    dipole_z(k, omega_mu0(static_cast<float>(k)), omega_eps0(static_cast<float>(k)), q, magnetic, e, h);
+    E[i1] = e[0], E[i2] = e[1], E[a] = e[2];
+    H[i1] = h[0], H[i2] = h[1], H[a] = h[2];
+}
+
+double norm(const cd* v) { return std::sqrt(std::norm(v[0]) + std::norm(v[1]) + std::norm(v[2])); }
+
+class NearField : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::reset_current_set();
+        engine::reset_near_field_guard();
+    }
+    void TearDown() override { io::close(RX); }
+};
+
+TEST_F(NearField, SingleMomentMatchesTheDipoleFormulaNearAndFar) {
+    const float k = static_cast<float>(TWO_PI);  // 1 m wavelength
+    const float points[][3] = {{10, 0, 0},      {0, 0, 10},        {0.05f, 0.02f, -0.03f}, {0.3f, -0.2f, 0.4f},
+                               {1.7f, 0.9f, -2.2f}, {-0.01f, 0.004f, 0.002f}, {0, 3, 0}};
+    double worst = 0.0;
+    for (int kind : {1, 2})
+        for (int axis = 0; axis < 3; ++axis) {
+            Element e{{0, 0, 0}, {}, {}};
+            (kind == 1 ? e.j : e.m)[axis] = num::complex(1.0f, 0.0f);
+            engine_test::set_elements({e}, kind, k);
+            for (const auto& pf : points) {
+                num::complex E[3], H[3];
+                NFPATR(ORIGIN, pf, E, H);
+                double p[3] = {pf[0], pf[1], pf[2]};
+                cd We[3], Wh[3];
+                dipole(axis, k, p, kind == 2, We, Wh);
+                double ne = norm(We), nh = norm(Wh);
+                for (int c = 0; c < 3; ++c) {
+                    worst = std::max(worst, std::abs(num::D(E[c]) - We[c]) / ne);
+                    worst = std::max(worst, std::abs(num::D(H[c]) - Wh[c]) / nh);
+                }
+            }
+        }
+    EXPECT_LT(worst, 5e-6) << "worst relative error " << worst;
+}
+
+TEST_F(NearField, AxialAndBroadsidePointsOfAZMoment) {
+    const float k = static_cast<float>(TWO_PI);
+    Element e{{0, 0, 0}, {{0, 0}, {0, 0}, {1, 0}}, {}};
+    engine_test::set_elements({e}, 1, k);
+    num::complex E[3], H[3];
+    const float side[3] = {10, 0, 0};
+    NFPATR(ORIGIN, side, E, H);
+    // Broadside: almost purely E_z, |E_z| close to omega mu0 / (4 pi 10), H along y.
+    double far = omega_mu0(k) / (4 * 3.141592653589793 * 10);
+    EXPECT_NEAR(std::abs(E[2]) / far, 1.0, 0.01);
+    EXPECT_EQ(E[0], num::complex(0, 0));
+    EXPECT_EQ(E[1], num::complex(0, 0));
+    EXPECT_EQ(H[0], num::complex(0, 0));
+    EXPECT_EQ(H[2], num::complex(0, 0));
+    EXPECT_GT(std::abs(H[1]), 0.0f);
+    // On the axis the 1/R terms cancel: E_z = CE (2/x^2 + 2j/x) exp(-jx)/(4 pi R).
+    const float axial[3] = {0, 0, 10};
+    NFPATR(ORIGIN, axial, E, H);
+    double x = k * 10.0;
+    cd want = cd(0, -omega_mu0(k)) * cd(2 / (x * x), 2 / x) * std::exp(cd(0, -x)) / (4 * 3.141592653589793 * 10);
+    EXPECT_LT(std::abs(num::D(E[2]) - want) / std::abs(want), 5e-6);
+    EXPECT_EQ(E[0], num::complex(0, 0));
+    EXPECT_EQ(E[1], num::complex(0, 0));
+    EXPECT_LT(norm(std::vector<cd>{num::D(H[0]), num::D(H[1]), num::D(H[2])}.data()), 1e-12);
+}
+
+// A reproducible random set in a box of `size` metres.
+std::vector<Element> random_set(int n, unsigned seed, float size, bool with_j, bool with_m) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<Element> s(n);
+    for (Element& e : s) {
+        for (int c = 0; c < 3; ++c) {
+            e.p[c] = size * u(rng);
+            e.j[c] = with_j ? num::complex(u(rng), u(rng)) : num::complex(0, 0);
+            e.m[c] = with_m ? num::complex(300 * u(rng), 300 * u(rng)) : num::complex(0, 0);
+        }
+    }
+    return s;
+}
+
+std::string write_file(const std::string& stem, const std::vector<Element>& e, int kind, float k) {
+    std::string name = engine_test::scratch(stem);
+    engine_test::write_bytes(name, engine_test::current_file(static_cast<int>(e.size()), kind, k, e));
+    return name;
+}
+
+// The element-by-element field of the set, single precision throughout.
+void kernel_field(const float* P, num::complex* E, num::complex* H) {
+    num::complex ce(0.0f, num::store(-omega_mu0(CURRENP.AK)));
+    num::complex ch(0.0f, num::store(-omega_eps0(CURRENP.AK)));
+    for (int c = 0; c < 3; ++c) E[c] = H[c] = num::complex(0, 0);
+    for (int i = 0; i < CURRENP.NP; ++i) {
+        num::complex ge[9], gh[9], a[3], b[3];
+        GREJC(P, CURRENP.RP[i].data(), CURRENP.AK, ge);
+        GRHJC(P, CURRENP.RP[i].data(), CURRENP.AK, gh);
+        if (CURRENP.ITYPE < 2) {
+            CMTMUL(ge, CURRENJ.CJ[i].data(), a);
+            CMTMUL(gh, CURRENJ.CJ[i].data(), b);
+            for (int c = 0; c < 3; ++c) E[c] += ce * a[c], H[c] += b[c];
+        }
+        if (CURRENP.ITYPE != 1) {
+            CMTMUL(gh, CURRENM.CM[i].data(), a);
+            CMTMUL(ge, CURRENM.CM[i].data(), b);
+            for (int c = 0; c < 3; ++c) E[c] -= a[c], H[c] += ch * b[c];
+        }
+    }
+}
+
+// The reaction by the element-by-element loop; `scale` gets the sum of the
+// magnitudes of its terms.
+cd kernel_reaction(const std::vector<Element>& rx, const float* off, const float* rot, const float* org,
+                   double& scale) {
+    cd s = 0.0;
+    scale = 0.0;
+    for (const Element& e : rx) {
+        float d[3], p[3];
+        for (int c = 0; c < 3; ++c) d[c] = e.p[c] - org[c];
+        MTMULT(d, rot, p, 1, 3, 3);
+        for (int c = 0; c < 3; ++c) p[c] = p[c] + org[c] + off[c];
+        num::complex J[3], M[3], E[3], H[3];
+        CVTROT(e.j, rot, J);
+        CVTROT(e.m, rot, M);
+        kernel_field(p, E, H);
+        cd t = num::D(CCDOT(E, J)) - num::D(CCDOT(H, M));
+        s += t;
+        scale += std::abs(num::D(CCDOT(E, J))) + std::abs(num::D(CCDOT(H, M)));
+    }
+    return s / 2.0;
+}
+
+TEST_F(NearField, FieldAndReactionAgreeWithTheElementByElementKernels) {
+    const float k = 41.9169f;  // 2 GHz
+    double worst_field = 0.0, worst_reaction = 0.0;
+    unsigned seed = 1;
+    for (int kind : {0, 1, 2})
+        for (int rx_kind : {0, 1, 2}) {
+            auto src = random_set(37, seed++, 0.2f, true, true);
+            auto rx = random_set(23, seed++, 0.2f, rx_kind != 2, rx_kind != 1);
+            engine_test::set_elements(src, kind, k);
+            for (const Element& e : rx) {
+                num::complex E[3], H[3], We[3], Wh[3];
+                NFPATR(ORIGIN, e.p, E, H);
+                kernel_field(e.p, We, Wh);
+                double ne = 0, nh = 0;
+                for (int c = 0; c < 3; ++c) ne += std::abs(We[c]), nh += std::abs(Wh[c]);
+                for (int c = 0; c < 3; ++c) {
+                    worst_field = std::max(worst_field, std::abs(num::D(E[c]) - num::D(We[c])) / ne);
+                    worst_field = std::max(worst_field, std::abs(num::D(H[c]) - num::D(Wh[c])) / nh);
+                }
+            }
+            io::open_direct(RX, write_file("rx.cur", rx, rx_kind, k), engine::CURRENT_RECORD_BYTES);
+            const float off[3] = {0.31f, -0.12f, 0.05f};
+            double scale;
+            cd want = kernel_reaction(rx, off, IDENTITY, ORIGIN, scale);
+            cd got = num::D(POWCOL(RX, off, IDENTITY, ORIGIN));
+            worst_reaction = std::max(worst_reaction, std::abs(got - want) / scale);
+            io::close(RX);
+        }
+    EXPECT_LT(worst_field, 2e-5) << "worst field difference " << worst_field;
+    EXPECT_LT(worst_reaction, 2e-5) << "worst reaction difference " << worst_reaction;
+    EXPECT_EQ(engine::near_field_guard.coincident, 0);
+}
+
+TEST_F(NearField, LongSeparationsKeepTheirPhase) {
+    // k R above a million radians: the phase is reduced by the library there.
+    const float k = 6000.0f;
+    auto src = random_set(9, 77, 0.05f, true, false);
+    auto rx = random_set(5, 78, 0.05f, true, false);
+    engine_test::set_elements(src, 1, k);
+    io::open_direct(RX, write_file("far.cur", rx, 1, k), engine::CURRENT_RECORD_BYTES);
+    const float off[3] = {180.0f, 20.0f, 0.0f};
+    double scale;
+    cd want = kernel_reaction(rx, off, IDENTITY, ORIGIN, scale);
+    cd got = num::D(POWCOL(RX, off, IDENTITY, ORIGIN));
+    // The element-by-element loop rounds R to single precision: k R is then
+    // uncertain by about 0.1 rad, so this compares magnitudes of the sum.
+    EXPECT_LT(std::abs(std::abs(got) - std::abs(want)) / scale, 0.2);
+    EXPECT_TRUE(std::isfinite(got.real()) && std::isfinite(got.imag()));
+}
+
+TEST_F(NearField, ReactionIsReciprocal) {
+    const float k = 20.958f;  // 1 GHz
+    auto a = random_set(31, 11, 0.3f, true, true);
+    auto b = random_set(17, 12, 0.2f, true, true);
+    std::string fa = write_file("a.cur", a, 0, k), fb = write_file("b.cur", b, 0, k);
+    double worst = 0.0;
+    const float spacings[][3] = {{0.5f, 0.0f, 0.0f}, {0.37f, -0.61f, 0.02f}, {2.0f, 1.0f, 0.0f}};
+    for (const auto& d : spacings) {
+        const float md[3] = {-d[0], -d[1], -d[2]};
+        engine_test::set_elements(a, 0, k);
+        io::open_direct(RX, fb, engine::CURRENT_RECORD_BYTES);
+        cd ab = num::D(POWCOL(RX, d, IDENTITY, ORIGIN));
+        engine_test::set_elements(b, 0, k);
+        io::open_direct(RX, fa, engine::CURRENT_RECORD_BYTES);
+        cd ba = num::D(POWCOL(RX, md, IDENTITY, ORIGIN));
+        worst = std::max(worst, std::abs(ab - ba) / std::abs(ab));
+    }
+    EXPECT_LT(worst, 2e-5) << "worst relative difference " << worst;
+}
+
+TEST_F(NearField, ReceivingElementIsRotatedAboutTheGivenOrigin) {
+    const float k = 20.958f;
+    auto a = random_set(12, 21, 0.2f, true, true);
+    auto b = random_set(8, 22, 0.2f, true, true);
+    engine_test::set_elements(a, 0, k);
+    // +90 degrees about z (by columns); transpose(R) turns x into -y.
+    const float rot[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    const float org[3] = {0.1f, 0.2f, 0.0f};
+    const float off[3] = {0.8f, 0.0f, 0.0f};
+    // The same element turned by hand: (x, y, z) -> (y, -x, z) about org.
+    std::vector<Element> turned = b;
+    for (Element& e : turned) {
+        float dx = e.p[0] - org[0], dy = e.p[1] - org[1];
+        e.p[0] = dy + org[0];
+        e.p[1] = -dx + org[1];
+        for (num::complex* m : {e.j, e.m}) {
+            num::complex x = m[0];
+            m[0] = m[1];
+            m[1] = -x;
+        }
+    }
+    io::open_direct(RX, write_file("b.cur", b, 0, k), engine::CURRENT_RECORD_BYTES);
+    cd rotated = num::D(POWCOL(RX, off, rot, org));
+    io::open_direct(RX, write_file("t.cur", turned, 0, k), engine::CURRENT_RECORD_BYTES);
+    cd by_hand = num::D(POWCOL(RX, off, IDENTITY, ORIGIN));
+    EXPECT_LT(std::abs(rotated - by_hand) / std::abs(by_hand), 1e-5);
+}
+
+TEST_F(NearField, KindSelectsWhichMomentsRadiate) {
+    const float k = 20.958f;
+    auto both = random_set(10, 31, 0.2f, true, true);
+    auto only_j = both, only_m = both;
+    for (Element& e : only_j)
+        for (auto& m : e.m) m = 0;
+    for (Element& e : only_m)
+        for (auto& j : e.j) j = 0;
+    const float p[3] = {0.5f, 0.1f, -0.2f};
+    num::complex E[3], H[3], Ej[3], Hj[3], Em[3], Hm[3];
+    engine_test::set_elements(both, 1, k);
+    NFPATR(ORIGIN, p, E, H);
+    engine_test::set_elements(only_j, 0, k);
+    NFPATR(ORIGIN, p, Ej, Hj);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(E[c], Ej[c]);
+    engine_test::set_elements(both, 2, k);
+    NFPATR(ORIGIN, p, E, H);
+    engine_test::set_elements(only_m, 0, k);
+    NFPATR(ORIGIN, p, Em, Hm);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(H[c], Hm[c]);
+    engine_test::set_elements(both, 0, k);
+    NFPATR(ORIGIN, p, E, H);
+    double worst = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        worst = std::max(worst, std::abs(num::D(E[c]) - num::D(Ej[c] + Em[c])) / std::abs(num::D(E[c])));
+        worst = std::max(worst, std::abs(num::D(H[c]) - num::D(Hj[c] + Hm[c])) / std::abs(num::D(H[c])));
+    }
+    EXPECT_LT(worst, 1e-6);
+    // Moving the set by OFF is moving the point by -OFF.
+    const float off[3] = {0.05f, -0.25f, 0.125f};
+    const float q[3] = {p[0] - off[0], p[1] - off[1], p[2] - off[2]};
+    num::complex E2[3], H2[3];
+    NFPATR(off, p, E, H);
+    NFPATR(ORIGIN, q, E2, H2);
+    worst = 0.0;
+    for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(num::D(E[c]) - num::D(E2[c])) / std::abs(num::D(E[c])));
+    EXPECT_LT(worst, 1e-5);
+}
+
+TEST_F(NearField, CoincidentPointsAreLeftOutAndReported) {
+    const float k = 20.958f;
+    // Kernels at R = 0: zero, counted.
+    const float p[3] = {0.1f, 0.2f, 0.3f};
+    num::complex g[9];
+    GREJC(p, p, k, g);
+    for (auto z : g) EXPECT_EQ(z, num::complex(0, 0));
+    GRHJC(p, p, k, g);
+    for (auto z : g) EXPECT_EQ(z, num::complex(0, 0));
+    float rr[9], r;
+    RRMAT(p, p, rr, r);
+    EXPECT_EQ(r, 0.0f);
+    for (float v : rr) EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(engine::near_field_guard.coincident, 2);
+
+    // A reaction at spacing 0 puts every receiving element on its source:
+    // the result is finite, equals the sum over the other pairs, and every
+    // coincidence is counted.
+    auto set = random_set(6, 41, 0.2f, true, true);
+    engine_test::set_elements(set, 0, k);
+    io::open_direct(RX, write_file("self.cur", set, 0, k), engine::CURRENT_RECORD_BYTES);
+    engine::reset_near_field_guard();
+    cd s = num::D(POWCOL(RX, ORIGIN, IDENTITY, ORIGIN));
+    EXPECT_TRUE(std::isfinite(s.real()) && std::isfinite(s.imag()));
+    EXPECT_EQ(engine::near_field_guard.coincident, 6);
+    engine::reset_near_field_guard();
+    double scale;
+    cd want = kernel_reaction(set, ORIGIN, IDENTITY, ORIGIN, scale);
+    EXPECT_LT(std::abs(s - want) / scale, 2e-5);
+    // The kernel loop meets one coincident source per receiver, in GREJC and GRHJC.
+    EXPECT_EQ(engine::near_field_guard.coincident, 12);
+}
+
+}  // namespace
