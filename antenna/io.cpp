@@ -36,10 +36,15 @@ struct Channel {
     bool writable = true;
     bool writing = false;  // last operation was a write (the file ends at the position)
 
-    // Record files: the whole file image, kept in step with the file.
+    // Record files: the whole file image, kept in step with the file.  Two
+    // channels open on the same file share one image, so each sees the
+    // other's writes as the file itself would show them.
     int fd = -1;
     std::size_t record_bytes = 0;
-    std::vector<unsigned char> image;
+    std::shared_ptr<std::vector<unsigned char>> shared_image;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::vector<unsigned char>& image() { return *shared_image; }
 };
 
 // The table is created once and never destroyed, so it is still there for the
@@ -859,13 +864,23 @@ void open_direct(int channel, const std::string& name, std::size_t record_bytes)
     ch->record_bytes = record_bytes;
     struct stat st {};
     if (::fstat(fd, &st) != 0) fatal("Cannot read file " + path + ": " + std::strerror(errno));
-    ch->image.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < ch->image.size()) {
-        ssize_t n = ::pread(fd, ch->image.data() + got, ch->image.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fatal("Cannot read file " + path + ": " + std::strerror(errno));
-        got += static_cast<std::size_t>(n);
+    ch->device = st.st_dev;
+    ch->inode = st.st_ino;
+    for (auto& entry : channels()) {
+        const Channel& other = *entry.second;
+        if (other.kind == Kind::Direct && other.device == st.st_dev && other.inode == st.st_ino)
+            ch->shared_image = other.shared_image;
+    }
+    if (!ch->shared_image) {
+        ch->shared_image = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(st.st_size));
+        std::vector<unsigned char>& image = ch->image();
+        std::size_t got = 0;
+        while (got < image.size()) {
+            ssize_t n = ::pread(fd, image.data() + got, image.size() - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) fatal("Cannot read file " + path + ": " + std::strerror(errno));
+            got += static_cast<std::size_t>(n);
+        }
     }
     channels()[channel] = std::move(ch);
     forget_cache();
@@ -877,11 +892,12 @@ void write_direct(int channel, long record, const void* bytes) {
         fatal("Record number " + std::to_string(record) + " written on " + channel_label(channel) +
               " (records start at 1)");
     std::size_t offset = static_cast<std::size_t>(record - 1) * ch.record_bytes;
-    if (ch.image.size() < offset + ch.record_bytes) ch.image.resize(offset + ch.record_bytes, 0);
-    std::memcpy(ch.image.data() + offset, bytes, ch.record_bytes);
+    std::vector<unsigned char>& image = ch.image();
+    if (image.size() < offset + ch.record_bytes) image.resize(offset + ch.record_bytes, 0);
+    std::memcpy(image.data() + offset, bytes, ch.record_bytes);
     std::size_t done = 0;
     while (done < ch.record_bytes) {
-        ssize_t n = ::pwrite(ch.fd, ch.image.data() + offset + done, ch.record_bytes - done,
+        ssize_t n = ::pwrite(ch.fd, image.data() + offset + done, ch.record_bytes - done,
                              static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) fatal("Cannot write " + channel_label(channel) + ": " + std::strerror(errno));
@@ -893,14 +909,15 @@ bool read_direct(int channel, long record, void* bytes) {
     Channel& ch = direct_channel(channel, "Record read");
     if (record < 1) return false;
     std::size_t offset = static_cast<std::size_t>(record - 1) * ch.record_bytes;
-    if (offset + ch.record_bytes > ch.image.size()) return false;
-    std::memcpy(bytes, ch.image.data() + offset, ch.record_bytes);
+    const std::vector<unsigned char>& image = ch.image();
+    if (offset + ch.record_bytes > image.size()) return false;
+    std::memcpy(bytes, image.data() + offset, ch.record_bytes);
     return true;
 }
 
 long direct_records(int channel) {
     Channel& ch = direct_channel(channel, "Record count");
-    return static_cast<long>(ch.image.size() / ch.record_bytes);
+    return static_cast<long>(ch.image().size() / ch.record_bytes);
 }
 
 void put_i32(unsigned char* at, std::int32_t v) {

@@ -760,6 +760,40 @@ TEST_F(RecordFiles, ReusedWithoutTruncation) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(rec), 8), "zzzzzzzz");
 }
 
+// Two channels on one file see each other's writes, as the file shows them.
+TEST_F(RecordFiles, TwoChannelsOnOneFileAgree) {
+    io::open_direct(19, path("same.dat"), 4);
+    io::open_direct(20, (dir / "." / "same.dat").string(), 4);
+    unsigned char b[4];
+    io::put_i32(b, 77);
+    io::write_direct(19, 3, b);
+    EXPECT_EQ(io::direct_records(20), 3);
+    ASSERT_TRUE(io::read_direct(20, 3, b));
+    EXPECT_EQ(io::get_i32(b), 77);
+    io::close(19);
+    io::put_i32(b, 78);
+    io::write_direct(20, 1, b);
+    io::open_direct(19, path("same.dat"), 4);
+    ASSERT_TRUE(io::read_direct(19, 1, b));
+    EXPECT_EQ(io::get_i32(b), 78);
+}
+
+// A file whose length is not a whole number of records: the partial record
+// at its end does not count and does not read.
+TEST_F(RecordFiles, PartialLastRecord) {
+    write_file(path("odd.dat"), "0123456789");
+    io::open_direct(55, path("odd.dat"), 4);
+    EXPECT_EQ(io::direct_records(55), 2);
+    unsigned char b[4];
+    ASSERT_TRUE(io::read_direct(55, 2, b));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 4), "4567");
+    EXPECT_FALSE(io::read_direct(55, 3, b));
+    std::memcpy(b, "abcd", 4);
+    io::write_direct(55, 3, b);
+    io::close(55);
+    EXPECT_EQ(read_file(path("odd.dat")), "01234567abcd");
+}
+
 TEST_F(RecordFiles, MissingFileIsCreatedEmpty) {
     io::open_direct(55, path("new.dat"), 4);
     EXPECT_TRUE(fs::exists(path("new.dat")));
