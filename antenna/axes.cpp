@@ -50,6 +50,7 @@ int minor_intervals(float step) {
 // Number of major ticks of an axis, or -1 when there would be more than the
 // limit (a zero, tiny or non-finite step).
 int major_ticks(float start, float step, float stop) {
+    if (step == 0.0f) return -1;
     const double q = (D(stop) - D(start)) / D(step) + 1.1;
     if (!(q < MAX_AXIS_TICKS + 2.0)) return -1;   // too many, or no finite count
     if (q < 1.0) return 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "constants.h"
 #include "dialogue.h"
@@ -198,17 +199,24 @@ void SACHARH(float xc, float yc, float r) {
     POCLAH(r, xc, yc, 15.0f);
 }
 
+// A zero label step would make endless labels.
+constexpr double ENDLESS = std::numeric_limits<double>::infinity();
+
 void POCLAB(float r, float xc, float yc, float step) {
-    chart_labels(r, xc, yc, step, std::trunc(360.0 / D(step)), -165.0f);
+    chart_labels(r, xc, yc, step, step == 0.0f ? ENDLESS : std::trunc(360.0 / D(step)), -165.0f);
 }
 
 void POCLAH(float r, float xc, float yc, float step) {
-    chart_labels(r, xc, yc, step, std::trunc(180.0 / D(step) + 1.0), -90.0f);
+    chart_labels(r, xc, yc, step, step == 0.0f ? ENDLESS : std::trunc(180.0 / D(step) + 1.0), -90.0f);
 }
 
 void APPLP(float first, float last, float step, const float* pattern, int kind, float reference, int npat,
            float radius, float xc, float yc, float rotation) {
     ApplpState& t = APPLP_STATE;
+    if (step == 0.0f) {
+        refuse("angle step of zero");
+        return;
+    }
     // Dashed curves are not drawn finer than one degree.
     float h = step;
     if (std::fabs(h) < 1.0f && npat >= 2) h = step < 0.0f ? -1.0f : 1.0f;
@@ -311,6 +319,10 @@ void APPLP(float first, float last, float step, const float* pattern, int kind, 
 
 void APATQ(float first, float last, float step, const float* pattern, int kind, float reference, int npat,
            float radius, float xc, float yc, float rotation) {
+    if (step == 0.0f) {
+        refuse("angle step of zero");
+        return;
+    }
     const double count = (D(last) - D(first)) / D(step) + 1.4;
     if (!(count < APATQ_MAX_POINTS + 1.0)) {
         refuse("more than " + std::to_string(APATQ_MAX_POINTS) + " pattern points");

@@ -67,14 +67,15 @@ void PPATR(float first, float last, float step, const float* pattern, float refe
 
 // The interpolated pattern curve: values first, first + step, ... last of
 // `pattern` (dashed curves are thinned to one-degree steps), scale kind
-// `kind`, line pattern `npat`, chart radius and centre in inches.  Refused
-// with a console message: more than 1441 points after thinning, or an angle
-// step beyond a full turn.
+// `kind`, line pattern `npat`, chart radius and centre in inches.  `pattern`
+// holds the values of the angles first, first + step, ... last; a thinned
+// curve never reads past them.  Refused with a console message: an angle step
+// of zero or beyond a full turn, more than 1441 points after thinning.
 void APPLP(float first, float last, float step, const float* pattern, int kind, float reference, int npat,
            float radius, float xc, float yc, float rotation);
 // The pattern curve of straight segments (scale kinds 1 to 3; another kind
 // keeps the previous point's factor, 0 for the first).  Refused with a console
-// message: more than 32768 points.
+// message: an angle step of zero, more than 32768 points.
 void APATQ(float first, float last, float step, const float* pattern, int kind, float reference, int npat,
            float radius, float xc, float yc, float rotation);
 
@@ -91,7 +92,7 @@ void SACHART(float xc, float yc, float r);
 // Detailed half chart from -90 to +90 degrees.
 void SACHARH(float xc, float yc, float r);
 // Angle labels every `step` degrees and the 10, 20, 30 dB ring labels of the
-// full and of the half chart.  More than 360 angle labels are refused with a
-// console message.
+// full and of the half chart.  More than 360 angle labels (or a zero step)
+// are refused with a console message.
 void POCLAB(float r, float xc, float yc, float step);
 void POCLAH(float r, float xc, float yc, float step);

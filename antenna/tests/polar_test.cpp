@@ -476,12 +476,14 @@ TEST_F(Polar, RefusedCurves) {
     APPLP(0.0f, 10.0f, 0.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);    // zero step
     APPLP(0.0f, 10.0f, 400.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);  // beyond a turn
     APATQ(0.0f, 10.0f, 0.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);    // zero step
+    APATQ(0.0f, 359.0f, 0.01f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);  // 35901 points
     APPLP(0.0f, -10.0f, 5.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);   // no points
     EXPECT_TRUE(body().empty());
     EXPECT_EQ(io::test_console(),
               " Polar Error: more than 1441 pattern points\n"
-              " Polar Error: more than 1441 pattern points\n"
+              " Polar Error: angle step of zero\n"
               " Polar Error: angle step beyond a full turn\n"
+              " Polar Error: angle step of zero\n"
               " Polar Error: more than 32768 pattern points\n");
 }
 
