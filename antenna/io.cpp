@@ -820,16 +820,25 @@ int g_decade(Real m, int d) {
     return d;
 }
 
+// The F form of a G field: Fw-4.d and four blanks, or w asterisks when the
+// number does not fit.
+std::string g_fixed(double value, int w, int d) {
+    if (w - 4 <= 0) return stars(w);
+    std::string f = F(value, w - 4, d);
+    if (f[0] == '*') return stars(w);
+    return f + "    ";
+}
+
 }  // namespace
 
 std::string G(double value, int w, int d) {
     if (!std::isfinite(value)) return non_finite(value, w);
-    if (value == 0.0) return F(value, w - 4, d - 1) + "    ";
+    if (value == 0.0) return g_fixed(value, w, d - 1);
     double m = std::fabs(value);
     float mf = static_cast<float>(m);
     int k = static_cast<double>(mf) == m ? g_decade<float>(mf, d) : g_decade<double>(m, d);
     if (k < 0) return E(value, w, d);
-    return F(value, w - 4, d - k) + "    ";
+    return g_fixed(value, w, d - k);
 }
 
 std::string A(const std::string& text, int w) {

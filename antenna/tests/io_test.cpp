@@ -210,6 +210,7 @@ TEST(EditDescriptors, FortranBehavioursByExample) {
         {io::G(0.0, 12, 5), "  0.0000    "},
         {io::G(0.05, 12, 5), " 0.50000E-01"},
         {io::G(123.456, 12, 5), "  123.46    "},
+        {io::G(-123.0, 6, 3), "******"},        // the F part does not fit: w asterisks
         {io::A("abc", 5), "  abc"},
         {io::A("abcdefgh", 5), "abcde"},
         {io::A("abc"), "abc"},

@@ -14,12 +14,12 @@
 ! that start as -999 and still hold it were left unchanged.
 program io_reference
   implicit none
-  integer, parameter :: ndesc = 36
+  integer, parameter :: ndesc = 39
   character(len=10), parameter :: descs(ndesc) = [character(len=10) :: &
        'F8.3', 'F6.3', 'F5.2', 'F4.1', 'F3.1', 'F2.1', 'F3.0', 'F1.0', 'F10.4', 'F12.6', &
        'F15.4', 'F8.2', 'F7.2', 'F10.3', 'F20.10', 'F6.0', 'F0.3', 'E10.3', 'E9.3', 'E8.3', &
        'E13.4', 'E12.5', 'E15.7', 'E10.3E3', 'E11.4E1', '1PE13.4', '1PE10.3', '1PE12.5', '1PE9.3', '1PE11.4E3', &
-       'G12.5', 'G10.3', 'G15.7', 'G9.2', 'G11.4', 'E7.1']
+       'G12.5', 'G10.3', 'G15.7', 'G9.2', 'G11.4', 'E7.1', 'G6.3', 'G4.2', 'G3.1']
   integer, parameter :: nidesc = 10
   character(len=6), parameter :: idescs(nidesc) = [character(len=6) :: &
        'I1', 'I2', 'I3', 'I5', 'I10', 'I5.3', 'I3.0', 'I1.0', 'I0', 'I6.6']
