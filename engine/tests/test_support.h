@@ -92,3 +92,12 @@ inline std::vector<unsigned char> current_file(int np, int kind, float k, const 
 }
 
 }  // namespace engine_test
+
+#include <iostream>
+
+namespace engine_test {
+// Print a test's worst error beside its result.
+inline void report(const std::string& what, double worst) {
+    std::cout << "[   worst  ] " << what << ": " << worst << std::endl;
+}
+}  // namespace engine_test
