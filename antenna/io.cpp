@@ -651,8 +651,16 @@ void read_list(int channel, std::initializer_list<ListItem> items) {
                 fatal("Bad repeat count in \"" + token + "\" for item " + std::to_string(item_number) +
                       " in list input from " + channel_label(channel));
             std::string value = token.substr(star + 1);
+            // The Fortran run-time gives one repeated value to items of one
+            // type only (integer, single or double precision).
+            const std::size_t first_type = item->index();
             for (int k = 0; k < count && item != end; ++k) {
-                if (!value.empty()) assign(value);
+                if (!value.empty()) {
+                    if (item->index() != first_type)
+                        fatal("Repeated value \"" + token + "\" meets item " + std::to_string(item_number) +
+                              " of another type in list input from " + channel_label(channel));
+                    assign(value);
+                }
                 ++item;
                 ++item_number;
             }

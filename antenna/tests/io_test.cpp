@@ -321,7 +321,7 @@ TEST_F(ListInput, RefusedReadsEndTheProgramLikeFortran) {
         ++refused;
         std::string recs;
         for (const std::string& r : c.records) recs += "[" + r + "]";
-        const char* pattern = c.expected == "=> ERR" ? "(Bad .* value|Bad repeat count).*channel 21"
+        const char* pattern = c.expected == "=> ERR" ? "(Bad .* value|Bad repeat count|Repeated value).*channel 21"
                                                      : "End of file in list input from channel 21";
         EXPECT_EXIT(run_list_case(c, path("case.txt")), ::testing::ExitedWithCode(2), pattern)
             << c.types << " " << recs;

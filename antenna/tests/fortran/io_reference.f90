@@ -246,6 +246,9 @@ contains
     case ('irdi'); read(u, *, iostat=ios) iv(1), rv(2), dv(3), iv(4)
     case ('rrrrr'); read(u, *, iostat=ios) rv(1), rv(2), rv(3), rv(4), rv(5)
     case ('dd'); read(u, *, iostat=ios) dv(1), dv(2)
+    case ('rd'); read(u, *, iostat=ios) rv(1), dv(2)
+    case ('ri'); read(u, *, iostat=ios) rv(1), iv(2)
+    case ('iri'); read(u, *, iostat=ios) iv(1), rv(2), iv(3)
     case default
        ios = 999
     end select
