@@ -19,12 +19,18 @@ void reset_gridl() { GRIDL_STATE = GridlState{}; }
 
 namespace {
 
+// A record of the plot file; without an open plot file there is nothing to
+// write it to.
+void plot_record(const std::string& text) {
+    if (io::is_open(PLOT_CHANNEL)) io::write_record(PLOT_CHANNEL, text);
+}
+
 const std::string END_OF_TEXT(1, '\x03');
 
 // Label-end record after every label: a blank and the end-of-text character.
-void write_label_end() { io::write_free(PLOT_CHANNEL, {END_OF_TEXT}); }
-void write_vertical_lettering() { io::write_free(PLOT_CHANNEL, {std::string("DI0.,1.")}); }
-void write_horizontal_lettering() { io::write_free(PLOT_CHANNEL, {std::string("DI1.,0.")}); }
+void write_label_end() { plot_record(io::free_format({END_OF_TEXT})); }
+void write_vertical_lettering() { plot_record(io::free_format({std::string("DI0.,1.")})); }
+void write_horizontal_lettering() { plot_record(io::free_format({std::string("DI1.,0.")})); }
 
 // Page position (inch) of a data value on the x and y axes.
 float x_position(double v) { return store((v - D(PLOTIF.XORIG)) * D(PLOTIF.XSCAL) + D(PLOTIF.XLEFT)); }
@@ -92,7 +98,7 @@ float draw_ticks(float start, float step, float stop, float first_pos, Position 
 void write_number(const std::array<std::string, NUMBH_MAX_WORDS>& words, int nw) {
     std::string text = "LB";
     for (int j = 0; j < nw; ++j) text += words[static_cast<std::size_t>(j)];
-    io::write_record(PLOT_CHANNEL, text);
+    plot_record(text);
 }
 
 // Integer digits and decimals of the numbers of one axis.
@@ -319,7 +325,7 @@ void XNAME(const std::string& title, int n) {
     if (PLOTIF.IPUNIT != PLOT_CHANNEL) return;
     MOVEAP(-1, store((D(PLOTIF.XRIGHT) + D(PLOTIF.XLEFT)) / 2.0 - n * D(PLOTIF.CHWID) / 2.0),
            store(D(PLOTIF.YBOT) - 2.5 * D(PLOTIF.CHHGT)));
-    io::write_record(PLOT_CHANNEL, "LB" + first_chars(title, n));
+    plot_record("LB" + first_chars(title, n));
     write_label_end();
 }
 
@@ -328,7 +334,7 @@ void YNAME(const std::string& title, int n) {
     MOVEAP(-1, store(D(PLOTIF.XLEFT) - 1.7 * D(PLOTIF.CHHGT)),
            store(((D(PLOTIF.YBOT) + D(PLOTIF.YTOP)) - n * D(PLOTIF.CHWID)) / 2.0));
     write_vertical_lettering();
-    io::write_record(PLOT_CHANNEL, "LB" + first_chars(title, n));
+    plot_record("LB" + first_chars(title, n));
     write_label_end();
     write_horizontal_lettering();
 }
@@ -349,12 +355,12 @@ void TRACEL(int row, int pattern, const std::string& label1, const std::string& 
     const float xl = store(D(xend) + D(cw) / 2.0);
     const float y1 = store(D(y) - D(ch) / 2.0);
     MOVEAP(-1, xl, y1);
-    io::write_record(PLOT_CHANNEL, "DI1.,0.;LB" + legend_text(label1, 16));
-    io::write_record(PLOT_CHANNEL, END_OF_TEXT);
+    plot_record("DI1.,0.;LB" + legend_text(label1, 16));
+    plot_record(END_OF_TEXT);
     const float y2 = store(D(y) - D(ch) / 2.0 - D(ch));
     MOVEAP(-1, xl, y2);
-    io::write_record(PLOT_CHANNEL, "DI1.,0.;LB" + legend_text(label2, 20));
-    io::write_record(PLOT_CHANNEL, END_OF_TEXT);
+    plot_record("DI1.,0.;LB" + legend_text(label2, 20));
+    plot_record(END_OF_TEXT);
     MOVEAP(-1, xl, y2);
     LTSIZE(chwid, chhgt);
 }

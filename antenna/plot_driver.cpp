@@ -284,5 +284,8 @@ void LTSIZE(float width, float height) {
     PLOTIF.CHHGT = height;
     const float w = store(D(width) * 2.5 / 1.5);
     const float h = store(D(height) * 2.5 / 1.5);
-    io::write_record(PLOT_CHANNEL, "SI" + io::F(D(w), 6, 3) + "," + io::F(D(h), 6, 3) + ";");
+    // The cell is set even before any plot file is open; the record then has
+    // no file to go to.
+    if (io::is_open(PLOT_CHANNEL))
+        io::write_record(PLOT_CHANNEL, "SI" + io::F(D(w), 6, 3) + "," + io::F(D(h), 6, 3) + ";");
 }

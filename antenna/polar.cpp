@@ -31,6 +31,12 @@ void reset_polar() {
 
 namespace {
 
+// A record of the plot file; without an open plot file there is nothing to
+// write it to.
+void plot_record(const std::string& text) {
+    if (io::is_open(PLOT_CHANNEL)) io::write_record(PLOT_CHANNEL, text);
+}
+
 constexpr int NAME_WIDTH = 40;
 const std::string END_OF_TEXT(1, '\x03');
 
@@ -91,7 +97,7 @@ void angle_label_at(float r, float xc, float yc, float a) {
     }
     w = store(D(w) - 0.18);
     MOVEAP(-1, store(D(d) * c + D(xc) - 0.25 * chh), store(D(w) * cw + D(d) * s + D(yc)));
-    io::write_record(PLOT_CHANNEL, "LB" + text + END_OF_TEXT + ";");
+    plot_record("LB" + text + END_OF_TEXT + ";");
 }
 
 // The 10, 20 and 30 dB ring labels.
@@ -99,7 +105,7 @@ void ring_labels(float r, float xc, float yc) {
     for (int i = 1; i <= 3; ++i) {
         MOVEAP(-1, store(D(xc) + (4 - i) * D(r) / 4.0 + 0.1 * D(PLOTIF.CHHGT)),
                store(D(yc) + 0.8 * D(PLOTIF.CHWID)));
-        io::write_record(PLOT_CHANNEL, "LB" + io::I(10 * i, 2) + END_OF_TEXT + ";");
+        plot_record("LB" + io::I(10 * i, 2) + END_OF_TEXT + ";");
     }
 }
 
@@ -111,7 +117,7 @@ void chart_labels(float r, float xc, float yc, float step, double count, float s
     }
     const float chwid = PLOTIF.CHWID, chhgt = PLOTIF.CHHGT;
     LTSIZE(0.114f, 0.15f);
-    io::write_free(PLOT_CHANNEL, {std::string("DI 0,-1;")});
+    plot_record(io::free_format({std::string("DI 0,-1;")}));
     const int n = num::trunc_int(count);
     for (int i = 1; i <= n; ++i) angle_label_at(r, xc, yc, store(D(i - 1) * D(step) + D(start)));
     ring_labels(r, xc, yc);

@@ -385,6 +385,8 @@ TEST_F(Axes, NoNumbersOrTitlesWithoutPlotFile) {
     GRDLB(0.5f, 0.5f, 0.0f, 0.0f, 5.0f, 5.0f, 1.0f, 1.0f);
     XNAME(std::string(76, 'x'), 10);
     YNAME(std::string(76, 'y'), 10);
+    TRACEL(1, 2, "Resistance", "E-plane");   // its records have nowhere to go
+    EXPECT_EQ(PLOTIF.CHWID, 0.114f);
     EXPECT_FALSE(io::is_open(PLOT_CHANNEL));
     EXPECT_EQ(io::test_console(), "");
 }

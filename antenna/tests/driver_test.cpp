@@ -328,6 +328,29 @@ TEST_F(PlotFile, IntegerDashedLineEdgeCases) {
     EXPECT_EQ(recs.back(), pen_down("******", "     0"));
 }
 
+TEST_F(PlotFile, CharacterSizeBeforeAnyPlotFile) {
+    // A program may set its cell before it opens a plot file: the cell is set
+    // and the record has nowhere to go.
+    LTSIZE(0.114f, 0.15f);
+    EXPECT_EQ(PLOTIF.CHWID, 0.114f);
+    EXPECT_EQ(PLOTIF.CHHGT, 0.15f);
+    EXPECT_FALSE(io::is_open(PLOT_CHANNEL));
+    EXPECT_EQ(io::test_console(), "");
+}
+
+TEST(PlotFileDeath, CornerQueryReadsBackFromThePlotChannel) {
+    // "OP" asks a plotter for its corners; a plot file has nothing to read
+    // back, so the read ends the program with the run-time's message.
+    const std::string name = ::testing::TempDir() + "driver_corner_query.plt";
+    auto run = [&name]() {
+        reset_plot_driver();
+        PINITF(2, name);
+        SPLOT(-3, -1, 0, 0, 0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(2), "End of file");
+    EXPECT_EQ(file_bytes(name), "IN;\r\nIN;\r\nOP\r\n");
+}
+
 TEST(PlotFileDeath, ScreenDeviceIsRefused) {
     EXPECT_EXIT(
         {

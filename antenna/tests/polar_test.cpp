@@ -469,6 +469,13 @@ TEST_F(Polar, ShortClosedPatternsStayFinite) {
                 3.0 * (1.0 - 5.0 / 40.0) * 10160.0 / 9.999, 1.5);
 }
 
+TEST_F(Polar, NothingIsWrittenWithoutPlotFile) {
+    const auto pat = flat(72, 0.0f);
+    PPATR(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, 1, 2, 1);
+    EXPECT_FALSE(io::is_open(PLOT_CHANNEL));
+    EXPECT_EQ(io::test_console(), "");
+}
+
 TEST_F(Polar, RefusedCurves) {
     const auto pat = flat(4000, 0.0f);
     open();
