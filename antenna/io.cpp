@@ -274,7 +274,15 @@ bool normalize_real(const std::string& s, std::string& c_form, bool& special) {
         special = true;
         return true;
     }
-    if (equals_nocase(rest, "nan")) {
+    // NaN, also with a parenthesised payload "NaN(...)", which is ignored.
+    bool nan_payload = rest.size() >= 5 && equals_nocase(rest.substr(0, 4), "nan(") && rest.back() == ')';
+    if (nan_payload) {
+        for (std::size_t k = 4; k + 1 < rest.size(); ++k) {
+            char c = rest[k];
+            if (!(is_digit(c) || (lower(c) >= 'a' && lower(c) <= 'z') || c == '_')) nan_payload = false;
+        }
+    }
+    if (equals_nocase(rest, "nan") || nan_payload) {
         c_form = out + "nan";
         special = true;
         return true;

@@ -113,7 +113,7 @@ using ListItem = std::variant<int*, float*, double*>;
 // as a comma; an integer item takes an optional sign and digits only ("2.5"
 // and "1e3" are refused), within 32 bits; a real item takes 1.5, 1.5E3,
 // 1.5e+3, 1.5D3, 1.5Q3, 1.5+3 (exponent sign without letter), .5, 5., +5,
-// integer text, Inf, Infinity and NaN, rounded correctly to its precision,
+// integer text, Inf, Infinity, NaN and NaN(...), rounded correctly to its precision,
 // and a value beyond the range gives an infinity; one repeated value ("2*7")
 // may only fill items of one type (int, float or double), as gfortran
 // requires, while repeated empty values ("2*") may span types.  A read without
