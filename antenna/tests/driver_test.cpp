@@ -322,10 +322,15 @@ TEST_F(PlotFile, IntegerDashedLineEdgeCases) {
     // A segment to the far end of the integer range is one move, not 40
     // million dash steps.
     PLPAT(1, 2, 2147483647, 0);
+    // A negative dash length has no steps: one move.
+    PLPAT(0, 2, -5, 0);
+    PLPAT(1, 2, 0, 0);
+    PLPAT(1, 2, 500, 0);
     auto recs = body();
-    ASSERT_EQ(recs.size(), 11u);
-    EXPECT_EQ(pens(recs), "ud" "d" "ddd" "uuuu" "d");
-    EXPECT_EQ(recs.back(), pen_down("******", "     0"));
+    ASSERT_EQ(recs.size(), 13u);
+    EXPECT_EQ(pens(recs), "ud" "d" "ddd" "uuuu" "d" "d" "u");
+    EXPECT_EQ(recs[10], pen_down("******", "     0"));
+    EXPECT_EQ(recs[12], pen_up("   508", "     0"));
 }
 
 TEST_F(PlotFile, CharacterSizeBeforeAnyPlotFile) {

@@ -395,6 +395,53 @@ TEST_F(Polar, DashedQuarterDegreePatternIsThinnedToOneDegree) {
     EXPECT_FALSE(is_down(recs[2]));
 }
 
+TEST_F(Polar, AngleStepsThatAreNoMultipleOfTheSubStep) {
+    // Step 0.75 degree: one sub-step per interval, which must land on the
+    // pattern angles 0.75 j (a fixed half-degree sub-step would fall behind).
+    const auto pat = flat(41, 0.0f);
+    PLOTIF.DASHL = 0.0f;
+    open();
+    APPLP(0.0f, 30.0f, 0.75f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);
+    const auto recs = body();
+    ASSERT_EQ(recs.size(), 1u + 40 + 1);
+    double worst = 0;
+    const double c = units(5.0);
+    for (int j = 1; j <= 40; ++j) {
+        const auto& r = recs[static_cast<std::size_t>(j)];
+        const double a = std::atan2(rec_y(r) - c, rec_x(r) - c) / DEG;
+        worst = std::max(worst, std::fabs(a - 0.75 * j));
+    }
+    EXPECT_LT(worst, 0.1) << "worst angle error, degrees";
+}
+
+TEST_F(Polar, DescendingDashedPatternKeepsItsDirection) {
+    // 10 down to 0 every -0.25 degree, dashed: thinned to -1 degree steps.
+    std::vector<float> pat(41);
+    for (std::size_t i = 0; i < pat.size(); ++i) pat[i] = -static_cast<float>(i);
+    PLOTIF.DASHL = 0.0f;
+    open();
+    APPLP(10.0f, 0.0f, -0.25f, pat.data(), 1, 0.0f, 2, 3.0f, 5.0f, 5.0f, 0.0f);
+    const auto recs = body();
+    ASSERT_EQ(recs.size(), 1u + 10 + 1);
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_EQ(APPLP_STATE.A[static_cast<std::size_t>(i)], 10.0f - static_cast<float>(i));
+        EXPECT_FLOAT_EQ(APPLP_STATE.R[static_cast<std::size_t>(i)], 1.0f - 4.0f * static_cast<float>(i) / 40.0f);
+    }
+}
+
+TEST_F(Polar, LabelsOfATinyChartStayNearIt) {
+    PLOTIF.CHWID = 0.114f;
+    PLOTIF.CHHGT = 0.15f;
+    open();
+    POCLAB(0.1f, 5.0f, 5.0f, 15.0f);
+    const auto recs = body();
+    for (const auto& r : recs) {
+        if (!is_move(r)) continue;
+        EXPECT_EQ(r.find('*'), std::string::npos) << r;
+        EXPECT_LT(std::hypot(rec_x(r) - units(5.0), rec_y(r) - units(5.0)), units(0.6)) << r;
+    }
+}
+
 TEST_F(Polar, RadiusScaleKindsAndTheFortyDecibelClamp) {
     // Straight segments at 0, 90, 180 degrees (open): values at the
     // reference, 50 dB below it (clamped to the centre) and 20 dB below.
