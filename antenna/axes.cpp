@@ -79,7 +79,7 @@ float draw_ticks(float start, float step, float stop, float first_pos, Position 
         return pos;
     }
     for (int i = 1; i <= n; ++i) {
-        pos = position(D(i - 1) * D(step));
+        pos = position(static_cast<double>(i - 1) * D(step));
         tick(pos, 0.2);
     }
     const int s = minor_intervals(step);
@@ -87,7 +87,7 @@ float draw_ticks(float start, float step, float stop, float first_pos, Position 
     for (int i = 1; i <= last; ++i) {
         // The position is computed for the major places too, so the final
         // move of the axis goes to its last tick place.
-        pos = position(D(i - 1) * D(step) / s);
+        pos = position(static_cast<double>(i - 1) * D(step) / s);
         if (num::imod(i - 1, s) == 0) continue;
         tick(pos, 0.1);
     }
@@ -115,7 +115,7 @@ void number_digits(float step, float vmin, float vmax, float mul, int& nint, int
 // The loop over axis numbers ends once i step passes the range by more than
 // about a tenth of a percent.
 bool past_range(int i, float step, float vmin, float vmax) {
-    const double along = D(i) * D(step);
+    const double along = static_cast<double>(i) * D(step);
     const double range = D(vmax) - D(vmin);
     if (range == 0.0) return along != 0.0;
     return num::trunc_int(along / range * 9999.0) >= 10010;
@@ -124,7 +124,7 @@ bool past_range(int i, float step, float vmin, float vmax) {
 // Value printed for axis number i: nudged away from zero by 10^(-ndec-1) so
 // that the truncating formatter shows the nearest value.
 float number_value(int i, float step, float vmin, float mul, int ndec) {
-    const float v = store((D(i) * D(step) + D(vmin)) * D(mul));
+    const float v = store((static_cast<double>(i) * D(step) + D(vmin)) * D(mul));
     const double nudge = std::pow(10.0, -static_cast<double>(ndec) - 1.0);
     return store(v >= 0.0f ? D(v) + nudge : D(v) - nudge);
 }
@@ -191,7 +191,7 @@ void GRIDL(float xstep, float ystep, float xmin, float ymin, float xmax, float y
         return (step > 0.0f && v > vmax) || (step < 0.0f && v < vmax);
     };
     for (int i = 1;; ++i) {
-        const float v = store(D(i) * D(xstep) + D(xmin));
+        const float v = store(static_cast<double>(i) * D(xstep) + D(xmin));
         if (past(v, xstep, xmax)) break;
         const float x = x_position(D(v));
         MOVEPP(-1, x, y2, pattern);
@@ -202,7 +202,7 @@ void GRIDL(float xstep, float ystep, float xmin, float ymin, float xmax, float y
         }
     }
     for (int i = 1;; ++i) {
-        const float v = store(D(i) * D(ystep) + D(ymin));
+        const float v = store(static_cast<double>(i) * D(ystep) + D(ymin));
         if (past(v, ystep, ymax)) break;
         const float y = y_position(D(v));
         GRIDL_STATE.ylast = y;
@@ -288,7 +288,7 @@ void GRDLB(float xstep, float ystep, float xmin, float ymin, float xmax, float y
         if (past_range(i, xstep, xmin, xmax)) break;
         NUMBH(number_value(i, xstep, xmin, xmul, ndec), words.data(), nint, ndec, nw);
         if (nw > 0) {
-            const float tick = x_position(D(i) * D(xstep) + D(xmin));
+            const float tick = x_position(static_cast<double>(i) * D(xstep) + D(xmin));
             MOVEAP(-1, store(D(tick) - nw * D(PLOTIF.CHWID)), store(D(PLOTIF.YBOT) - 1.1 * D(PLOTIF.CHHGT)));
             write_number(words, nw);
             write_label_end();
@@ -305,7 +305,7 @@ void GRDLB(float xstep, float ystep, float xmin, float ymin, float xmax, float y
         if (past_range(i, ystep, ymin, ymax)) break;
         NUMBH(number_value(i, ystep, ymin, ymul, ndec), words.data(), nint, ndec, nw);
         if (nw > 0) {
-            const float tick = y_position(D(i) * D(ystep) + D(ymin));
+            const float tick = y_position(static_cast<double>(i) * D(ystep) + D(ymin));
             MOVEAP(-1, store(D(PLOTIF.XLEFT) - 0.3 * D(PLOTIF.CHHGT)),
                    store(D(tick) - nw * D(PLOTIF.CHWID) + D(PLOTIF.CHWID) / 2.0));
             write_number(words, nw);
@@ -346,7 +346,7 @@ void TRACEL(int row, int pattern, const std::string& label1, const std::string& 
     const float ch = store(2.0 * D(chhgt) / 3.0);
     LTSIZE(cw, ch);
     const float x = store(D(PLOTIF.XRIGHT) + 1.5 * D(cw));
-    const float y = store(D(PLOTIF.YTOP) - D(row - 1) * 3.0 * D(ch) - 1.5 * D(ch));
+    const float y = store(D(PLOTIF.YTOP) - static_cast<double>(row - 1) * 3.0 * D(ch) - 1.5 * D(ch));
     const float xend = store(D(x) + 9.0 * D(PLOTIF.DASHL));
     if (pattern != 0) {
         MOVEPP(-1, x, y, pattern);

@@ -119,7 +119,7 @@ void chart_labels(float r, float xc, float yc, float step, double count, float s
     LTSIZE(0.114f, 0.15f);
     plot_record(io::free_format({std::string("DI 0,-1;")}));
     const int n = num::trunc_int(count);
-    for (int i = 1; i <= n; ++i) angle_label_at(r, xc, yc, store(D(i - 1) * D(step) + D(start)));
+    for (int i = 1; i <= n; ++i) angle_label_at(r, xc, yc, store(static_cast<double>(i - 1) * D(step) + D(start)));
     ring_labels(r, xc, yc);
     LTSIZE(chwid, chhgt);
 }
@@ -131,7 +131,7 @@ void chart_circles(float xc, float yc, float r, float from, const int (&n)[8], c
     for (int k = 1; k <= 8; ++k) {
         const double radius = D(store(D(r) - (k - 1) * D(ri)));
         move_polar(-1, xc, yc, radius, D(from));
-        for (int j = 1; j <= n[k - 1]; ++j) move_polar(1, xc, yc, radius, D(j) * s[k - 1] + D(from));
+        for (int j = 1; j <= n[k - 1]; ++j) move_polar(1, xc, yc, radius, static_cast<double>(j) * s[k - 1] + D(from));
     }
 }
 
@@ -250,7 +250,7 @@ void APPLP(float first, float last, float step, const float* pattern, int kind, 
         return f;
     };
     for (int i = 1; i <= n; ++i) {
-        t.A[static_cast<std::size_t>(i - 1)] = store(D(first) + D(i - 1) * D(h));
+        t.A[static_cast<std::size_t>(i - 1)] = store(D(first) + static_cast<double>(i - 1) * D(h));
         t.R[static_cast<std::size_t>(i - 1)] = factor(static_cast<long long>(i - 1) * m);
     }
     // A pattern that comes round to its start is closed with two more points.
@@ -339,7 +339,7 @@ void APATQ(float first, float last, float step, const float* pattern, int kind, 
     float f = 0.0f;
     float x = 0.0f, y = 0.0f, x1 = 0.0f, y1 = 0.0f;
     for (int i = 1; i <= n; ++i) {
-        const double a = D(store(D(first) + D(i - 1) * D(step))) + D(rotation);
+        const double a = D(store(D(first) + static_cast<double>(i - 1) * D(step))) + D(rotation);
         radius_factor(kind, pattern[i - 1], reference, f);
         x = px(xc, D(f) * D(radius), a);
         y = py(yc, D(f) * D(radius), a);
