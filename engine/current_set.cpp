@@ -23,9 +23,14 @@ void require_element_capacity(long count, const char* what) {
 }
 
 void reset_current_set() {
-    CURRENP = CurrenP{};
-    CURRENJ = CurrenJ{};
-    CURRENM = CurrenM{};
+    // In place: the records are too large for temporaries on the stack.
+    CURRENP.NP = 0;
+    CURRENP.ITYPE = 0;
+    CURRENP.AK = 0.0f;
+    CURRENP.RP.fill({0.0f, 0.0f, 0.0f});
+    CURRENP.EAREA.fill(0.0f);
+    CURRENJ.CJ.fill({});
+    CURRENM.CM.fill({});
 }
 
 }  // namespace engine

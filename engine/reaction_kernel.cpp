@@ -46,8 +46,8 @@ constexpr double ROUNDER = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds 
 constexpr double REDUCTION_LIMIT = 1.0e6;       // |x| up to which the reduction is exact enough
 
 // sin and cos of x (|x| <= REDUCTION_LIMIT) to about one unit in the last
-// place: reduce to r in [-pi/4, pi/4], Taylor series to r^17 and r^18
-// (truncation below 1e-17 there), pick by quadrant.
+// place: reduce to r in [-pi/4, pi/4], Taylor series to r^15 and r^16,
+// pick by quadrant.
 inline void vsincos(vd x, vd& s, vd& c) {
     vd t = x * TWO_OVER_PI + ROUNDER;
     vd n = t - ROUNDER;
@@ -56,24 +56,25 @@ inline void vsincos(vd x, vd& s, vd& c) {
     r = r - n * PIO2_2;
     r = r - n * PIO2_3;
     vd r2 = r * r;
-    // sin r = r (1 - r^2/3! + r^4/5! - ...)
-    vd ps = 1.0 / 355687428096000.0 * r2 - 1.0 / 1307674368000.0;  // 1/17!, -1/15!
-    ps = ps * r2 + 1.0 / 6227020800.0;
-    ps = ps * r2 - 1.0 / 39916800.0;
-    ps = ps * r2 + 1.0 / 362880.0;
-    ps = ps * r2 - 1.0 / 5040.0;
-    ps = ps * r2 + 1.0 / 120.0;
-    ps = ps * r2 - 1.0 / 6.0;
+    vd r4 = r2 * r2;
+    vd r8 = r4 * r4;
+    // sin r = r (1 + r^2 P(r^2)), P = -1/3! + r^2/5! - ... - r^12/15!; the
+    // next term, r^17/17!, is below 1e-16 on this interval.  Estrin's scheme
+    // keeps the dependency chain short.
+    vd s01 = (-1.0 / 6.0) + r2 * (1.0 / 120.0);
+    vd s23 = (-1.0 / 5040.0) + r2 * (1.0 / 362880.0);
+    vd s45 = (-1.0 / 39916800.0) + r2 * (1.0 / 6227020800.0);
+    vd s6 = splat(-1.0 / 1307674368000.0);
+    vd ps = (s01 + r4 * s23) + r8 * (s45 + r4 * s6);
     vd sr = r + r * r2 * ps;
-    // cos r = 1 - r^2/2! + r^4/4! - ...
-    vd pc = 1.0 / 20922789888000.0 - 1.0 / 6402373705728000.0 * r2;  // 1/16!, -1/18!
-    pc = pc * r2 - 1.0 / 87178291200.0;
-    pc = pc * r2 + 1.0 / 479001600.0;
-    pc = pc * r2 - 1.0 / 3628800.0;
-    pc = pc * r2 + 1.0 / 40320.0;
-    pc = pc * r2 - 1.0 / 720.0;
-    pc = pc * r2 + 1.0 / 24.0;
-    vd cr = 1.0 - 0.5 * r2 + r2 * r2 * pc;
+    // cos r = 1 - r^2/2 + r^4 Q(r^2), Q = 1/4! - r^2/6! + ... + r^12/16!;
+    // the next term, r^18/18!, is below 1e-17.
+    vd c01 = (1.0 / 24.0) + r2 * (-1.0 / 720.0);
+    vd c23 = (1.0 / 40320.0) + r2 * (-1.0 / 3628800.0);
+    vd c45 = (1.0 / 479001600.0) + r2 * (-1.0 / 87178291200.0);
+    vd c6 = splat(1.0 / 20922789888000.0);
+    vd pc = (c01 + r4 * c23) + r8 * (c45 + r4 * c6);
+    vd cr = 1.0 - 0.5 * r2 + r4 * pc;
     vl odd = -(q & 1);
     s = select(odd, cr, sr);
     c = select(odd, sr, cr);
