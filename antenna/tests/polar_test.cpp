@@ -55,6 +55,14 @@ std::vector<std::string> split_records(const std::string& bytes) {
     return out;
 }
 
+// A plot file name that fits the 40-character name field of the dialogues:
+// in the test's temporary directory when that is short enough, else in the
+// working directory.
+std::string short_name(const std::string& file) {
+    const std::string in_temp = ::testing::TempDir() + file;
+    return in_temp.size() <= 40 ? in_temp : file;
+}
+
 bool is_move(const std::string& r) { return r.compare(0, 5, "PU;PA") == 0 || r.compare(0, 5, "PD;PA") == 0; }
 bool is_down(const std::string& r) { return r.compare(0, 5, "PD;PA") == 0; }
 int rec_x(const std::string& r) { return std::stoi(r.substr(5, 6)); }
@@ -542,9 +550,8 @@ TEST_F(Polar, RefusedCurves) {
 }
 
 TEST_F(Polar, FullChartDialogueFromTheKeyboard) {
-    // Names within the 40-character field: relative to the working directory.
-    name_ = "polar_dialogue_1.plt";
-    const std::string second = "polar_dialogue_2.plt";
+    name_ = short_name("polar_dialogue_1.plt");
+    const std::string second = short_name("polar_dialogue_2.plt");
     io::test_begin(name_ + "\n1\n3\n" "y\n2,4\n" "n\n" + second + "\n1\n5\n");
     const auto pat = flat(72, 0.0f);
     int device = 0;
@@ -573,7 +580,7 @@ TEST_F(Polar, FullChartDialogueFromTheKeyboard) {
 }
 
 TEST_F(Polar, HalfChartDialogueFromAnAnswerFile) {
-    name_ = "polar_dialogue_half.plt";
+    name_ = short_name("polar_dialogue_half.plt");
     const std::string answers = path("ans");
     {
         std::ofstream a(answers);
