@@ -185,4 +185,14 @@ TEST(Alinp, ReproducesPolynomialsOfItsOrder) {
     EXPECT_LT(worst, 2e-5);
 }
 
+TEST(Alinp, WindowsOutsideTheTableAreNotRead) {
+    // A window of fewer than 2 points, or longer than the table, would index
+    // outside it: the first value is returned instead.
+    const float xa[2] = {1.0f, 2.0f}, ya[2] = {5.0f, 7.0f};
+    EXPECT_EQ(ALINP(1.5f, xa, ya, 2, 1), 5.0f);
+    EXPECT_EQ(ALINP(1.5f, xa, ya, 2, 3), 5.0f);
+    EXPECT_EQ(ALINP(1.5f, xa, ya, 0, 2), 0.0f);
+    EXPECT_EQ(ALINP(1.5f, xa, ya, 2, 2), 6.0f);
+}
+
 }  // namespace
