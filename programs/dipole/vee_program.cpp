@@ -280,14 +280,19 @@ bool polarization_weights(float pol, num::complex& WX, num::complex& WY) {
 }
 
 bool amplitude_weights(float AX, float PX, float AY, float PY, num::complex& WX, num::complex& WY) {
+    // Amplitudes and components are stored one real at a time: each weight
+    // is the single-precision value, so amplitudes that underflow to zero
+    // are seen as zero.
+    const float ax = store(std::pow(10.0, D(AX) / 20.0));
+    const float ay = store(std::pow(10.0, D(AY) / 20.0));
     const float px = store(D(PX) * D(constants::DEGREE));
     const float py = store(D(PY) * D(constants::DEGREE));
-    const num::complex wx = store(std::pow(10.0, D(AX) / 20.0) * num::dcomplex(std::cos(D(px)), std::sin(D(px))));
-    const num::complex wy = store(std::pow(10.0, D(AY) / 20.0) * num::dcomplex(std::cos(D(py)), std::sin(D(py))));
-    const double norm = std::sqrt(std::norm(num::D(wx)) + std::norm(num::D(wy)));
+    const float wxr = store(D(ax) * std::cos(D(px))), wxi = store(D(ax) * std::sin(D(px)));
+    const float wyr = store(D(ay) * std::cos(D(py))), wyi = store(D(ay) * std::sin(D(py)));
+    const double norm = std::sqrt(D(wxr) * D(wxr) + D(wxi) * D(wxi) + D(wyr) * D(wyr) + D(wyi) * D(wyi));
     if (!(norm > 0.0) || !std::isfinite(norm)) return false;
-    WX = store(num::D(wx) / norm);
-    WY = store(num::D(wy) / norm);
+    WX = num::complex(store(D(wxr) / norm), store(D(wxi) / norm));
+    WY = num::complex(store(D(wyr) / norm), store(D(wyi) / norm));
     return true;
 }
 

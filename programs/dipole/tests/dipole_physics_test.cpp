@@ -12,11 +12,11 @@
 //    is single precision);
 //  - gain and directivity: 0.01 dB; beamwidths: 0.1 degree (1-degree
 //    samples with quadratic edge interpolation);
-//  - normalized mutual impedance rows: 1e-3 absolute (20 point elements
+//  - normalized mutual impedance rows: 5e-4 absolute (20 point elements
 //    per arm for the pattern set);
-//  - reaction against pattern integral (mend of the reaction sign): 2e-3;
-//  - near against far form at 4 to 6 wavelengths: 5 % of |Z| (the far form
-//    drops terms of order 1/(k d)).
+//  - reaction against pattern integral (the reaction sign): 5e-4;
+//  - near against far form at 4 to 6 wavelengths: 5 % in magnitude, phase
+//    within 0.3 rad and shrinking (the far form drops terms of order 1/(k d)).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -204,12 +204,7 @@ TEST_F(VeeElement, BoresightGainDirectivityAndBeamwidths) {
 
 // Mutual impedance over the ground plane of two such elements, normalized
 // to the input resistance: plane 90 (side by side) and plane 0 (collinear).
-cd element_mutual_ref(double s, bool side_by_side) {
-    const double two_h = 0.5;
-    if (side_by_side)
-        return reference::parallel_mutual(K, H, s, 0.0) - reference::parallel_mutual(K, H, std::hypot(s, two_h), 0.0);
-    return reference::parallel_mutual(K, H, 0.0, s) - reference::parallel_mutual(K, H, two_h, s);
-}
+cd element_mutual_ref(double s, bool side_by_side) { return reference::ground_plane_mutual(K, H, 0.25, s, side_by_side); }
 
 TEST_F(VeeElement, NormalizedMutualImpedanceRowsInPlanesZeroAndNinety) {
     const num::complex zin = build(0.25f, 0.0f, 0.0f);

@@ -98,4 +98,12 @@ inline double x_dipole_factor(double kH, double theta, double phi) {
     return (std::cos(kH * cpsi) - std::cos(kH)) / s2;
 }
 
+// Mutual impedance of two horizontal half-wave-type dipoles along x, each a
+// height h over the ground plane (its image carries the opposite current),
+// at spacing s along y (side by side) or along x (collinear).
+inline cd ground_plane_mutual(double k, double H, double h, double s, bool side_by_side) {
+    if (side_by_side) return parallel_mutual(k, H, s, 0.0) - parallel_mutual(k, H, std::hypot(s, 2.0 * h), 0.0);
+    return parallel_mutual(k, H, 0.0, s) - parallel_mutual(k, H, 2.0 * h, s);
+}
+
 }  // namespace reference

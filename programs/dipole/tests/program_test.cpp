@@ -1,0 +1,477 @@
+// Whole runs of the built sotrel and kalfern executables, driven through
+// standard input in a scratch working directory: answer-file and keyboard
+// dialogues, listing files, resistance files, graphs, and the failures.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "reference_dipole.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cd = std::complex<double>;
+
+struct ProgramRun {
+    int status = -1;
+    std::string console, errors;
+    fs::path dir;
+    double seconds = 0.0;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every run of this executable works under one scratch directory, removed at
+// the end.
+fs::path runs_root() { return fs::temp_directory_path() / ("dipole_runs_" + std::to_string(::getpid())); }
+
+class ScratchCleanup : public ::testing::Environment {
+public:
+    void TearDown() override { fs::remove_all(runs_root()); }
+};
+const auto* const cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
+// Run `exe` in a fresh directory with `keyboard` on standard input and the
+// given files in place.
+ProgramRun run_program(const std::string& exe, const std::string& keyboard,
+                const std::map<std::string, std::string>& files = {}) {
+    static int counter = 0;
+    ProgramRun run;
+    run.dir = runs_root() / ("run_" + std::to_string(++counter));
+    fs::remove_all(run.dir);
+    fs::create_directories(run.dir);
+    for (const auto& [name, text] : files) std::ofstream(run.dir / name, std::ios::binary) << text;
+    std::ofstream(run.dir / "keyboard.txt", std::ios::binary) << keyboard;
+    const std::string cmd = "cd '" + run.dir.string() + "' && '" + exe + "' < keyboard.txt > console.txt 2> errors.txt";
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = std::system(cmd.c_str());
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    run.console = slurp(run.dir / "console.txt");
+    run.errors = slurp(run.dir / "errors.txt");
+    return run;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The table rows of every plane of a listing: for each plane the lines after
+// the column header up to the next empty line or the end.
+std::vector<std::vector<std::string>> planes_of(const std::string& listing) {
+    std::vector<std::vector<std::string>> planes;
+    bool in_table = false;
+    for (const auto& line : lines_of(listing)) {
+        if (line.rfind(" Spacing (wavel.)", 0) == 0) {
+            planes.emplace_back();
+            in_table = true;
+            continue;
+        }
+        if (line.empty() || line[0] != ' ' || line.find_first_not_of(' ') == std::string::npos) {
+            in_table = false;
+            continue;
+        }
+        if (in_table && line.size() >= 15 && std::isdigit(static_cast<unsigned char>(line[14]))) planes.back().push_back(line);
+        else in_table = false;
+    }
+    return planes;
+}
+
+// The normalized mutual resistance file, read byte by byte.
+struct ResistanceFile {
+    float gain = 0, first = 0, step = 0;
+    int nspc = 0, ncut = 0;
+    std::vector<float> values;  // every record after the header
+    std::size_t bytes = 0;
+};
+
+ResistanceFile read_resistance(const fs::path& p) {
+    const std::string b = slurp(p);
+    ResistanceFile f;
+    f.bytes = b.size();
+    auto real_at = [&](std::size_t rec) {
+        float v;
+        std::memcpy(&v, b.data() + 4 * (rec - 1), 4);
+        return v;
+    };
+    if (b.size() < 16) return f;
+    f.gain = real_at(1);
+    std::int16_t counts[2];
+    std::memcpy(counts, b.data() + 4, 4);
+    f.nspc = counts[0];
+    f.ncut = counts[1];
+    f.first = real_at(3);
+    f.step = real_at(4);
+    for (std::size_t rec = 5; 4 * rec <= b.size(); ++rec) f.values.push_back(real_at(rec));
+    return f;
+}
+
+// The keyboard dialogue of one sotrel or kalfern pass, answer by answer, so
+// that a test changes only the answers it is about.
+struct Dialogue {
+    std::string plots = "n";
+    std::string unit = "5";
+    std::string dims = "0.5 0.01";
+    std::string feed = "0";        // sotrel polarization, or kalfern's two amplitude/phase lines
+    std::string freq = "0.2997925";
+    std::string height = "0.25";
+    std::string tilt = "0";
+    std::string points = "200 10";
+    std::string sw = "1";
+    std::string pattern_pol = "7";  // kalfern only
+    std::string sweep = "0.5 1.5 0.5";
+    std::string nphi = "1";
+    std::string file = "r.nmr";
+    std::string per_plane;          // plot answers of every plane
+    std::string tail = "n\nn\n";    // New frequency?, Another dipole?
+
+    std::string answers(bool kalfern) const {
+        std::string s = plots + "\n" + unit + "\n" + dims + "\n" + feed + "\n" + freq + "\n" + height + "\n" + tilt + "\n" +
+                        points + "\n" + sw + "\n";
+        if (kalfern) s += pattern_pol + "\n";
+        return s;
+    }
+    // Everything typed at the keyboard.
+    std::string keyboard(bool kalfern) const {
+        return "1\n" + answers(kalfern) + sweep + "\n" + nphi + "\n" + file + "\n" + per_plane + tail;
+    }
+    // The answer file (everything but the sweep) ...
+    std::string answer_file(bool kalfern) const { return answers(kalfern) + nphi + "\n" + file + "\n" + per_plane + tail; }
+    // ... and what is still typed at the keyboard with it.
+    std::string keyboard_with_file() const { return "2\nanswers.ans\n" + sweep + "\n"; }
+};
+
+const std::string SOTREL = SOTREL_EXE;
+const std::string KALFERN = KALFERN_EXE;
+
+// Graph dialogue of a first graph (new layout): axes, file, titles, pattern, pen.
+std::string first_graph(const std::string& plot_file) {
+    return "0.5 2 0.5\n-1 1 0.5\n" + plot_file + "\nSpacing (wavelengths)\nNormalized resistance\nn\nn\n1 1\n1\nn\n";
+}
+
+double field(const std::string& line, std::size_t at, std::size_t width) { return std::stod(line.substr(at, width)); }
+
+// ---------------------------------------------------------------------------
+
+TEST(Sotrel, AnswerFileWithSeveralFrequenciesDipolesPlanesAndAGraph) {
+    // RHC dipole, two frequencies, then an LHC dipole with three planes; one
+    // graph of the first plane.
+    const std::string answers =
+        "y\n5\n0.5 0.01\n-1\n0.2997925\n0.25\n20\n200 10\n1.0\n2\nres1.nmr\n"
+        "y\n" + first_graph("plot1.plt") + "n\nn\nn\n"  // plane 1: resistance graph
+        "n\nn\nn\nn\n"                                  // plane 2
+        "y\n0.35\n0.25\n20\n200 10\n1.0\n1\nres2.nmr\nn\nn\nn\nn\n"
+        "n\ny\n0.45 0.01\n1\n0.3\n0.25\n0\n200 10\n1.0\n3\nres3.nmr\n"
+        "n\nn\nn\nn\nn\nn\nn\nn\nn\nn\nn\nn\n"
+        "n\nn\n";
+    const ProgramRun run = run_program(SOTREL, "2\nanswers.ans\n0.5 2 0.25\n0.5 1.5 0.5\n0.25 1 0.25\n", {{"answers.ans", answers}});
+    ASSERT_EQ(run.status, 0) << run.errors << run.console;
+    EXPECT_EQ(run.errors, "");
+
+    // answers echoed after their prompts; the sweep is typed and not echoed
+    EXPECT_NE(run.console.find(" Enter length units: 1 in., 2 ft, 3 mm, 4 cm, 5 m  5\n"), std::string::npos);
+    EXPECT_NE(run.console.find(" Enter length, element diameter  0.5 0.01\n"), std::string::npos);
+    EXPECT_NE(run.console.find(" Enter polarization: 0 linear, -1 RHC, +1 LHC  -1.\n"), std::string::npos);
+    EXPECT_NE(run.console.find(" Enter points on pole for integrals imped, pattern  200 10\n"), std::string::npos);
+    EXPECT_NE(run.console.find(" Enter File Name res1.nmr" + std::string(32, ' ') + "\n"), std::string::npos);
+    EXPECT_EQ(count_of(run.console, " Enter Spacing (wavelengths)  Start,Stop,Step  Gain = "), 3);
+    EXPECT_NE(run.console.find(" Another dipole? y"), std::string::npos);
+
+    const std::string listing = slurp(run.dir / "sotrel.out");
+    EXPECT_EQ(count_of(listing, " Direction of array: "), 6);
+    EXPECT_EQ(count_of(listing, " Dipole length:           0.500 m  \n"), 2);
+    EXPECT_EQ(count_of(listing, " Dipole length:           0.450 m  \n"), 1);
+    EXPECT_EQ(count_of(listing, " Spacing (wavel.)  Resistance   Reactance  Resist. dB Spacing   Coupling\n"), 6);
+    const auto planes = planes_of(listing);
+    ASSERT_EQ(planes.size(), 6u);
+    const std::size_t rows[6] = {7, 7, 3, 4, 4, 4};
+    for (int p = 0; p < 6; ++p) EXPECT_EQ(planes[p].size(), rows[p]) << "plane " << p;
+    for (const auto& plane : planes)
+        for (const auto& row : plane) EXPECT_EQ(row.size(), 71u) << row;
+    EXPECT_EQ(listing.find("NaN"), std::string::npos);
+
+    // each resistance file: header and the resistance column of its planes
+    struct Expected { const char* name; int nspc, ncut; float first, step; std::vector<int> planes; };
+    const Expected files[] = {{"res1.nmr", 7, 2, 0.5f, 0.25f, {0, 1}}, {"res2.nmr", 3, 1, 0.5f, 0.5f, {2}},
+                              {"res3.nmr", 4, 3, 0.25f, 0.25f, {3, 4, 5}}};
+    double worst = 0.0;
+    for (const Expected& e : files) {
+        const ResistanceFile f = read_resistance(run.dir / e.name);
+        EXPECT_EQ(f.nspc, e.nspc) << e.name;
+        EXPECT_EQ(f.ncut, e.ncut) << e.name;
+        EXPECT_EQ(f.first, e.first) << e.name;
+        EXPECT_EQ(f.step, e.step) << e.name;
+        EXPECT_EQ(f.bytes, 4u * (4 + e.nspc * e.ncut)) << e.name;
+        ASSERT_EQ(f.values.size(), static_cast<std::size_t>(e.nspc * e.ncut));
+        for (std::size_t k = 0; k < e.planes.size(); ++k)
+            for (int i = 0; i < e.nspc; ++i) {
+                const double printed = field(planes[e.planes[k]][i], 15, 13);
+                const double stored = f.values[k * e.nspc + i];
+                worst = std::max(worst, std::fabs(stored - printed) / std::max(1e-30, std::fabs(printed)));
+            }
+    }
+    EXPECT_LT(worst, 1e-4) << "stored against printed resistances, relative";
+    // record 1 holds the boresight gain of the listing
+    const auto gl = listing.find(" Boresidght Gain (dB):");
+    ASSERT_NE(gl, std::string::npos);
+    EXPECT_NEAR(10 * std::log10(read_resistance(run.dir / "res1.nmr").gain), std::stod(listing.substr(gl + 22, 7)), 0.006);
+
+    const std::string plot = slurp(run.dir / "plot1.plt");
+    EXPECT_EQ(plot.rfind("IN;\r\n", 0), 0u) << "HP-GL plot file";
+    EXPECT_GT(count_of(plot, "PD;PA"), 7);
+}
+
+TEST(Sotrel, ListingAgreesWithIndependentIntegrals) {
+    // Straight half-wave dipole a quarter wavelength over the ground plane,
+    // planes 0 and 90: impedance lines, gain, beamwidths and table rows
+    // against the closed-form sinusoidal-current integrals.
+    Dialogue d;
+    d.points = "200 20";
+    d.sw = "2";
+    d.sweep = "0.75 1.5 0.25";
+    d.nphi = "2";
+    const ProgramRun run = run_program(SOTREL, d.keyboard(false));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string listing = slurp(run.dir / "sotrel.out");
+    const double k = 2.0 * reference::PI;
+    const cd zs = reference::parallel_mutual(k, 0.25, 0.005, 0.0, 20000);
+    const cd zm = reference::parallel_mutual(k, 0.25, 0.5, 0.0);
+    const auto total = listing.find("        Total impedance:    ");
+    ASSERT_NE(total, std::string::npos);
+    const double rin = std::stod(listing.substr(total + 28, 9));
+    EXPECT_NEAR(rin, (zs - zm).real(), 0.01);
+    EXPECT_NEAR(std::stod(listing.substr(total + 37, 9)), (zs - zm).imag(), 0.01);
+    // zenith gain of unit input power 4 eta / (pi R_in)
+    const auto g = run.console.find(" Boresight gain (dB): ");
+    ASSERT_NE(g, std::string::npos);
+    EXPECT_NEAR(std::stod(run.console.substr(g + 22, 8)), 10 * std::log10(4 * reference::ETA / (reference::PI * rin)), 0.005);
+    EXPECT_NE(listing.find(" H-plane beamwidth:   120.00\n"), std::string::npos);
+
+    const auto planes = planes_of(listing);
+    ASSERT_EQ(planes.size(), 2u);
+    double worst = 0.0;
+    for (int p = 0; p < 2; ++p)
+        for (const auto& row : planes[p]) {
+            const double s = field(row, 0, 15);
+            const cd zlin = reference::ground_plane_mutual(k, 0.25, 0.25, s, p == 1) / rin;
+            const cd expected = zlin / (1.0 - zlin * zlin / 4.0);  // -2Q/(1 - Q^2), Q = -zlin/2
+            worst = std::max(worst, std::abs(cd(field(row, 15, 13), field(row, 28, 13)) - expected));
+            // coupling column 20 log10 |Q|
+            EXPECT_NEAR(field(row, 61, 10), 20 * std::log10(std::abs(zlin) / 2), 0.02) << row;
+        }
+    EXPECT_LT(worst, 5e-4) << "worst |Zn - reference| over the rows";
+}
+
+TEST(Kalfern, KeyboardRunWithAGraphAgreesWithIndependentIntegrals) {
+    // 0 dB and -200 dB: an almost pure X vee, i.e. the straight dipole; the
+    // pattern-integral resistance equals Re Z12 / R_rad.
+    Dialogue d;
+    d.plots = "y";
+    d.feed = "0 0\n-200 0";
+    d.points = "200 20";
+    d.sw = "2";
+    d.sweep = "0.5 2 0.5";
+    d.nphi = "2";
+    d.file = "k.nmr";
+    d.per_plane = "y\n" + first_graph("kplot.plt") + "n\nn\n" + "n\nn\nn\n";
+    d.tail = "n\nn\n";
+    const ProgramRun run = run_program(KALFERN, d.keyboard(true));
+    ASSERT_EQ(run.status, 0) << run.errors << run.console;
+    EXPECT_NE(run.console.find(" Enter X-axis Amplitude (dB), Phase "), std::string::npos);
+    EXPECT_NE(run.console.find(" Enter pattern polarization: 2 RHC, 3 LHC, 7 Linear "), std::string::npos);
+    EXPECT_NE(run.console.find(" Another patch? "), std::string::npos);
+    const std::string listing = slurp(run.dir / "kalfern.out");
+    EXPECT_NE(listing.find(" Dipole Self impedance:         73.06    40.65\n"), std::string::npos) << listing;
+    EXPECT_EQ(count_of(listing, " Spacing (wavel.)  Resistance    Resist. dB\n"), 2);
+    const auto planes = planes_of(listing);
+    ASSERT_EQ(planes.size(), 2u);
+    const double k = 2.0 * reference::PI;
+    const double rrad = (reference::parallel_mutual(k, 0.25, 0.005, 0.0, 20000) - reference::parallel_mutual(k, 0.25, 0.5, 0.0)).real();
+    double worst = 0.0;
+    for (int p = 0; p < 2; ++p) {
+        ASSERT_EQ(planes[p].size(), 4u);
+        for (const auto& row : planes[p]) {
+            EXPECT_EQ(row.size(), 40u) << row;
+            const double s = field(row, 0, 15);
+            if (p == 0 && s < 0.75) continue;  // collinear dipoles touching end to end
+            worst = std::max(worst, std::fabs(field(row, 15, 15) - reference::ground_plane_mutual(k, 0.25, 0.25, s, p == 1).real() / rrad));
+        }
+    }
+    EXPECT_LT(worst, 5e-4) << "worst |R - reference|";
+    const ResistanceFile f = read_resistance(run.dir / "k.nmr");
+    EXPECT_EQ(f.bytes, 4u * (4 + 8));
+    EXPECT_EQ(slurp(run.dir / "kplot.plt").rfind("IN;\r\n", 0), 0u);
+    EXPECT_TRUE(fs::exists(run.dir / "kalfern.cur"));
+    EXPECT_TRUE(fs::exists(run.dir / "kalfern1.cur"));
+}
+
+TEST(Sotrel, SameFileNameAtTheNextFrequencyIsRewrittenInPlace) {
+    const std::string answers =
+        "n\n5\n0.5 0.01\n0\n0.2997925\n0.25\n0\n100 5\n1\n1\nsame.nmr\n"
+        "y\n0.2997925\n0.25\n0\n100 5\n1\n1\nsame.nmr\nn\nn\n";
+    const ProgramRun run = run_program(SOTREL, "2\nanswers.ans\n0.5 2 0.25\n0.75 1.25 0.25\n", {{"answers.ans", answers}});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const ResistanceFile f = read_resistance(run.dir / "same.nmr");
+    EXPECT_EQ(f.bytes, 4u * (4 + 7)) << "not truncated";
+    EXPECT_EQ(f.nspc, 3);
+    EXPECT_EQ(f.first, 0.75f);
+    const auto planes = planes_of(slurp(run.dir / "sotrel.out"));
+    ASSERT_EQ(planes.size(), 2u);
+    ASSERT_EQ(f.values.size(), 7u);
+    // the second sweep's three values, then the first sweep's last four
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(f.values[i], field(planes[1][i], 15, 13), 1e-4 * std::fabs(f.values[i]));
+    for (int i = 3; i < 7; ++i) EXPECT_NEAR(f.values[i], field(planes[0][i], 15, 13), 1e-4 * std::fabs(f.values[i]));
+}
+
+TEST(Sotrel, SpacingsThatPutReceivingOnSourcePointsAreReported) {
+    // Tilt 0 and 5 points per arm: every multiple of 0.05 wavelength in
+    // plane 0 moves elements onto elements, and spacing 0 does in every plane.
+    Dialogue d;
+    d.points = "100 5";
+    d.sweep = "0 0.2 0.05";
+    d.nphi = "2";
+    const ProgramRun run = run_program(SOTREL, d.keyboard(false));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string listing = slurp(run.dir / "sotrel.out");
+    EXPECT_EQ(count_of(listing, "receiving points lie on source points"), 6) << listing;
+    EXPECT_EQ(count_of(run.console, "receiving points lie on source points"), 6);
+    for (const char* bad : {"NaN", "Inf", "***"}) EXPECT_EQ(listing.find(bad), std::string::npos) << bad;
+    const ResistanceFile f = read_resistance(run.dir / "r.nmr");
+    ASSERT_EQ(f.values.size(), 10u);
+    for (float v : f.values) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(f.values[0], 0.0f);
+    EXPECT_NE(f.values[6], 0.0f) << "plane 90 at 0.05 wavelength is a valid reaction";
+}
+
+// ---------------------------------------------------------------------------
+// Failures: sweeps, refused answers from the answer file and at the keyboard.
+
+struct Failure {
+    const char* name;
+    bool kalfern;
+    bool answer_file;
+    Dialogue dialogue;
+    int status;
+    const char* message;  // expected on the console ("" for none)
+};
+
+Dialogue with(void (*change)(Dialogue&)) {
+    Dialogue d;
+    change(d);
+    return d;
+}
+
+class Failures : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(Failures, EndAsTheyShould) {
+    const Failure& c = GetParam();
+    const ProgramRun run = c.answer_file
+        ? run_program(c.kalfern ? KALFERN : SOTREL, c.dialogue.keyboard_with_file(), {{"answers.ans", c.dialogue.answer_file(c.kalfern)}})
+        : run_program(c.kalfern ? KALFERN : SOTREL, c.dialogue.keyboard(c.kalfern));
+    EXPECT_EQ(run.status, c.status) << run.console << run.errors;
+    if (*c.message) {
+        EXPECT_NE(run.console.find(c.message), std::string::npos) << run.console;
+        EXPECT_EQ(count_of(run.console, c.message), 1) << "said once";
+    }
+    // every file complete on disk: the listing holds the element lines
+    const std::string listing = slurp(run.dir / (c.kalfern ? "kalfern.out" : "sotrel.out"));
+    if (c.status == 0 || std::string(c.name).find("Sweep") != std::string::npos) {
+        EXPECT_NE(listing.find(" D-plane beamwidth:"), std::string::npos) << listing;
+    }
+}
+
+const Failure failures[] = {
+    {"ZeroStepEndsSilently", false, false, with([](Dialogue& d) { d.sweep = "0.5 2 0"; }), 0, ""},
+    {"ZeroStepFromAnswerFileRun", true, true, with([](Dialogue& d) { d.feed = "0 0\n0 0"; d.sweep = "0.5 2 0"; }), 0, ""},
+    {"SweepTooLong", false, false, with([](Dialogue& d) { d.sweep = "0 3000 1"; }), 1,
+     " 3001 spacings: more than the 2001 that the table holds"},
+    {"SweepOfNoSpacing", false, true, with([](Dialogue& d) { d.sweep = "2 0.5 0.5"; }), 1,
+     " No spacing from 2. to 0.5 in steps of 0.5: the step points away from the last spacing"},
+    {"UnitRefusedFromFile", false, true, with([](Dialogue& d) { d.unit = "7"; }), 1,
+     " Length unit 7 refused: it must be 1 to 5"},
+    {"UnitAskedAgainAtKeyboard", false, false, with([](Dialogue& d) { d.unit = "0\n5"; }), 0,
+     " Length unit 0 refused: it must be 1 to 5"},
+    {"PolarizationRefusedFromFile", false, true, with([](Dialogue& d) { d.feed = "0.5"; }), 1,
+     " Polarization 0.5 refused: it must be 0, -1 or +1"},
+    {"PolarizationAskedAgainAtKeyboard", false, false, with([](Dialogue& d) { d.feed = "2\n1"; }), 0,
+     " Polarization 2. refused: it must be 0, -1 or +1"},
+    {"PatternPointsOverflowTheSet", false, true, with([](Dialogue& d) { d.points = "100 4000"; }), 1,
+     " Pattern points 4000 gives 32000 current elements; the set holds 1 to 30000"},
+    {"ImpedancePointsOverflowTheSet", true, false, with([](Dialogue& d) { d.feed = "0 0\n0 0"; d.points = "20000 5\n100 5"; }), 0,
+     " Impedance points 20000 gives 40000 current elements; the set holds 1 to 30000"},
+    {"TooManyPlanesForTheReader", false, true, with([](Dialogue& d) { d.nphi = "182"; }), 1,
+     " Number of phi planes 182 refused: it must be 1 to 181 (the array programs' table)"},
+    {"PlaneCountAskedAgainAtKeyboard", false, false, with([](Dialogue& d) { d.nphi = "0\n1"; }), 0,
+     " Number of phi planes 0 refused: it must be 1 to 181 (the array programs' table)"},
+    {"ResistanceFileOnTheListingRefused", false, true, with([](Dialogue& d) { d.file = "sotrel.out"; }), 1,
+     " Normalized mutual resistance file sotrel.out refused: the program has that file open already"},
+    {"ResistanceFileOnACurrentFileAskedAgain", false, false, with([](Dialogue& d) { d.file = "sotrel1.cur\nr.nmr"; }), 0,
+     " Normalized mutual resistance file sotrel1.cur refused: the program has that file open already"},
+    {"AllFeedWeightsZero", true, true, with([](Dialogue& d) { d.feed = "-1000 0\n-1000 0"; }), 1,
+     " X-axis and Y-axis amplitudes -1000., -1000. dB refused: both feed weights vanish"},
+    {"PatternPolarizationRefused", true, true, with([](Dialogue& d) { d.feed = "0 0\n0 0"; d.pattern_pol = "12"; }), 1,
+     " Pattern polarization 12 refused: it must be 2, 3 or 7 (or a code 1 to 8)"},
+    {"WholeWavelengthDipoleRefused", false, true, with([](Dialogue& d) { d.dims = "1 0.01"; }), 1,
+     " Dipole length 1. is a whole number of wavelengths at 0.2997925 GHz: its feed current vanishes"},
+    {"ArmsBelowTheGroundPlaneRefused", false, true, with([](Dialogue& d) { d.height = "0.1"; d.tilt = "30"; }), 1,
+     " Height 0.1 and tilt 30. refused: the feed and the arm tips must lie above the ground plane"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, Failures, ::testing::ValuesIn(failures),
+                         [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+// The zero step ends without a word and without a resistance file.
+TEST(Sotrel, ZeroStepEndsWithoutMessageOrFile) {
+    Dialogue d;
+    d.sweep = "0.5 2 0";
+    const ProgramRun run = run_program(SOTREL, d.keyboard(false));
+    EXPECT_EQ(run.status, 0);
+    const std::string tail = " Enter Spacing (wavelengths)  Start,Stop,Step ";
+    ASSERT_GE(run.console.size(), tail.size());
+    EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail) << "nothing after the sweep prompt";
+    EXPECT_FALSE(fs::exists(run.dir / "r.nmr"));
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(Samples, RunInAFewSeconds) {
+    for (const char* program : {"sotrel", "kalfern"}) {
+        const std::string dir = DIPOLE_SAMPLES;
+        const std::string answers = slurp(dir + "/" + program + ".ans");
+        const std::string keys = slurp(dir + "/" + program + ".keys");
+        ASSERT_FALSE(answers.empty());
+        const ProgramRun run = run_program(program == std::string("sotrel") ? SOTREL : KALFERN, keys,
+                                    {{std::string(program) + ".ans", answers}});
+        EXPECT_EQ(run.status, 0) << program << run.errors;
+        EXPECT_LT(run.seconds, 5.0) << program;
+        EXPECT_TRUE(fs::exists(run.dir / (std::string(program) + ".nmr"))) << program;
+        EXPECT_EQ(slurp(run.dir / (std::string(program) + ".out")).find("NaN"), std::string::npos);
+    }
+}
+
+}  // namespace
