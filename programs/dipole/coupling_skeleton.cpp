@@ -29,7 +29,6 @@ struct Tables {
     std::array<float, MAX_SPACINGS> S{}, R{}, X{}, RDB{}, CPL{};
 };
 Tables tables;
-PlaneTables last;
 
 constexpr float FIELD_TO_GAIN = constants::GAIN_FACTOR;  // 0.182637
 constexpr float LEVEL_3DB = 3.0103f;
@@ -55,7 +54,7 @@ void start_program(const std::string& title, PlotForm form) {
     if (choice == 2) {
         io::write_prompt(io::CONSOLE, " Enter file ");
         const std::string name = io::read_text(io::KEYBOARD, 40);
-        io::open_text(io::ANSWER_FILE, name, io::TextOpen::ReadOrCreate);
+        io::open_answer_file(name);
         INPUTL.INUNIT = io::ANSWER_FILE;
     }
 }
@@ -411,13 +410,6 @@ void run_planes(const PlaneLoop& loop) {
         }
         resistance_file::write_plane(resistance_file::WRITE_CHANNEL, p, ns, tables.R.data());
     }
-    last.S.assign(tables.S.begin(), tables.S.begin() + ns);
-    last.R.assign(tables.R.begin(), tables.R.begin() + ns);
-    last.X.assign(tables.X.begin(), tables.X.begin() + ns);
-    last.RDB.assign(tables.RDB.begin(), tables.RDB.begin() + ns);
-    last.CPL.assign(tables.CPL.begin(), tables.CPL.begin() + ns);
 }
-
-const PlaneTables& last_tables() { return last; }
 
 }  // namespace coupling

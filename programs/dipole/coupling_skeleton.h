@@ -37,8 +37,9 @@ constexpr int MAX_SPACINGS = 2001;
 // Start of a program: answers from the keyboard, character cell 0.114 by
 // 0.15 inch, the program's form of the graph, the title line, then
 // " Enter input: 1 keyboard, 2 file " (read at the keyboard); the answer 2
-// asks " Enter file ", reads a 40-character name at the keyboard, opens it
-// on channel 50 and takes every later answer from it.
+// asks " Enter file ", reads a 40-character name at the keyboard, opens that
+// answer file on channel 50 (a missing one ends the run with a message) and
+// takes every later answer from it.
 void start_program(const std::string& title, PlotForm form);
 
 // True when answers come from the answer file.
@@ -219,11 +220,5 @@ struct PlaneLoop {
 // (listing, then console), the plot questions when plots are on, and the
 // plane's resistances into the file on channel 55.
 void run_planes(const PlaneLoop& loop);
-
-// The tables of the last plane (1-based index i at [i-1]).
-struct PlaneTables {
-    std::vector<float> S, R, X, RDB, CPL;
-};
-const PlaneTables& last_tables();
 
 }  // namespace coupling

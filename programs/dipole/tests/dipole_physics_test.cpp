@@ -309,6 +309,19 @@ TEST_F(VeeElement, NearAndFarFormsMeetAtLargeSpacing) {
     EXPECT_LT(phase[1], phase[0]) << "the phase difference shrinks with spacing";
 }
 
+// INT((last - first)/step + 1.4) in double precision: the 1.4 guards the
+// truncation, a step pointing away from the last spacing gives no spacing.
+TEST(SpacingCount, TruncatesTheDoubleValue) {
+    struct Case { float first, last, step; int count; };
+    const Case cases[] = {{0.5f, 2.0f, 0.5f, 4}, {2.0f, 0.5f, -0.5f, 4}, {0.1f, 0.3f, 0.1f, 3}, {0.0f, 0.0f, 1.0f, 1},
+                          {1.0f, 2001.0f, 1.0f, 2001}, {2.0f, 0.5f, 0.5f, -1}, {0.5f, 0.6f, 0.25f, 1}};
+    for (const Case& c : cases) EXPECT_EQ(coupling::spacing_count(c.first, c.last, c.step), c.count) << c.first << " " << c.last << " " << c.step;
+    coupling::Sweep sweep;
+    sweep.first = 2.0f;
+    sweep.step = -0.5f;
+    EXPECT_EQ(sweep.spacing(4), 0.5f);
+}
+
 TEST(CouplingAmplitude, InvertsTheNearMap) {
     double worst = 0.0;
     for (double re : {-0.8, -0.1, 0.0, 0.3, 1.2}) {
