@@ -89,6 +89,48 @@ protected:
     vee::Geometry geometry_{};
 };
 
+// The current file of a vee and its image: element positions along the arms
+// at the segment middles, moments of the sinusoidal current, the image
+// mirrored (Jx, Jy negated, Jz kept), appended vees keeping the file's
+// wavenumber.
+TEST_F(VeeElement, CurrentFileOfAVeeAndItsImage) {
+    const vee::Geometry g = vee::geometry(0.3f, num::store(20.0 * num::D(constants::DEGREE)));
+    const num::complex cur(2.0f, -1.0f);
+    WEKCUR(FREQ, g.org, 0.5f, g.x1, g.x2, 5, cur, 0, coupling::ELEMENT_FILE);
+    WEKCUR(FREQ, g.org, 0.5f, g.x1, g.x2, 5, cur, 1, coupling::ELEMENT_FILE);
+    CURCOM(coupling::ELEMENT_FILE);
+    ASSERT_EQ(CURRENP.NP, 20);
+    EXPECT_EQ(CURRENP.ITYPE, 1);
+    EXPECT_NEAR(CURRENP.AK, 2.0 * reference::PI, 1e-5);
+    double worst = 0.0;
+    const double ds = 0.05;  // 0.25 m arm in 5 segments
+    for (int arm = 0; arm < 2; ++arm) {
+        const float* u = arm == 0 ? g.x1 : g.x2;
+        const double sign = arm == 0 ? 1.0 : -1.0;
+        for (int j = 0; j < 5; ++j) {
+            const int i = arm * 5 + j;
+            const double s = (j + 0.5) * ds;
+            const cd a = cd(2.0, -1.0) * sign * std::sin(K * (H - s)) * ds;
+            for (int c = 0; c < 3; ++c) {
+                worst = std::max(worst, std::fabs(CURRENP.RP[i][c] - (g.org[c] + s * u[c])));
+                worst = std::max(worst, std::abs(num::D(CURRENJ.CJ[i][c]) - a * double(u[c])));
+                // the image ten records later
+                const double m = c == 2 ? 1.0 : -1.0;
+                worst = std::max(worst, std::abs(num::D(CURRENJ.CJ[i + 10][c]) - m * num::D(CURRENJ.CJ[i][c])));
+            }
+            EXPECT_EQ(CURRENP.RP[i + 10][2], -CURRENP.RP[i][2]);
+        }
+    }
+    EXPECT_LT(worst, 1e-6);
+    // appended at another frequency: the file's wavenumber stays
+    WEKCUR(2.0f * FREQ, g.org, 0.5f, g.y1, g.y2, 5, cur, 2, coupling::ELEMENT_FILE);
+    WEKCUR(2.0f * FREQ, g.org, 0.5f, g.y1, g.y2, 5, cur, 3, coupling::ELEMENT_FILE);
+    CURCOM(coupling::ELEMENT_FILE);
+    EXPECT_EQ(CURRENP.NP, 40);
+    EXPECT_NEAR(CURRENP.AK, 2.0 * reference::PI, 1e-5);
+    EXPECT_NEAR(CURRENJ.CJ[20][1].real(), CURRENJ.CJ[0][0].real(), 1e-7) << "Y vee at the file's wavenumber";
+}
+
 // Induced-EMF impedance from the reference integrals at the test's radius.
 cd self_ref() { return reference::parallel_mutual(K, H, RADIUS, 0.0, 20000); }
 cd image_ref(double h) { return reference::parallel_mutual(K, H, 2.0 * h, 0.0); }
