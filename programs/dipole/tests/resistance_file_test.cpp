@@ -98,10 +98,10 @@ TEST(ResistanceFile, RewriteInPlaceKeepsTheOldTail) {
     std::array<float, 4> plane{};
     ASSERT_TRUE(resistance_file::read_plane(56, 2, back.NSPC, plane.data()));
     EXPECT_EQ(plane, (std::array<float, 4>{-5, -6, -7, -8}));
-    // the old tail beyond the header's table: value 13 of the longer table
-    std::array<float, 1> stale{};
+    // the old tail beyond the header's table: records 13 to 16 of the longer table
+    std::array<float, 4> stale{};
     ASSERT_TRUE(resistance_file::read_plane(56, 3, 4, stale.data()));
-    EXPECT_EQ(stale[0], 9.0f);
+    EXPECT_EQ(stale, (std::array<float, 4>{9, 10, 11, 12}));
     // a plane that lies beyond the end of the file
     EXPECT_FALSE(resistance_file::read_plane(56, 4, 4, plane.data()));
     io::close(56);
