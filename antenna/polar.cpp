@@ -357,113 +357,99 @@ void APATQ(float first, float last, float step, const float* pattern, int kind, 
     MOVEAP(-1, x, y);
 }
 
-void PPATP(float first, float last, float step, const float* pattern, float reference, int& device,
-           int channel) {
-    PolarDialogState& s = PPATP_STATE;
-    bool same_page = false;
-    if (s.started == 2) {
-        io::write_prompt(io::CONSOLE, " Plot on same page? ");
+namespace {
+
+// The two kinds of chart the dialogues draw: the detailed full chart, whose
+// dash step follows the line pattern, and the detailed half chart, whose
+// dash step is entered with the line pattern.
+enum class ChartKind { Full, Half };
+
+// The question whether the next pattern goes onto the chart already drawn:
+// a yes/no answer on the full chart, 1 for yes on the half chart.  On yes,
+// the new line pattern and pen (the pen is taken up on a plot file).
+bool same_chart(PolarDialogState& s, ChartKind chart, const std::string& question, int device, int channel) {
+    io::write_prompt(io::CONSOLE, question);
+    bool same = false;
+    if (chart == ChartKind::Full) {
         int yes = 0;
-        if (NYES(yes) == 1) {
-            io::write_prompt(io::CONSOLE, " Enter Plot Pattern, Pen Number ");
-            io::read_answer(channel, {&s.pattern, &s.pen});
-            if (device == 2) PPEN(s.pen);
-            set_dash_step(s.pattern);
-            same_page = true;
-        }
+        same = NYES(yes) == 1;
+    } else {
+        int one = 0;
+        io::read_answer(channel, {&one});
+        same = one == 1;
     }
-    if (!same_page) {
-        device = 2;
-        s.started = 2;
+    if (!same) return false;
+    io::write_prompt(io::CONSOLE, " Enter Plot Pattern, Pen Number ");
+    io::read_answer(channel, {&s.pattern, &s.pen});
+    if (device == 2) PPEN(s.pen);
+    if (chart == ChartKind::Full) set_dash_step(s.pattern);
+    return true;
+}
+
+// A new chart: the plot file name (when asked for), the line pattern (with
+// the dash step on the half chart) and pen, then the plot file opened and
+// the chart drawn in pen 1 at the dialogues' placement.
+void new_chart(PolarDialogState& s, ChartKind chart, bool ask_file, int device, int channel) {
+    if (ask_file) {
         io::write_prompt(io::CONSOLE, " Enter Plot File Name ");
         s.file = io::read_answer_text(channel, NAME_WIDTH);
-        s.kind = 1;
+    }
+    s.kind = 1;
+    if (chart == ChartKind::Full) {
         io::write_prompt(io::CONSOLE, " Enter Plot Pattern ");
         io::read_answer(channel, {&s.pattern});
         set_dash_step(s.pattern);
-        io::write_prompt(io::CONSOLE, " Enter pen number ");
-        io::read_answer(channel, {&s.pen});
-        s.xc = POLAR_XC;
-        s.yc = POLAR_YC;
-        s.radius = POLAR_RADIUS;
-        PINITF(device, s.file);
-        PPEN(1);
+    } else {
+        io::write_prompt(io::CONSOLE, " Enter Plot Pattern, Plotter Incr (in.) ");
+        io::read_answer(channel, {&s.pattern, &PLOTIF.DASHL});
+    }
+    io::write_prompt(io::CONSOLE, " Enter pen number ");
+    io::read_answer(channel, {&s.pen});
+    s.xc = POLAR_XC;
+    s.yc = POLAR_YC;
+    s.radius = POLAR_RADIUS;
+    PINITF(device, s.file);
+    PPEN(1);
+    if (chart == ChartKind::Full)
         SACHART(s.xc, s.yc, s.radius);
-        PPEN(s.pen);
+    else
+        SACHARH(s.xc, s.yc, s.radius);
+    PPEN(s.pen);
+}
+
+}  // namespace
+
+void PPATP(float first, float last, float step, const float* pattern, float reference, int& device,
+           int channel) {
+    PolarDialogState& s = PPATP_STATE;
+    if (!(s.started == 2 && same_chart(s, ChartKind::Full, " Plot on same page? ", device, channel))) {
+        device = 2;
+        s.started = 2;
+        new_chart(s, ChartKind::Full, true, device, channel);
     }
     APPLP(first, last, step, pattern, s.kind, reference, s.pattern, s.radius, s.xc, s.yc, 0.0f);
 }
 
+// The caller's device stays: a plot file name is asked for a plot file only.
 void PPATQ(float first, float last, float step, const float* pattern, float reference, int device,
            int channel) {
     PolarDialogState& s = PPATQ_STATE;
-    bool same_page = false;
-    if (s.started == 2) {
-        io::write_prompt(io::CONSOLE, " Same Coordinates? ");
-        int yes = 0;
-        if (NYES(yes) == 1) {
-            io::write_prompt(io::CONSOLE, " Enter Plot Pattern, Pen Number ");
-            io::read_answer(channel, {&s.pattern, &s.pen});
-            if (device == 2) PPEN(s.pen);
-            set_dash_step(s.pattern);
-            same_page = true;
-        }
-    }
-    if (!same_page) {
+    if (!(s.started == 2 && same_chart(s, ChartKind::Full, " Same Coordinates? ", device, channel))) {
         s.started = 2;
-        if (device == 2) {
-            io::write_prompt(io::CONSOLE, " Enter Plot File Name ");
-            s.file = io::read_answer_text(channel, NAME_WIDTH);
-        }
-        s.kind = 1;
-        io::write_prompt(io::CONSOLE, " Enter Plot Pattern ");
-        io::read_answer(channel, {&s.pattern});
-        set_dash_step(s.pattern);
-        io::write_prompt(io::CONSOLE, " Enter pen number ");
-        io::read_answer(channel, {&s.pen});
-        s.xc = POLAR_XC;
-        s.yc = POLAR_YC;
-        s.radius = POLAR_RADIUS;
-        PINITF(device, s.file);
-        PPEN(1);
-        SACHART(s.xc, s.yc, s.radius);
-        PPEN(s.pen);
+        new_chart(s, ChartKind::Full, device == 2, device, channel);
     }
     APATQ(first, last, step, pattern, s.kind, reference, s.pattern, s.radius, s.xc, s.yc, 0.0f);
 }
 
+// The half chart's flag is the shared PLOTCC.IHFLAG.
 void PPATH(float first, float last, float step, const float* pattern, float reference, int& device,
            int channel) {
     PolarDialogState& s = PPATH_STATE;
-    bool same_chart = false;
-    if (PLOTCC.IHFLAG != 0) {
-        io::write_prompt(io::CONSOLE, " Enter 1 for Same Coordinates ");
-        int same = 0;
-        io::read_answer(channel, {&same});
-        if (same == 1) {
-            io::write_prompt(io::CONSOLE, " Enter Plot Pattern, Pen Number ");
-            io::read_answer(channel, {&s.pattern, &s.pen});
-            if (device == 2) PPEN(s.pen);
-            same_chart = true;
-        }
-    }
-    if (!same_chart) {
+    if (!(PLOTCC.IHFLAG != 0 &&
+          same_chart(s, ChartKind::Half, " Enter 1 for Same Coordinates ", device, channel))) {
         device = 2;
         PLOTCC.IHFLAG = 2;
-        io::write_prompt(io::CONSOLE, " Enter Plot File Name ");
-        s.file = io::read_answer_text(channel, NAME_WIDTH);
-        s.kind = 1;
-        io::write_prompt(io::CONSOLE, " Enter Plot Pattern, Plotter Incr (in.) ");
-        io::read_answer(channel, {&s.pattern, &PLOTIF.DASHL});
-        io::write_prompt(io::CONSOLE, " Enter pen number ");
-        io::read_answer(channel, {&s.pen});
-        s.xc = POLAR_XC;
-        s.yc = POLAR_YC;
-        s.radius = POLAR_RADIUS;
-        PINITF(device, s.file);
-        PPEN(1);
-        SACHARH(s.xc, s.yc, s.radius);
-        PPEN(s.pen);
+        new_chart(s, ChartKind::Half, true, device, channel);
     }
     APPLP(first, last, step, pattern, s.kind, reference, s.pattern, s.radius, s.xc, s.yc, 0.0f);
 }

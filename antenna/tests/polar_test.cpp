@@ -579,6 +579,38 @@ TEST_F(Polar, FullChartDialogueFromTheKeyboard) {
     EXPECT_EQ(second_recs[1983], "SP5;");
 }
 
+// The straight-segment dialogue on a plot file: "Same Coordinates?" keeps the
+// chart and takes a new line pattern and pen; a new chart asks for the file
+// name again.
+TEST_F(Polar, StraightSegmentDialogueFromTheKeyboard) {
+    name_ = short_name("polar_dialogue_q1.plt");
+    const std::string second = short_name("polar_dialogue_q2.plt");
+    io::test_begin(name_ + "\n1\n3\n" "y\n2,4\n" "n\n" + second + "\n1\n5\n");
+    const auto pat = flat(72, 0.0f);
+    PPATQ(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, 2, io::KEYBOARD);
+    EXPECT_EQ(PPATQ_STATE.started, 2);
+    EXPECT_EQ(PLOTIF.DASHL, 0.0f);
+    PPATQ(0.0f, 355.0f, 5.0f, pat.data(), -3.0f, 2, io::KEYBOARD);   // same chart
+    EXPECT_EQ(PLOTIF.DASHL, 0.05f);
+    PPATQ(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, 2, io::KEYBOARD);    // new file
+    EXPECT_EQ(io::test_console(),
+              " Enter Plot File Name  Enter Plot Pattern  Enter pen number "
+              " Same Coordinates?  Enter Plot Pattern, Pen Number "
+              " Same Coordinates?  Enter Plot File Name  Enter Plot Pattern  Enter pen number ");
+    const auto first = records(name_);
+    // Pen 1 for the chart (1982 records), the pen, 72 segment moves, the
+    // closing move and the final pen-up; then the second pattern's pen.
+    ASSERT_GT(first.size(), 1984u + 74);
+    EXPECT_EQ(first[0], "SP1;");
+    EXPECT_EQ(first[1983], "SP3;");
+    EXPECT_EQ(first[1984 + 74], "SP4;");
+    EXPECT_EQ(first.back().substr(0, 5), "PU;PA");
+    const auto second_recs = records(second);
+    ASSERT_GT(second_recs.size(), 1983u);
+    EXPECT_EQ(second_recs[0], "SP1;");
+    EXPECT_EQ(second_recs[1983], "SP5;");
+}
+
 TEST_F(Polar, HalfChartDialogueFromAnAnswerFile) {
     name_ = short_name("polar_dialogue_half.plt");
     const std::string answers = path("ans");
@@ -604,6 +636,31 @@ TEST_F(Polar, HalfChartDialogueFromAnAnswerFile) {
     EXPECT_NE(std::find(recs.begin(), recs.end(), "SP6;"), recs.end());
     EXPECT_EQ(recs.back().substr(0, 5), "PU;PA");
     EXPECT_NE(std::find(recs.begin(), recs.end(), "SP2;"), recs.end());
+}
+
+// On the half chart only 1 keeps the chart: any other answer starts a new one.
+TEST_F(Polar, HalfChartDialogueOtherAnswerStartsANewChart) {
+    name_ = short_name("polar_dialogue_h1.plt");
+    const std::string second = short_name("polar_dialogue_h2.plt");
+    io::test_begin(name_ + "\n1, 0\n3\n" "2\n" + second + "\n2, 0.2\n5\n");
+    const auto pat = flat(37, 0.0f);
+    int device = 0;
+    PPATH(-90.0f, 90.0f, 5.0f, pat.data(), 0.0f, device, io::KEYBOARD);
+    PPATH(-90.0f, 90.0f, 5.0f, pat.data(), 0.0f, device, io::KEYBOARD);
+    EXPECT_EQ(device, 2);
+    EXPECT_EQ(PLOTIF.DASHL, 0.2f);
+    EXPECT_EQ(io::test_console(),
+              " Enter Plot File Name  Enter Plot Pattern, Plotter Incr (in.)  Enter pen number "
+              " Enter 1 for Same Coordinates  Enter Plot File Name  Enter Plot Pattern, Plotter Incr (in.) "
+              " Enter pen number ");
+    const auto first = records(name_);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0], "SP1;");
+    EXPECT_EQ(std::find(first.begin(), first.end(), "SP5;"), first.end());
+    const auto second_recs = records(second);
+    ASSERT_FALSE(second_recs.empty());
+    EXPECT_EQ(second_recs[0], "SP1;");
+    EXPECT_NE(std::find(second_recs.begin(), second_recs.end(), "SP5;"), second_recs.end());
 }
 
 TEST_F(Polar, StraightSegmentsWithoutDialogue) {
