@@ -368,7 +368,13 @@ void run_planes(const PlaneLoop& loop) {
         for (int i = 1; i <= ns; ++i) {
             const float s = loop.sweep.spacing(i);
             const float d = store(D(s) * D(loop.wavelength));
-            const MutualTerm term = s <= loop.switch_spacing ? loop.near_term(s, d, phi) : loop.far_term(s, d, phi);
+            MutualTerm term = s <= loop.switch_spacing ? loop.near_term(s, d, phi) : loop.far_term(s, d, phi);
+            // No infinity or NaN reaches the listing, the graphs or the file.
+            if (term.valid && !(std::isfinite(term.z.real()) && std::isfinite(term.z.imag()) &&
+                                std::isfinite(term.coupling))) {
+                term.valid = false;
+                term.reason = "no finite value at this spacing";
+            }
             const std::size_t k = static_cast<std::size_t>(i - 1);
             tables.S[k] = s;
             std::string row = reaction ? io::F(s, 15, 4) : io::F(s, 15, 3);

@@ -213,6 +213,13 @@ bool frequency_pass(const Run& run, const Element& el) {
     loop.far_term = [&](float s, float, float) {
         coupling::MutualTerm term;
         term.z = coupling::far_mutual(store(D(g90) / 2.0), s);
+        // The far form falls off as 1/s: at a zero spacing (a switch spacing
+        // below zero) or a spacing so small that it overflows it has no value.
+        if (!std::isfinite(term.z.real()) || !std::isfinite(term.z.imag())) {
+            term.valid = false;
+            term.reason = "the far-field form has no value at this spacing";
+            return term;
+        }
         if (reaction) term.coupling = coupling::amplitude_db(std::abs(num::D(coupling::coupling_amplitude(term.z))));
         return term;
     };

@@ -14,10 +14,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "io.h"
 #include "reference_dipole.h"
 
 namespace {
@@ -475,6 +477,289 @@ TEST(Samples, RunInAFewSeconds) {
         EXPECT_TRUE(fs::exists(run.dir / (std::string(program) + ".nmr"))) << program;
         EXPECT_EQ(slurp(run.dir / (std::string(program) + ".out")).find("NaN"), std::string::npos);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Whole transcripts, line by line: every text byte for byte, every number in
+// its field of the stated width and form.  A template line is literal text
+// with fields {Fw.d}, {PEw.d} and {Iw}.
+
+bool field_matches(const std::string& kind, int w, int d, const std::string& text) {
+    if (static_cast<int>(text.size()) != w) return false;
+    const std::string dd = std::to_string(d);
+    std::regex shape;
+    if (kind == "F") shape = std::regex(" *-?[0-9]*\\.[0-9]{" + dd + "}");
+    else if (kind == "PE") shape = std::regex(" *-?[0-9]\\.[0-9]{" + dd + "}E[-+][0-9]{2}");
+    else shape = std::regex(" *-?[0-9]+");
+    return std::regex_match(text, shape);
+}
+
+// Empty when `line` fits `tmpl`, otherwise what differs.
+std::string mismatch(const std::string& tmpl, const std::string& line) {
+    static const std::regex token("\\{(F|PE|I)([0-9]+)(?:\\.([0-9]+))?\\}");
+    std::size_t at = 0;  // position in line
+    auto begin = std::sregex_iterator(tmpl.begin(), tmpl.end(), token);
+    std::size_t last = 0;
+    for (auto it = begin; it != std::sregex_iterator(); ++it) {
+        const std::string literal = tmpl.substr(last, static_cast<std::size_t>(it->position()) - last);
+        if (line.compare(at, literal.size(), literal) != 0) return "text at column " + std::to_string(at + 1);
+        at += literal.size();
+        const int w = std::stoi((*it)[2]);
+        const int d = (*it)[3].matched ? std::stoi((*it)[3]) : 0;
+        if (!field_matches((*it)[1], w, d, line.substr(at, static_cast<std::size_t>(w))))
+            return "field " + it->str() + " at column " + std::to_string(at + 1);
+        at += static_cast<std::size_t>(w);
+        last = static_cast<std::size_t>(it->position() + it->length());
+    }
+    const std::string tail = tmpl.substr(last);
+    if (line.substr(at) != tail) return "text at column " + std::to_string(at + 1);
+    return "";
+}
+
+void expect_transcript(const std::vector<std::string>& tmpl, const std::string& text, const std::string& what) {
+    const auto lines = lines_of(text);
+    EXPECT_EQ(lines.size(), tmpl.size()) << what << ":\n" << text;
+    int bad = 0;
+    for (std::size_t i = 0; i < std::min(lines.size(), tmpl.size()); ++i) {
+        const std::string why = mismatch(tmpl[i], lines[i]);
+        if (!why.empty()) ++bad;
+        EXPECT_EQ(why, "") << what << " line " << i + 1 << "\n  got:      [" << lines[i] << "]\n  template: [" << tmpl[i] << "]";
+    }
+    EXPECT_EQ(bad, 0) << what << ": lines that differ";
+    EXPECT_EQ(text.empty() ? '\n' : text.back(), '\n') << what << " ends with a complete line";
+}
+
+std::string yes_no_echo(const std::string& answer) { return answer + std::string(20 - answer.size(), ' '); }
+
+TEST(Transcript, SotrelFromAnAnswerFile) {
+    // Tilted linear vee, one plane, one reaction spacing and one far spacing.
+    const std::string answers = "n\n5\n0.5 0.01\n0\n0.2997925\n0.25\n30\n100 5\n0.6\n1\nr.nmr\nn\nn\n";
+    const ProgramRun run = run_program(SOTREL, "2\nanswers.ans\n0.5 1 0.5\n", {{"answers.ans", answers}});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> console = {
+        " Mutual Resistance of Vee Dipole inf Gr.Pl.",
+        " Enter input: 1 keyboard, 2 file  Enter file  Plot outputs? " + yes_no_echo("n"),
+        " Enter length units: 1 in., 2 ft, 3 mm, 4 cm, 5 m " + io::free_format({5}),
+        " Enter length, element diameter " + io::free_format({0.5f, 0.01f}),
+        " Enter polarization: 0 linear, -1 RHC, +1 LHC " + io::free_format({0.0f}),
+        " Enter Frequency (GHz) " + io::free_format({0.2997925f}),
+        " Enter ground plane height of dipole " + io::free_format({0.25f}),
+        " Enter element tilt " + io::free_format({30.0f}),
+        " Enter points on pole for integrals imped, pattern " + io::free_format({100, 5}),
+        " Dipole Self impedance:     {F9.3}{F9.3}",
+        "        Mutual impedance:   {F9.3}{F9.3}",
+        "        Total impedance:    {F9.3}{F9.3}",
+        " Boresight gain (dB): {F8.3}",
+        " Directivity (dB):  {F8.3}",
+        " Pattern Peak (dB): {F8.3}",
+        " Enter method switch spacing (wavelengths): " + io::free_format({0.6f}),
+        " E-plane beamwidth: {F8.2}",
+        " H-plane beamwidth: {F8.2}",
+        " D-plane beamwidth: {F8.2}",
+        " Enter Spacing (wavelengths)  Start,Stop,Step  Gain = {F8.3}",
+        " Enter # Phi plane directions (0 - 90) of array " + io::free_format({1}),
+        " Normalized Mutual Resistance File Output ",
+        " Enter File Name r.nmr" + std::string(35, ' '),
+        "",
+        " Direction of array:    0.00",
+        " Gain (@90) dB: {F7.2}",
+        " Spacing (wavel.)  Resistance   Reactance  Resist. dB Spacing   Coupling",
+        "         0.5000{PE13.4}{PE13.4}{F10.2}     0.500{F10.2}",
+        "         1.0000{PE13.4}{PE13.4}{F10.2}     1.000{F10.2}",
+        " New frequency? " + yes_no_echo("n"),
+        " Another dipole? " + yes_no_echo("n"),
+    };
+    expect_transcript(console, run.console, "console");
+    const std::vector<std::string> listing = {
+        " Dipole length:           0.500 m  ",
+        " Dipole Diameter:        0.0100",
+        " Center height:           0.250",
+        " Element tilt (deg):      30.00",
+        " Frequency (GHz):         0.300",
+        " Dipole Self impedance:     {F9.3}{F9.3}",
+        "        Mutual impedance:   {F9.3}{F9.3}",
+        "        Total impedance:    {F9.3}{F9.3}",
+        " Spacing (wavel) Switch to vector effective height:    0.60",
+        " E-plane beamwidth: {F8.2}",
+        " H-plane beamwidth: {F8.2}",
+        " D-plane beamwidth: {F8.2}",
+        " Boresidght Gain (dB):{F7.2}",
+        " Number of Phi planes:   1",
+        "",
+        "",
+        " Direction of array:    0.00",
+        " Gain (@90) dB: {F7.2}",
+        " Spacing (wavel.)  Resistance   Reactance  Resist. dB Spacing   Coupling",
+        "         0.5000{PE13.4}{PE13.4}{F10.2}     0.500{F10.2}",
+        "         1.0000{PE13.4}{PE13.4}{F10.2}     1.000{F10.2}",
+    };
+    expect_transcript(listing, slurp(run.dir / "sotrel.out"), "listing");
+    // the console's numbers are the listing's
+    const auto con = lines_of(run.console);
+    const auto lst = lines_of(slurp(run.dir / "sotrel.out"));
+    if (con.size() == console.size() && lst.size() == listing.size()) {
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(con[9 + k], lst[5 + k]);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(con[16 + k], lst[9 + k]);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(con[24 + k], lst[16 + k]);
+    }
+}
+
+TEST(Transcript, KalfernAtTheKeyboard) {
+    // Keyboard answers are not echoed: every prompt is followed directly by
+    // the next output.
+    const std::string keys = "1\nn\n5\n0.5 0.01\n0 0\n0 -90\n0.2997925\n0.25\n30\n100 5\n0.6\n2\n0.5 1 0.5\n1\nk.nmr\nn\nn\n";
+    const ProgramRun run = run_program(KALFERN, keys);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> console = {
+        " Mutual Resistance of Vee Dipole inf Gr.Pl.",
+        " Enter input: 1 keyboard, 2 file  Plot outputs?  Enter length units: 1 in., 2 ft, 3 mm, 4 cm, 5 m "
+        " Enter length, element diameter  Enter X-axis Amplitude (dB), Phase  Enter Y-axis Amplitude (dB), Phase "
+        " Enter Frequency (GHz)  Enter ground plane height of dipole  Enter element tilt "
+        " Enter points on pole for integrals imped, pattern  Dipole Self impedance:     {F9.2}{F9.2}",
+        "        Mutual impedance:   {F9.2}{F9.2}",
+        "        Total impedance:    {F9.2}{F9.2}",
+        " Boresight gain (dB): {F8.3}",
+        " Directivity (dB):  {F8.3}",
+        " Pattern Peak (dB): {F8.3}",
+        " Enter method switch spacing (wavelengths):  Enter pattern polarization: 2 RHC, 3 LHC, 7 Linear "
+        " E-plane beamwidth: {F8.2}",
+        " H-plane beamwidth: {F8.2}",
+        " D-plane beamwidth: {F8.2}",
+        " Enter Spacing (wavelengths)  Start,Stop,Step  Gain = {F8.3}",
+        " Enter # Phi plane directions (0 - 90) of array  Normalized Mutual Resistance File Output ",
+        " Enter File Name ",
+        " Direction of array:    0.00",
+        " Gain (@90) dB: {F7.2}",
+        " Spacing (wavel.)  Resistance    Resist. dB",
+        "          0.500{PE15.4}{F10.2}",
+        "          1.000{PE15.4}{F10.2}",
+        " New frequency?  Another patch? ",
+    };
+    // The last prompt has no line end: complete it for the comparison.
+    expect_transcript(console, run.console + "\n", "console");
+    const std::vector<std::string> listing = {
+        " Dipole length:           0.500 m  ",
+        " Dipole Diameter:        0.0100",
+        " Center height:           0.250",
+        " Element tilt (deg):      30.00",
+        " Frequency (GHz):         0.300",
+        " Dipole Self impedance:     {F9.2}{F9.2}",
+        "        Mutual impedance:   {F9.2}{F9.2}",
+        "        Total impedance:    {F9.2}{F9.2}",
+        " Spacing (wavel) Switch to vector effective height:    0.60",
+        " E-plane beamwidth: {F8.2}",
+        " H-plane beamwidth: {F8.2}",
+        " D-plane beamwidth: {F8.2}",
+        " Boresidght Gain (dB):{F7.2}",
+        " Number of Phi planes:   1",
+        "",
+        "",
+        " Direction of array:    0.00",
+        " Gain (@90) dB: {F7.2}",
+        " Spacing (wavel.)  Resistance    Resist. dB",
+        "          0.500{PE15.4}{F10.2}",
+        "          1.000{PE15.4}{F10.2}",
+    };
+    expect_transcript(listing, slurp(run.dir / "kalfern.out"), "listing");
+}
+
+// Beyond the switch spacing both programs use the far form
+// Zn = j (G90/2) exp(-jx)/x, x = 2 pi s (half the free-space form: both
+// elements radiate into the upper half space only), and sotrel's coupling
+// column is 20 log10 |q| with q = Zn / (1 + sqrt(1 + Zn^2)).  Checked against
+// the G90 printed in each plane's header (2 decimals in dB: 0.12 % in power).
+TEST(FarBranch, RowsFollowHalfTheHorizonGain) {
+    for (const bool kalfern : {false, true}) {
+        Dialogue d;
+        // circularly fed: the drooping arms radiate along the horizon in every plane
+        d.feed = kalfern ? "0 0\n0 -90" : "-1";
+        d.tilt = "30";
+        d.points = "100 5";
+        d.sw = "0.1";
+        d.sweep = "0.5 3 0.25";
+        d.nphi = "3";
+        const ProgramRun run = run_program(kalfern ? KALFERN : SOTREL, d.keyboard(kalfern));
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const std::string listing = slurp(run.dir / (kalfern ? "kalfern.out" : "sotrel.out"));
+        const auto planes = planes_of(listing);
+        ASSERT_EQ(planes.size(), 3u);
+        std::vector<double> g90;
+        for (std::size_t at = listing.find(" Gain (@90) dB: "); at != std::string::npos;
+             at = listing.find(" Gain (@90) dB: ", at + 1))
+            g90.push_back(std::pow(10.0, std::stod(listing.substr(at + 16, 7)) / 10.0));
+        ASSERT_EQ(g90.size(), 3u);
+        double worst = 0.0, worst_db = 0.0;
+        for (int p = 0; p < 3; ++p) {
+            ASSERT_GT(g90[p], 1e-3) << "the tilted vee radiates along the horizon";
+            ASSERT_EQ(planes[p].size(), 11u);
+            for (const auto& row : planes[p]) {
+                const double s = field(row, 0, 15);
+                const double x = 2.0 * reference::PI * s;
+                const cd zn = cd(0.0, 1.0) * (g90[p] / 2.0) * std::exp(cd(0.0, -x)) / x;
+                if (kalfern) {
+                    worst = std::max(worst, std::fabs(field(row, 15, 15) - zn.real()) / std::abs(zn));
+                } else {
+                    worst = std::max(worst, std::abs(cd(field(row, 15, 13), field(row, 28, 13)) - zn) / std::abs(zn));
+                    const double q = std::abs(zn / (1.0 + std::sqrt(1.0 + zn * zn)));
+                    worst_db = std::max(worst_db, std::fabs(field(row, 61, 10) - 20.0 * std::log10(q)));
+                }
+            }
+        }
+        EXPECT_LT(worst, 2e-3) << (kalfern ? "kalfern" : "sotrel") << ": worst |Zn - far form| / |Zn|";
+        EXPECT_LT(worst_db, 0.012) << "sotrel: worst coupling error, dB";
+    }
+}
+
+// A switch spacing below zero puts a zero spacing in the far branch, where
+// the far form has no value: the row says so and nothing infinite or NaN is
+// listed or stored.
+TEST(FarBranch, ZeroSpacingIsReportedNotComputed) {
+    for (const bool kalfern : {false, true}) {
+        Dialogue d;
+        d.feed = kalfern ? "0 0\n0 -90" : "-1";
+        d.tilt = "30";
+        d.points = "100 5";
+        d.sw = "-1";
+        d.sweep = "0 1 0.5";
+        d.nphi = "2";
+        const ProgramRun run = run_program(kalfern ? KALFERN : SOTREL, d.keyboard(kalfern));
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const std::string listing = slurp(run.dir / (kalfern ? "kalfern.out" : "sotrel.out"));
+        const std::string zero_row = std::string(kalfern ? "          0.000" : "         0.0000") +
+                                     "  the far-field form has no value at this spacing\n";
+        EXPECT_EQ(count_of(listing, zero_row), 2) << listing;
+        EXPECT_EQ(count_of(run.console, zero_row), 2);
+        for (const char* bad : {"NaN", "nan", "Inf", "inf", "***"}) EXPECT_EQ(listing.find(bad), std::string::npos) << bad;
+        const ResistanceFile f = read_resistance(run.dir / "r.nmr");
+        ASSERT_EQ(f.values.size(), 6u);
+        for (float v : f.values) EXPECT_TRUE(std::isfinite(v));
+        EXPECT_NE(f.values[1], 0.0f) << "the other spacings are computed";
+    }
+}
+
+// A run that ends at a zero step of its second frequency leaves the first
+// frequency's resistance file and the listing complete on disk.
+TEST(Sotrel, FilesCompleteWhenAZeroStepEndsTheRun) {
+    const std::string answers =
+        "n\n5\n0.5 0.01\n0\n0.2997925\n0.25\n30\n100 5\n1\n2\nfirst.nmr\n"
+        "y\n0.35\n0.25\n30\n100 5\n1\n";
+    const ProgramRun run = run_program(SOTREL, "2\nanswers.ans\n0.5 1.5 0.5\n0.5 1 0\n", {{"answers.ans", answers}});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const ResistanceFile f = read_resistance(run.dir / "first.nmr");
+    EXPECT_EQ(f.bytes, 4u * (4 + 3 * 2));
+    EXPECT_EQ(f.nspc, 3);
+    EXPECT_EQ(f.ncut, 2);
+    const std::string listing = slurp(run.dir / "sotrel.out");
+    const auto planes = planes_of(listing);
+    ASSERT_EQ(planes.size(), 2u);
+    ASSERT_EQ(f.values.size(), 6u);
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(f.values[3 * p + i], field(planes[p][i], 15, 13), 1e-4 * std::fabs(f.values[3 * p + i]));
+    // the second pass got as far as its beamwidths
+    EXPECT_EQ(count_of(listing, " D-plane beamwidth:"), 2);
+    EXPECT_EQ(listing.back(), '\n');
 }
 
 }  // namespace
