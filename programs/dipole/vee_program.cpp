@@ -98,10 +98,13 @@ int beamwidth_code(const Run& run, const Element& el) {
     }
 }
 
+// How a pass at one frequency ended: done, or refused at the keyboard and to
+// be asked again from the frequency or, when the dipole itself is at fault,
+// from its length and diameter.
+enum class PassEnd { Done, AskFrequency, AskElement };
+
 // One pass at one frequency, from the frequency answer to the last plane.
-// Returns false when an answer was refused at the keyboard (the pass starts
-// again at the frequency).
-bool frequency_pass(const Run& run, const Element& el) {
+PassEnd frequency_pass(const Run& run, const Element& el) {
     const Program& program = *run.program;
     float freq = 0.0f;
     for (;;) {
@@ -147,7 +150,7 @@ bool frequency_pass(const Run& run, const Element& el) {
     if (std::fabs(feed_factor(freq, lm)) < FEED_NULL) {
         refuse("Dipole length " + text_of(el.length) + " is a whole number of wavelengths at " + text_of(freq) +
                " GHz: its feed current vanishes");
-        return false;
+        return PassEnd::AskFrequency;
     }
     float cmag = 0.0f;
     num::complex zs;
@@ -157,11 +160,11 @@ bool frequency_pass(const Run& run, const Element& el) {
     if (engine::near_field_guard.coincident > 0) {
         refuse("Dipole diameter " + text_of(el.diameter) + " is too small for the impedance integral at " +
                text_of(freq) + " GHz");
-        return false;
+        return PassEnd::AskElement;
     }
     if (!vee_feed_usable(freq, lm, zs, cmag)) {
         refuse("Dipole input resistance is not positive at " + text_of(freq) + " GHz: no unit-power feed");
-        return false;
+        return PassEnd::AskFrequency;
     }
 
     build_element(freq, g, lm, n2, cmag, el.WX, el.WY);
@@ -170,7 +173,7 @@ bool frequency_pass(const Run& run, const Element& el) {
     const coupling::Directivity dir = coupling::directivity(X.data());
     if (!dir.usable) {
         refuse("Directivity integral of the element failed at " + text_of(freq) + " GHz");
-        return false;
+        return PassEnd::AskFrequency;
     }
     console(" Boresight gain (dB): " + io::F(coupling::power_db(g0), 8, 3));
     console(" Directivity (dB):  " + io::F(coupling::power_db(dir.D), 8, 3));
@@ -265,7 +268,7 @@ bool frequency_pass(const Run& run, const Element& el) {
         };
     }
     coupling::run_planes(loop);
-    return true;
+    return PassEnd::Done;
 }
 
 }  // namespace
@@ -352,11 +355,15 @@ void run(const Program& program) {
     for (;;) {
         Element el;
         read_element(state, el);
+        PassEnd end = PassEnd::Done;
         for (;;) {
-            if (!frequency_pass(state, el)) continue;
+            end = frequency_pass(state, el);
+            if (end == PassEnd::AskFrequency) continue;
+            if (end == PassEnd::AskElement) break;
             if (ask_yes(" New frequency? ")) continue;
             break;
         }
+        if (end == PassEnd::AskElement) continue;
         if (!ask_yes(program.closing_question)) break;
     }
     io::stop(0);

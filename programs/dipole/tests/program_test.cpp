@@ -443,6 +443,12 @@ const Failure failures[] = {
      " Pattern polarization 12 refused: it must be 2, 3 or 7 (or a code 1 to 8)"},
     {"WholeWavelengthDipoleRefused", false, true, with([](Dialogue& d) { d.dims = "1 0.01"; }), 1,
      " Dipole length 1. is a whole number of wavelengths at 0.2997925 GHz: its feed current vanishes"},
+    {"ThinWireRefusedFromFile", false, true, with([](Dialogue& d) { d.dims = "0.5 1e-9"; }), 1,
+     " Dipole diameter 1.E-09 is too small for the impedance integral at 0.2997925 GHz"},
+    // the diameter is at fault: the dialogue goes back to length and diameter
+    {"ThinWireAskedAgainAtKeyboard", false, false,
+     with([](Dialogue& d) { d.dims = "0.5 1e-9"; d.points = "100 5\n0.5 0.01\n0\n0.2997925\n0.25\n0\n100 5"; }), 0,
+     " Dipole diameter 1.E-09 is too small for the impedance integral at 0.2997925 GHz"},
     {"ArmsBelowTheGroundPlaneRefused", false, true, with([](Dialogue& d) { d.height = "0.1"; d.tilt = "30"; }), 1,
      " Height 0.1 and tilt 30. refused: the feed and the arm tips must lie above the ground plane"},
 };
