@@ -600,6 +600,11 @@ TEST(Transcript, SotrelFromAnAnswerFile) {
         "         1.0000{PE13.4}{PE13.4}{F10.2}     1.000{F10.2}",
     };
     expect_transcript(listing, slurp(run.dir / "sotrel.out"), "listing");
+    // the resistance file byte for byte: 6 records of 4 bytes, little-endian;
+    // record 2 the two 16-bit counts, records 3 and 4 the reals 0.5 and 0.5
+    const std::string nmr = slurp(run.dir / "r.nmr");
+    ASSERT_EQ(nmr.size(), 24u);
+    EXPECT_EQ(nmr.substr(4, 12), std::string("\x02\x00\x01\x00\x00\x00\x00\x3f\x00\x00\x00\x3f", 12));
     // the console's numbers are the listing's
     const auto con = lines_of(run.console);
     const auto lst = lines_of(slurp(run.dir / "sotrel.out"));
@@ -766,6 +771,94 @@ TEST(Sotrel, FilesCompleteWhenAZeroStepEndsTheRun) {
     // the second pass got as far as its beamwidths
     EXPECT_EQ(count_of(listing, " D-plane beamwidth:"), 2);
     EXPECT_EQ(listing.back(), '\n');
+}
+
+// ---------------------------------------------------------------------------
+// Whole runs through several frequencies and elements with a graph, the
+// forms not covered above: kalfern from an answer file, sotrel at the keyboard.
+
+struct FileCheck { const char* name; int nspc, ncut; std::size_t first_plane; };
+
+// Each file's header and values against the listing's planes in order.
+void expect_files(const fs::path& dir, const std::vector<std::vector<std::string>>& planes, const FileCheck* files,
+                  int nfiles, std::size_t value_at, std::size_t value_width) {
+    double worst = 0.0;
+    for (int k = 0; k < nfiles; ++k) {
+        const FileCheck& c = files[k];
+        const ResistanceFile f = read_resistance(dir / c.name);
+        EXPECT_EQ(f.nspc, c.nspc) << c.name;
+        EXPECT_EQ(f.ncut, c.ncut) << c.name;
+        ASSERT_EQ(f.bytes, 4u * static_cast<std::size_t>(4 + c.nspc * c.ncut)) << c.name;
+        for (int p = 0; p < c.ncut; ++p) {
+            ASSERT_LT(c.first_plane + p, planes.size());
+            const auto& rows = planes[c.first_plane + p];
+            ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.nspc)) << c.name;
+            for (int i = 0; i < c.nspc; ++i) {
+                const double printed = field(rows[i], value_at, value_width);
+                worst = std::max(worst, std::fabs(f.values[p * c.nspc + i] - printed) / std::max(1e-30, std::fabs(printed)));
+            }
+        }
+    }
+    EXPECT_LT(worst, 1e-4) << "worst stored against printed resistance, relative";
+}
+
+TEST(Kalfern, AnswerFileWithSeveralFrequenciesPatchesAndAGraph) {
+    // RHC-fed patch at two frequencies (pattern codes 2 and 3), then a linear
+    // one; a graph of the first plane's resistance.
+    const std::string answers =
+        "y\n4\n15 0.2\n0 0\n0 -90\n1.0\n7.5\n30\n100 5\n0.6\n2\n2\nka.nmr\n"
+        "y\n" + first_graph("kp1.plt") + "n\nn\n" "n\nn\nn\n"
+        "y\n1.2\n7.5\n30\n100 5\n0.6\n3\n1\nkb.nmr\nn\nn\nn\n"
+        "n\ny\n14 0.2\n0 0\n-200 0\n1.0\n7.5\n0\n100 5\n0.6\n7\n1\nkc.nmr\nn\nn\nn\n"
+        "n\nn\n";
+    const ProgramRun run = run_program(KALFERN, "2\nk.ans\n0.5 1 0.5\n0.5 1.5 0.5\n0.5 1 0.25\n", {{"k.ans", answers}});
+    ASSERT_EQ(run.status, 0) << run.errors << run.console;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_NE(run.console.find(" Enter Y-axis Amplitude (dB), Phase " + io::free_format({0.0f, -90.0f}) + "\n"), std::string::npos);
+    EXPECT_NE(run.console.find(" Enter pattern polarization: 2 RHC, 3 LHC, 7 Linear " + io::free_format({3}) + "\n"), std::string::npos);
+    // the older graph form does not echo the y-axis answers
+    EXPECT_NE(run.console.find(" Enter Y axis: start,stop,label increment  Enter Plot File Name kp1.plt"), std::string::npos);
+    EXPECT_EQ(count_of(run.console, " New frequency? "), 3);
+    EXPECT_EQ(count_of(run.console, " Another patch? " + yes_no_echo("y")), 1);
+    EXPECT_EQ(count_of(run.console, " Plot coupling (dB)? "), 0);
+    const std::string listing = slurp(run.dir / "kalfern.out");
+    EXPECT_EQ(count_of(listing, " Dipole length:          15.000 cm \n"), 2);
+    EXPECT_EQ(count_of(listing, " Dipole length:          14.000 cm \n"), 1);
+    EXPECT_EQ(count_of(listing, " D-plane beamwidth: "), 3);
+    const auto planes = planes_of(listing);
+    ASSERT_EQ(planes.size(), 4u);
+    const FileCheck files[] = {{"ka.nmr", 2, 2, 0}, {"kb.nmr", 3, 1, 2}, {"kc.nmr", 3, 1, 3}};
+    expect_files(run.dir, planes, files, 3, 15, 15);
+    EXPECT_EQ(slurp(run.dir / "kp1.plt").rfind("IN;\r\n", 0), 0u);
+    EXPECT_EQ(listing.find("NaN"), std::string::npos);
+}
+
+TEST(Sotrel, KeyboardRunWithSeveralFrequenciesDipolesAndACouplingGraph) {
+    const std::string coupling_graph =
+        "0.5 1.5 0.5\n-60 0 10\nsc.plt\nSpacing (wavelengths)\nCoupling (dB)\nn\nn\n1 1\n1\nn\n";
+    const std::string keys =
+        "1\ny\n5\n0.5 0.01\n1\n0.2997925\n0.25\n10\n100 5\n1\n0.5 1.5 0.5\n1\ns1.nmr\n"
+        "n\nn\nn\ny\n" + coupling_graph +
+        "y\n0.35\n0.25\n10\n100 5\n1\n0.5 1 0.5\n2\ns2.nmr\nn\nn\nn\nn\nn\nn\nn\nn\n"
+        "n\ny\n0.45 0.01\n0\n0.3\n0.25\n0\n100 5\n1\n0.25 0.5 0.25\n1\ns3.nmr\nn\nn\nn\nn\n"
+        "n\nn\n";
+    const ProgramRun run = run_program(SOTREL, keys);
+    ASSERT_EQ(run.status, 0) << run.errors << run.console;
+    EXPECT_EQ(run.errors, "");
+    // nothing is echoed at the keyboard
+    EXPECT_NE(run.console.find(" Enter polarization: 0 linear, -1 RHC, +1 LHC  Enter Frequency (GHz) "), std::string::npos);
+    EXPECT_EQ(count_of(run.console, " Plot coupling (dB)? "), 4);
+    EXPECT_EQ(count_of(run.console, " Another dipole? "), 2);
+    const std::string listing = slurp(run.dir / "sotrel.out");
+    const auto planes = planes_of(listing);
+    ASSERT_EQ(planes.size(), 4u);
+    for (const auto& plane : planes)
+        for (const auto& row : plane) EXPECT_EQ(row.size(), 71u) << row;
+    const FileCheck files[] = {{"s1.nmr", 3, 1, 0}, {"s2.nmr", 2, 2, 1}, {"s3.nmr", 2, 1, 3}};
+    expect_files(run.dir, planes, files, 3, 15, 13);
+    const std::string plot = slurp(run.dir / "sc.plt");
+    EXPECT_EQ(plot.rfind("IN;\r\n", 0), 0u);
+    EXPECT_GT(count_of(plot, "PD;PA"), 2);
 }
 
 }  // namespace
