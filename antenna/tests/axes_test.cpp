@@ -11,39 +11,22 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "axes.h"
 #include "io.h"
 #include "plot_driver.h"
+#include "test_support.h"
 
 namespace {
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> split_records(const std::string& bytes) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t end = bytes.find("\r\n", at);
-        EXPECT_NE(end, std::string::npos) << "record without CR LF at byte " << at;
-        if (end == std::string::npos) break;
-        out.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    return out;
-}
+using antenna_test::is_down;
+using antenna_test::is_up;
+using antenna_test::read_file;
+using antenna_test::rec_x;
+using antenna_test::rec_y;
 
 const std::string ETX(1, '\x03');
 const std::string LABEL_END = " " + ETX;
@@ -59,8 +42,7 @@ protected:
         reset_plot_driver();
         reset_gridl();
         io::test_begin("");
-        name_ = ::testing::TempDir() + "axes_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                ".plt";
+        name_ = antenna_test::test_file("axes_", ".plt");
         // The graph's wide frame, the usual character cell, data 0 to 5 on both axes.
         PLOTIF.XLEFT = 1.5f;
         PLOTIF.YBOT = 1.2f;
@@ -84,21 +66,10 @@ protected:
     void open() { PINITF(2, name_); }
     std::vector<std::string> body() {
         io::close(PLOT_CHANNEL);
-        std::vector<std::string> r = split_records(file_bytes(name_));
-        EXPECT_FALSE(r.empty());
-        if (!r.empty()) {
-            EXPECT_EQ(r.front(), "IN;");
-            r.erase(r.begin());
-        }
-        return r;
+        return antenna_test::records_after_init(read_file(name_));
     }
     std::string name_;
 };
-
-int rec_x(const std::string& r) { return std::stoi(r.substr(5, 6)); }
-int rec_y(const std::string& r) { return std::stoi(r.substr(12, 6)); }
-bool is_up(const std::string& r) { return r.compare(0, 5, "PU;PA") == 0; }
-bool is_down(const std::string& r) { return r.compare(0, 5, "PD;PA") == 0; }
 
 // The "LB" texts among the records, without the "LB".
 std::vector<std::string> labels(const std::vector<std::string>& recs) {
@@ -519,7 +490,7 @@ TEST_F(Axes, BundledScalesAxesAndNumbers) {
 // A small page rendered by hp2xx: frame, grid, ticks, numbers, titles, a
 // dashed line and a legend row must give a non-empty picture.
 TEST_F(Axes, PageRendersWithHp2xx) {
-    if (std::system("command -v hp2xx > /dev/null 2>&1") != 0) GTEST_SKIP() << "hp2xx is not installed";
+    if (!antenna_test::hp2xx_installed()) GTEST_SKIP() << "hp2xx is not installed";
     PLOTIF.XRIGHT = 8.7f;
     PLOTIF.YTOP = 6.0f;
     scales(0.0f, 5.0f, -30.0f, 0.0f);
@@ -538,27 +509,16 @@ TEST_F(Axes, PageRendersWithHp2xx) {
     YNAME("Coupling (dB)", 13);
     io::close(PLOT_CHANNEL);
 
-    const std::string pbm = name_ + ".pbm";
-    std::remove(pbm.c_str());
-    const std::string cmd = "hp2xx -q -m pbm -f " + pbm + " " + name_ + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    const std::string img = file_bytes(pbm);
+    const antenna_test::Picture pic = antenna_test::render_with_hp2xx(name_, name_ + ".pbm", "-q");
+    ASSERT_EQ(pic.status, 0) << pic.command << "\n" << pic.report;
     // P4 header: "P4", width, height, then packed rows.
-    std::istringstream head(img);
-    std::string magic;
-    int w = 0, h = 0;
-    head >> magic >> w >> h;
-    ASSERT_EQ(magic, "P4");
-    ASSERT_GT(w, 100);
-    ASSERT_GT(h, 100);
-    const std::size_t bytes = static_cast<std::size_t>((w + 7) / 8) * static_cast<std::size_t>(h);
-    ASSERT_GE(img.size(), bytes);
-    long set = 0;
-    for (std::size_t i = img.size() - bytes; i < img.size(); ++i)
-        set += __builtin_popcount(static_cast<unsigned char>(img[i]));
-    const double fraction = static_cast<double>(set) / (static_cast<double>(w) * h);
+    ASSERT_EQ(pic.magic, "P4");
+    ASSERT_GT(pic.width, 100);
+    ASSERT_GT(pic.height, 100);
+    ASSERT_TRUE(pic.complete) << "short picture";
+    const double fraction = pic.fraction();
     // Lines and lettering cover a few percent of the page, far from empty or full.
-    EXPECT_GT(fraction, 0.005) << set << " of " << w << " x " << h;
+    EXPECT_GT(fraction, 0.005) << pic.ink << " of " << pic.width << " x " << pic.height;
     EXPECT_LT(fraction, 0.5);
 }
 

@@ -10,28 +10,18 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "curves.h"
 #include "io.h"
 #include "plot_driver.h"
+#include "test_support.h"
 
 namespace {
 
-int plotter_units(float inches) {
-    const float sx = static_cast<float>(9999.0 / 10160.0);
-    const int ix = static_cast<int>(static_cast<double>(inches) * 1000.0);
-    return static_cast<int>(ix / static_cast<double>(sx));
-}
-
-std::string move_record(bool down, int px, int py) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s;PA%6d,%6d;", down ? "PD" : "PU", px, py);
-    return buf;
-}
+using antenna_test::move_record;
+using antenna_test::plotter_units;
 
 struct Plot {
     std::vector<std::string> records;
@@ -55,8 +45,7 @@ protected:
         reset_plot_driver();
         reset_raplc();
         set_plot_form(PlotForm::Current);
-        path_ = ::testing::TempDir() + "curves_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".plt";
+        path_ = antenna_test::test_file("curves_", ".plt");
     }
     void TearDown() override { set_plot_form(PlotForm::Current); }
 
@@ -76,20 +65,9 @@ protected:
         Plot p;
         p.console = io::test_console();
         io::test_end();
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const std::string bytes = ss.str();
-        std::size_t at = 0;
-        while (at < bytes.size()) {
-            std::size_t lf = bytes.find('\n', at);
-            if (lf == std::string::npos) lf = bytes.size();
-            std::string rec = bytes.substr(at, lf - at);
-            if (rec.empty() || rec.back() != '\r') p.crlf = false;
-            else rec.pop_back();
-            p.records.push_back(rec);
-            at = lf + 1;
-        }
+        antenna_test::PlotRecords file = antenna_test::read_plot(path_);
+        p.records = std::move(file.records);
+        p.crlf = file.crlf;
         return p;
     }
     std::string path_;

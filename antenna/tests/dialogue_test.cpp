@@ -5,16 +5,13 @@
 
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "dialogue.h"
 #include "io.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -22,44 +19,23 @@ namespace {
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
+using antenna_test::read_file;
+using antenna_test::write_file;
+
 // A title field of 76 columns.
-std::string title76(const std::string& text) {
-    std::string t = text.substr(0, TITLE_WIDTH);
-    t.resize(TITLE_WIDTH, ' ');
-    return t;
-}
+std::string title76(const std::string& text) { return antenna_test::padded(text, TITLE_WIDTH); }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-class Dialogue : public ::testing::Test {
+class Dialogue : public antenna_test::DirectoryTest {
 protected:
     void SetUp() override {
-        reset_nyes_state();
-        reset_title_editor();
-        INPUTL.INUNIT = io::KEYBOARD;
-        std::string tmpl = (fs::temp_directory_path() / "dialogue_test_XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        dir = buf.data();
+        antenna_test::reset_dialogue();
+        make_directory("dialogue_test");
     }
     void TearDown() override {
         io::test_end();
         INPUTL.INUNIT = io::KEYBOARD;
-        fs::remove_all(dir);
+        remove_directory();
     }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    fs::path dir;
 };
 
 // ---------------------------------------------------------------------------

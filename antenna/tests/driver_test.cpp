@@ -9,39 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "io.h"
 #include "plot_driver.h"
+#include "test_support.h"
 
 namespace {
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Split a plot file into records; every record must end in CR LF.
-std::vector<std::string> split_records(const std::string& bytes) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t end = bytes.find("\r\n", at);
-        EXPECT_NE(end, std::string::npos) << "record without CR LF at byte " << at;
-        if (end == std::string::npos) break;
-        const std::string rec = bytes.substr(at, end - at);
-        EXPECT_EQ(rec.find_first_of("\r\n"), std::string::npos) << "stray line end in " << rec;
-        out.push_back(rec);
-        at = end + 2;
-    }
-    return out;
-}
+using antenna_test::read_file;
 
 class PlotFile : public ::testing::Test {
 protected:
@@ -49,7 +27,7 @@ protected:
         reset_plot_driver();
         io::test_begin("");
         dir_ = ::testing::TempDir();
-        name_ = dir_ + "driver_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".plt";
+        name_ = antenna_test::test_file("driver_", ".plt");
     }
     void TearDown() override {
         io::test_end();
@@ -59,12 +37,7 @@ protected:
     // Close the plot file and return its records after "IN;".
     std::vector<std::string> body() {
         io::close(PLOT_CHANNEL);
-        std::vector<std::string> r = split_records(file_bytes(name_));
-        EXPECT_FALSE(r.empty());
-        if (r.empty()) return r;
-        EXPECT_EQ(r.front(), "IN;");
-        r.erase(r.begin());
-        return r;
+        return antenna_test::records_after_init(read_file(name_));
     }
     std::string dir_, name_;
 };
@@ -121,7 +94,7 @@ TEST_F(PlotFile, FileStartsWithInitialiseAndEndsEveryRecordInCrLf) {
     EXPECT_EQ(PLOTIF.IPUNIT, 13);
     MOVEAP(-1, 1.5f, 1.2f);
     io::close(PLOT_CHANNEL);
-    EXPECT_EQ(file_bytes(name_), "IN;\r\nPU;PA  1524,  1219;\r\n");
+    EXPECT_EQ(read_file(name_), "IN;\r\nPU;PA  1524,  1219;\r\n");
 }
 
 TEST_F(PlotFile, PenSelectRecord) {
@@ -168,15 +141,15 @@ TEST_F(PlotFile, SecondPlotFileStartsAnewAndLeavesTheFirstComplete) {
     PINITF(2, second);
     MOVEAP(-1, 0.0f, 0.0f);
     // The first file is closed and complete; the plot state is untouched.
-    EXPECT_EQ(file_bytes(name_), "IN;\r\nPD;PA  1016,  1016;\r\n");
+    EXPECT_EQ(read_file(name_), "IN;\r\nPD;PA  1016,  1016;\r\n");
     EXPECT_EQ(PLOTIF.XLEFT, 1.5f);
     EXPECT_EQ(PLOTIF.DASHL, 0.05f);
     io::close(PLOT_CHANNEL);
-    EXPECT_EQ(file_bytes(second), "IN;\r\nPU;PA     0,     0;\r\n");
+    EXPECT_EQ(read_file(second), "IN;\r\nPU;PA     0,     0;\r\n");
     // Opening an existing name rewrites it from its start.
     PINITF(2, second);
     io::close(PLOT_CHANNEL);
-    EXPECT_EQ(file_bytes(second), "IN;\r\n");
+    EXPECT_EQ(read_file(second), "IN;\r\n");
 }
 
 TEST_F(PlotFile, DashedSegmentOfHalfAnInch) {
@@ -353,7 +326,7 @@ TEST(PlotFileDeath, CornerQueryReadsBackFromThePlotChannel) {
         SPLOT(-3, -1, 0, 0, 0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(2), "End of file");
-    EXPECT_EQ(file_bytes(name), "IN;\r\nIN;\r\nOP\r\n");
+    EXPECT_EQ(read_file(name), "IN;\r\nIN;\r\nOP\r\n");
 }
 
 TEST(PlotFileDeath, ScreenDeviceIsRefused) {

@@ -12,11 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,54 +22,22 @@
 #include "graph.h"
 #include "io.h"
 #include "plot_driver.h"
+#include "test_support.h"
 
 namespace {
 
 const std::string FIXTURES = GRAPH_FIXTURES;
 
-int plotter_units(float inches) {
-    const float sx = static_cast<float>(9999.0 / 10160.0);
-    const int ix = static_cast<int>(static_cast<double>(inches) * 1000.0);
-    return static_cast<int>(ix / static_cast<double>(sx));
-}
+using antenna_test::move_record;
+using antenna_test::padded;
+using antenna_test::plotter_units;
+using antenna_test::read_plot;
+using PlotFile = antenna_test::PlotRecords;
 
-std::string move_record(bool down, int px, int py) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s;PA%6d,%6d;", down ? "PD" : "PU", px, py);
-    return buf;
-}
 std::string move_record(bool down, float x, float y) {
     return move_record(down, plotter_units(x), plotter_units(y));
 }
 
-std::string pad(const std::string& s, std::size_t w) { return (s + std::string(w, ' ')).substr(0, w); }
-
-// The records of a plot file; false in `crlf` when a record does not end in CR LF.
-struct PlotFile {
-    std::vector<std::string> records;
-    bool crlf = true;
-};
-
-PlotFile read_plot(const std::string& path) {
-    PlotFile p;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string bytes = ss.str();
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t lf = bytes.find('\n', at);
-        if (lf == std::string::npos) lf = bytes.size();
-        std::string rec = bytes.substr(at, lf - at);
-        if (rec.empty() || rec.back() != '\r')
-            p.crlf = false;
-        else
-            rec.pop_back();
-        p.records.push_back(rec);
-        at = lf + 1;
-    }
-    return p;
-}
 
 // One token per record, separated by blanks: the shape of the file.  Labels
 // keep their text, pen and size records their values.
@@ -105,17 +69,13 @@ std::string rep(const std::string& tokens, int n) {
     return out;
 }
 
-class GraphTest : public ::testing::Test {
+class GraphTest : public antenna_test::DirectoryTest {
 protected:
-    // Each test writes its plot files into a directory of its own (names in
-    // the answers are relative), so tests can run in parallel processes.
-    static void enter_own_directory() {
-        const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("curves_graph_") + t->test_suite_name() + "_" + t->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        const std::string dir = ::testing::TempDir() + name;
-        ::mkdir(dir.c_str(), 0755);
+    // Each test writes its plot files into a fresh directory of its own, its
+    // working directory while it runs (names in the answers are relative),
+    // so tests can run in parallel processes.
+    void enter_own_directory() {
+        make_directory("graph_test");
         ASSERT_EQ(::chdir(dir.c_str()), 0) << dir;
     }
     void SetUp() override {
@@ -129,16 +89,15 @@ protected:
         reset_raplc();
         reset_plot_driver();
         reset_gridl();
-        reset_nyes_state();
-        reset_title_editor();
         set_plot_form(PlotForm::Current);
-        INPUTL.INUNIT = io::KEYBOARD;
+        antenna_test::reset_dialogue();
     }
     void TearDown() override {
         io::test_end();
         if (!home_.empty()) {
             EXPECT_EQ(::chdir(home_.c_str()), 0);
         }
+        remove_directory();
         set_plot_form(PlotForm::Current);
         INPUTL.INUNIT = io::KEYBOARD;
     }
@@ -264,10 +223,10 @@ const std::vector<float> X5C = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
 const std::vector<float> Y5C = {0.0f, 1.0f, 2.0f, 1.0f, 0.0f};
 
 std::string yes_no(const char* question, const char* answer) {
-    return std::string(question) + pad(answer, 20) + "\n";
+    return std::string(question) + padded(answer, 20) + "\n";
 }
 std::string title(const char* prompt, const char* text) {
-    return std::string(prompt) + "\n" + pad(text, 76) + "\n";
+    return std::string(prompt) + "\n" + padded(text, 76) + "\n";
 }
 
 // The console transcript of the session; the older form does not echo the
@@ -282,7 +241,7 @@ std::vector<std::string> session_transcript(bool older) {
         " Enter X axis: start,stop,label increment  0. 2. 1.\n"
         " Y axis limits:    0.0000E+00   1.0000E+00\n"
         " Enter Y axis: start,stop,label increment " + std::string(older ? "" : " 0. 1. 0.5\n") +
-            name + pad("page1.plt", 40) + "\n" +
+            name + padded("page1.plt", 40) + "\n" +
             title(" Enter X axis title", "Frequency (GHz)") + title(" Enter Y axis title", "R (ohm)") +
             yes_no(" Add Title? ", "n") + yes_no(" Add Upper Title? ", "y") +
             title(" Enter Upper Title", "Upper one") + steps + " 0 2\n" + pen + " 2\n" +
@@ -294,7 +253,7 @@ std::vector<std::string> session_transcript(bool older) {
             title(" Enter lower trace label", "second"),
         // 3
         yes_no(" Plot on Same Page? ", "n") + yes_no(" Use same plot layout? ", "y") + name +
-            pad("page2.plt", 40) + "\n" + yes_no(" Change lower title? ", "n") +
+            padded("page2.plt", 40) + "\n" + yes_no(" Change lower title? ", "n") +
             yes_no(" Change or add upper title? ", "y") + title(" Enter upper title ", "Upper two") +
             steps + " 0 1\n" + pen + " 1\n" + yes_no(" Label trace? ", "n"),
         // 4
@@ -305,7 +264,7 @@ std::vector<std::string> session_transcript(bool older) {
             " Enter X axis: start,stop,label increment  -1. 1. 0.5\n"
             " Y axis limits:    0.0000E+00   2.0000E+00\n"
             " Enter Y axis: start,stop,label increment " + std::string(older ? "" : " 0. 2. 1.\n") +
-            name + pad("page3.plt", 40) + "\n" + title(" Enter X axis title", "X again") +
+            name + padded("page3.plt", 40) + "\n" + title(" Enter X axis title", "X again") +
             title(" Enter Y axis title", "Y again") + yes_no(" Add Title? ", "ok") +
             yes_no(" Add Upper Title? ", "n") + steps + " 0 1\n" + pen + " 1\n" + yes_no(" Label trace? ", "n"),
     };
@@ -442,7 +401,7 @@ TEST_F(GraphTest, SameLayoutAtTheKeyboardEditsTheTitleEnteredBefore) {
               " Change lower title? "
               " Change or add upper title? "
               " Enter upper title \n"
-              "   " + pad("Old upper", 76) + "\n"
+              "   " + padded("Old upper", 76) + "\n"
               " / /"
               " Enter # of steps between data, Plot Pattern "
               " Enter Pen Number "
@@ -493,9 +452,7 @@ TEST_F(GraphTest, UnusableAxesAreNotDrawn) {
 // hp2xx must read every command (none ignored) and draw a picture that is
 // neither empty nor black.
 TEST_F(GraphTest, PageRendersWithAnIndependentHpglReader) {
-    const char* hp2xx = "/usr/bin/hp2xx";
-    if (std::FILE* f = std::fopen(hp2xx, "rb")) std::fclose(f);
-    else GTEST_SKIP() << "hp2xx not installed";
+    if (!antenna_test::hp2xx_installed()) GTEST_SKIP() << "hp2xx not installed";
 
     // Normalized resistance of two half-wave dipoles vs spacing, roughly
     // sin(2 pi s) / (2 pi s): two labelled curves, titles, resampled second curve.
@@ -515,32 +472,14 @@ TEST_F(GraphTest, PageRendersWithAnIndependentHpglReader) {
     graph(s, r);
     graph(s2, rdb);
     io::test_end();
-    const std::string out = "render.pbm";
-    std::remove(out.c_str());
-    const std::string cmd = std::string(hp2xx) + " -m pbm -d 100 -f " + out +
-                            " render.plt 2>&1";
-    std::FILE* pipe = popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string report;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe)) report += buf;
-    const int status = pclose(pipe);
-    ASSERT_EQ(status, 0) << report;
-    EXPECT_NE(report.find("HPGL command(s) ignored: 0"), std::string::npos) << report;
+    const antenna_test::Picture pic = antenna_test::render_with_hp2xx("render.plt", "render.pbm", "-d 100");
+    ASSERT_EQ(pic.status, 0) << pic.command << "\n" << pic.report;
+    EXPECT_NE(pic.report.find("HPGL command(s) ignored: 0"), std::string::npos) << pic.report;
 
-    std::ifstream in(out, std::ios::binary);
-    std::string magic;
-    int w = 0, h = 0;
-    in >> magic >> w >> h;
-    in.get();
-    ASSERT_EQ(magic, "P4");
-    ASSERT_GT(w * h, 0);
-    std::vector<unsigned char> bits((std::size_t(w) + 7) / 8 * h);
-    in.read(reinterpret_cast<char*>(bits.data()), static_cast<std::streamsize>(bits.size()));
-    ASSERT_TRUE(in) << "short picture";
-    long black = 0;
-    for (unsigned char b : bits) black += __builtin_popcount(b);
-    const double fraction = double(black) / (double(w) * h);
+    ASSERT_EQ(pic.magic, "P4");
+    ASSERT_GT(pic.width * pic.height, 0);
+    ASSERT_TRUE(pic.complete) << "short picture";
+    const double fraction = pic.fraction();
     RecordProperty("ink_fraction", std::to_string(fraction));
     EXPECT_GT(fraction, 0.005) << "picture nearly empty";
     EXPECT_LT(fraction, 0.5) << "picture nearly black";

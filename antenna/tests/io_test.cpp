@@ -18,41 +18,27 @@
 #include <vector>
 
 #include "io.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using antenna_test::read_file;
+using antenna_test::write_file;
 
 // A fresh directory per test, removed afterwards; every channel is closed
 // before and after.
-class IoFiles : public ::testing::Test {
+class IoFiles : public antenna_test::DirectoryTest {
 protected:
     void SetUp() override {
         io::test_begin("");
-        std::string tmpl = (fs::temp_directory_path() / "io_test_XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        dir = buf.data();
+        make_directory("io_test");
     }
     void TearDown() override {
         io::test_end();
-        fs::remove_all(dir);
+        remove_directory();
     }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    fs::path dir;
 };
 
 std::uint64_t parse_hex(const std::string& h) { return std::strtoull(h.c_str(), nullptr, 16); }

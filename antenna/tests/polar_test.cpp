@@ -18,11 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,30 +27,17 @@
 #include "io.h"
 #include "plot_driver.h"
 #include "polar.h"
+#include "test_support.h"
 
 namespace {
 
 constexpr double DEG = 0.01745329;   // radians per degree as the charts use it
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> split_records(const std::string& bytes) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t end = bytes.find("\r\n", at);
-        EXPECT_NE(end, std::string::npos);
-        if (end == std::string::npos) break;
-        out.push_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    return out;
-}
+using antenna_test::is_down;
+using antenna_test::is_move;
+using antenna_test::read_file;
+using antenna_test::rec_x;
+using antenna_test::rec_y;
 
 // A plot file name that fits the 40-character name field of the dialogues:
 // in the test's temporary directory when that is short enough, else in the
@@ -62,11 +46,6 @@ std::string short_name(const std::string& file) {
     const std::string in_temp = ::testing::TempDir() + file;
     return in_temp.size() <= 40 ? in_temp : file;
 }
-
-bool is_move(const std::string& r) { return r.compare(0, 5, "PU;PA") == 0 || r.compare(0, 5, "PD;PA") == 0; }
-bool is_down(const std::string& r) { return r.compare(0, 5, "PD;PA") == 0; }
-int rec_x(const std::string& r) { return std::stoi(r.substr(5, 6)); }
-int rec_y(const std::string& r) { return std::stoi(r.substr(12, 6)); }
 
 // Plotter units of a page coordinate in inches, exact.
 double units(double inches) { return std::floor(inches * 1000.0 * 10160.0 / 9999.0); }
@@ -95,25 +74,15 @@ protected:
     void start(const std::string& keyboard) {
         reset_plot_driver();
         reset_polar();
-        reset_nyes_state();
-        INPUTL.INUNIT = io::KEYBOARD;
+        antenna_test::reset_dialogue();
         io::test_begin(keyboard);
         name_ = path("plt");
     }
-    std::string path(const std::string& ext) {
-        return ::testing::TempDir() + "polar_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-               "." + ext;
-    }
+    std::string path(const std::string& ext) { return antenna_test::test_file("polar_", "." + ext); }
     void open() { PINITF(2, name_); }
     std::vector<std::string> records(const std::string& file) {
         io::close(PLOT_CHANNEL);
-        std::vector<std::string> r = split_records(file_bytes(file));
-        EXPECT_FALSE(r.empty());
-        if (!r.empty()) {
-            EXPECT_EQ(r.front(), "IN;");
-            r.erase(r.begin());
-        }
-        return r;
+        return antenna_test::records_after_init(read_file(file));
     }
     std::vector<std::string> body() { return records(name_); }
     std::string name_;
@@ -549,66 +518,67 @@ TEST_F(Polar, RefusedCurves) {
               " Polar Error: more than 32768 pattern points\n");
 }
 
-TEST_F(Polar, FullChartDialogueFromTheKeyboard) {
-    name_ = short_name("polar_dialogue_1.plt");
-    const std::string second = short_name("polar_dialogue_2.plt");
-    io::test_begin(name_ + "\n1\n3\n" "y\n2,4\n" "n\n" + second + "\n1\n5\n");
-    const auto pat = flat(72, 0.0f);
-    int device = 0;
-    PPATP(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, device, io::KEYBOARD);
-    EXPECT_EQ(device, 2);
-    EXPECT_EQ(PLOTIF.DASHL, 0.0f);
-    PPATP(0.0f, 355.0f, 5.0f, pat.data(), -3.0f, device, io::KEYBOARD);   // same page
-    EXPECT_EQ(PLOTIF.DASHL, 0.05f);
-    PPATP(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, device, io::KEYBOARD);    // new file
-    EXPECT_EQ(io::test_console(),
-              " Enter Plot File Name  Enter Plot Pattern  Enter pen number "
-              " Plot on same page?  Enter Plot Pattern, Pen Number "
-              " Plot on same page?  Enter Plot File Name  Enter Plot Pattern  Enter pen number ");
-    const auto first = records(name_);
-    // Pen 1 for the chart, the chart (1982 records), the pen, the curve; then
-    // the second curve's pen and dashed curve.
-    ASSERT_GT(first.size(), 1982u + 2);
-    EXPECT_EQ(first[0], "SP1;");
-    EXPECT_EQ(first[1983], "SP3;");
-    std::size_t pen4 = 0;
-    for (std::size_t i = 1984; i < first.size(); ++i)
-        if (first[i] == "SP4;") pen4 = i;
-    EXPECT_EQ(pen4, 1984u + 723);
-    const auto second_recs = records(second);
-    EXPECT_EQ(second_recs[1983], "SP5;");
-}
-
-// The straight-segment dialogue on a plot file: "Same Coordinates?" keeps the
-// chart and takes a new line pattern and pen; a new chart asks for the file
-// name again.
-TEST_F(Polar, StraightSegmentDialogueFromTheKeyboard) {
-    name_ = short_name("polar_dialogue_q1.plt");
-    const std::string second = short_name("polar_dialogue_q2.plt");
-    io::test_begin(name_ + "\n1\n3\n" "y\n2,4\n" "n\n" + second + "\n1\n5\n");
-    const auto pat = flat(72, 0.0f);
-    PPATQ(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, 2, io::KEYBOARD);
-    EXPECT_EQ(PPATQ_STATE.started, 2);
-    EXPECT_EQ(PLOTIF.DASHL, 0.0f);
-    PPATQ(0.0f, 355.0f, 5.0f, pat.data(), -3.0f, 2, io::KEYBOARD);   // same chart
-    EXPECT_EQ(PLOTIF.DASHL, 0.05f);
-    PPATQ(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, 2, io::KEYBOARD);    // new file
-    EXPECT_EQ(io::test_console(),
-              " Enter Plot File Name  Enter Plot Pattern  Enter pen number "
-              " Same Coordinates?  Enter Plot Pattern, Pen Number "
-              " Same Coordinates?  Enter Plot File Name  Enter Plot Pattern  Enter pen number ");
-    const auto first = records(name_);
-    // Pen 1 for the chart (1982 records), the pen, 72 segment moves, the
-    // closing move and the final pen-up; then the second pattern's pen.
-    ASSERT_GT(first.size(), 1984u + 74);
-    EXPECT_EQ(first[0], "SP1;");
-    EXPECT_EQ(first[1983], "SP3;");
-    EXPECT_EQ(first[1984 + 74], "SP4;");
-    EXPECT_EQ(first.back().substr(0, 5), "PU;PA");
-    const auto second_recs = records(second);
-    ASSERT_GT(second_recs.size(), 1983u);
-    EXPECT_EQ(second_recs[0], "SP1;");
-    EXPECT_EQ(second_recs[1983], "SP5;");
+// The two dialogues of the full chart on a plot file: the interpolated curve
+// asks "Plot on same page?", the straight segments "Same Coordinates?"; yes
+// keeps the chart and takes a new line pattern and pen, no starts a new chart
+// and asks for the file name again.
+TEST_F(Polar, FullChartDialoguesFromTheKeyboard) {
+    struct Case {
+        const char* routine;
+        const char* question;
+        std::size_t curve_records;   // records of the first pattern's curve
+        void (*plot)(const float* pattern, float reference, int& device);
+        const PolarDialogState* state;
+    };
+    const Case cases[] = {
+        // 72 intervals of 10 sub-steps, the closing moves, the final pen-up.
+        {"PPATP", " Plot on same page? ", 723,
+         [](const float* p, float ref, int& device) { PPATP(0.0f, 355.0f, 5.0f, p, ref, device, io::KEYBOARD); },
+         &PPATP_STATE},
+        // The caller's device (a plot file); 72 segment moves, the closing
+        // move, the final pen-up.
+        {"PPATQ", " Same Coordinates? ", 74,
+         [](const float* p, float ref, int& device) {
+             device = 2;
+             PPATQ(0.0f, 355.0f, 5.0f, p, ref, device, io::KEYBOARD);
+         },
+         &PPATQ_STATE},
+    };
+    for (const Case& c : cases) {
+        const std::string file = short_name(std::string("polar_dialogue_") + c.routine + "_1.plt");
+        const std::string second = short_name(std::string("polar_dialogue_") + c.routine + "_2.plt");
+        start(file + "\n1\n3\n" "y\n2,4\n" "n\n" + second + "\n1\n5\n");
+        name_ = file;
+        const auto pat = flat(72, 0.0f);
+        int device = 0;
+        c.plot(pat.data(), 0.0f, device);
+        EXPECT_EQ(device, 2) << c.routine;
+        EXPECT_EQ(c.state->started, 2) << c.routine;
+        EXPECT_EQ(PLOTIF.DASHL, 0.0f) << c.routine;
+        c.plot(pat.data(), -3.0f, device);   // same page
+        EXPECT_EQ(PLOTIF.DASHL, 0.05f) << c.routine;
+        c.plot(pat.data(), 0.0f, device);    // new file
+        const std::string q = c.question;
+        EXPECT_EQ(io::test_console(), " Enter Plot File Name  Enter Plot Pattern  Enter pen number " + q +
+                                          " Enter Plot Pattern, Pen Number " + q +
+                                          " Enter Plot File Name  Enter Plot Pattern  Enter pen number ")
+            << c.routine;
+        const auto first = records(name_);
+        // Pen 1 for the chart, the chart (1982 records), the pen, the curve; then
+        // the second curve's pen and dashed curve.
+        ASSERT_GT(first.size(), 1982u + 2) << c.routine;
+        EXPECT_EQ(first[0], "SP1;") << c.routine;
+        EXPECT_EQ(first[1983], "SP3;") << c.routine;
+        std::size_t pen4 = 0;
+        for (std::size_t i = 1984; i < first.size(); ++i)
+            if (first[i] == "SP4;") pen4 = i;
+        EXPECT_EQ(pen4, 1984u + c.curve_records) << c.routine;
+        EXPECT_EQ(first.back().substr(0, 5), "PU;PA") << c.routine;
+        const auto second_recs = records(second);
+        ASSERT_GT(second_recs.size(), 1983u) << c.routine;
+        EXPECT_EQ(second_recs[0], "SP1;") << c.routine;
+        EXPECT_EQ(second_recs[1983], "SP5;") << c.routine;
+    }
 }
 
 TEST_F(Polar, HalfChartDialogueFromAnAnswerFile) {
@@ -626,8 +596,7 @@ TEST_F(Polar, HalfChartDialogueFromAnAnswerFile) {
     EXPECT_EQ(PLOTCC.IHFLAG, 2);
     EXPECT_EQ(PLOTIF.DASHL, 0.1f);   // the dash step as entered
     PPATH(-90.0f, 90.0f, 5.0f, pat.data(), 0.0f, device, io::ANSWER_FILE);
-    std::string name40 = name_;
-    name40.resize(40, ' ');
+    const std::string name40 = antenna_test::padded(name_, 40);
     EXPECT_EQ(io::test_console(),
               " Enter Plot File Name " + name40 + "\n Enter Plot Pattern, Plotter Incr (in.)  2 0.1\n"
               " Enter pen number  6\n Enter 1 for Same Coordinates  1\n Enter Plot Pattern, Pen Number  3 2\n");
@@ -687,7 +656,7 @@ TEST(PolarDeath, StraightSegmentDialogueRefusesTheScreen) {
 }
 
 TEST_F(Polar, ChartRendersWithHp2xx) {
-    if (std::system("command -v hp2xx > /dev/null 2>&1") != 0) GTEST_SKIP() << "hp2xx is not installed";
+    if (!antenna_test::hp2xx_installed()) GTEST_SKIP() << "hp2xx is not installed";
     std::vector<float> pat(72);
     for (int i = 0; i < 72; ++i) {
         const double c = std::cos(5.0 * i * DEG);
@@ -699,22 +668,11 @@ TEST_F(Polar, ChartRendersWithHp2xx) {
     open();
     PPATR(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, 2, 2, 1);
     io::close(PLOT_CHANNEL);
-    const std::string pbm = name_ + ".pbm";
-    std::remove(pbm.c_str());
-    const std::string cmd = "hp2xx -q -m pbm -f " + pbm + " " + name_ + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    const std::string img = file_bytes(pbm);
-    std::istringstream head(img);
-    std::string magic;
-    int w = 0, h = 0;
-    head >> magic >> w >> h;
-    ASSERT_EQ(magic, "P4");
-    const std::size_t bytes = static_cast<std::size_t>((w + 7) / 8) * static_cast<std::size_t>(h);
-    ASSERT_GE(img.size(), bytes);
-    long set = 0;
-    for (std::size_t i = img.size() - bytes; i < img.size(); ++i)
-        set += __builtin_popcount(static_cast<unsigned char>(img[i]));
-    const double fraction = static_cast<double>(set) / (static_cast<double>(w) * h);
+    const antenna_test::Picture pic = antenna_test::render_with_hp2xx(name_, name_ + ".pbm", "-q");
+    ASSERT_EQ(pic.status, 0) << pic.command << "\n" << pic.report;
+    ASSERT_EQ(pic.magic, "P4");
+    ASSERT_TRUE(pic.complete) << "short picture";
+    const double fraction = pic.fraction();
     EXPECT_GT(fraction, 0.005);
     EXPECT_LT(fraction, 0.5);
 }
