@@ -10,6 +10,7 @@
 
 #include "current.h"
 #include "io.h"
+#include "kernel_field.h"
 #include "nearfield.h"
 #include "vector3.h"
 
@@ -54,60 +55,27 @@ void BM_POWCOL(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(n) * n * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// The near field at one point of a set of range(0) elements of kind
+// range(1), by `field`.
+template <class Field>
+void time_field(benchmark::State& state, Field field) {
+    int n = static_cast<int>(state.range(0));
+    make_set(n, static_cast<int>(state.range(1)));
+    float p[3] = {0.11f, 0.03f, 0.02f};
+    num::complex E[3], H[3];
+    for (auto _ : state) {
+        field(p, E, H);
+        benchmark::DoNotOptimize(E);
+    }
+    state.counters["pairs_per_s"] =
+        benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 void BM_NFPATR(benchmark::State& state) {
-    int n = static_cast<int>(state.range(0));
-    make_set(n, static_cast<int>(state.range(1)));
-    float p[3] = {0.11f, 0.03f, 0.02f};
-    num::complex E[3], H[3];
-    for (auto _ : state) {
-        NFPATR(ORIGIN, p, E, H);
-        benchmark::DoNotOptimize(E);
-    }
-    state.counters["pairs_per_s"] =
-        benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
+    time_field(state, [](const float* p, num::complex* E, num::complex* H) { NFPATR(ORIGIN, p, E, H); });
 }
 
-// The element-by-element field of the set at P, as the kernels define it.
-void straightforward_field(const float* P, num::complex* E, num::complex* H) {
-    double omega = 0.2997925 * CURRENP.AK;
-    num::complex ce(0.0f, static_cast<float>(-omega * 400.0 * 3.1415927f));
-    num::complex ch(0.0f, static_cast<float>(-omega * 0.008854185));
-    for (int k = 0; k < 3; ++k) E[k] = H[k] = num::complex(0.0f, 0.0f);
-    for (int i = 0; i < CURRENP.NP; ++i) {
-        num::complex ge[9], gh[9], a[3], b[3];
-        GREJC(P, CURRENP.RP[i].data(), CURRENP.AK, ge);
-        GRHJC(P, CURRENP.RP[i].data(), CURRENP.AK, gh);
-        if (CURRENP.ITYPE < 2) {
-            CMTMUL(ge, CURRENJ.CJ[i].data(), a);
-            CMTMUL(gh, CURRENJ.CJ[i].data(), b);
-            for (int k = 0; k < 3; ++k) {
-                E[k] += ce * a[k];
-                H[k] += b[k];
-            }
-        }
-        if (CURRENP.ITYPE != 1) {
-            CMTMUL(gh, CURRENM.CM[i].data(), a);
-            CMTMUL(ge, CURRENM.CM[i].data(), b);
-            for (int k = 0; k < 3; ++k) {
-                E[k] -= a[k];
-                H[k] += ch * b[k];
-            }
-        }
-    }
-}
-
-void BM_straightforward_NFPATR(benchmark::State& state) {
-    int n = static_cast<int>(state.range(0));
-    make_set(n, static_cast<int>(state.range(1)));
-    float p[3] = {0.11f, 0.03f, 0.02f};
-    num::complex E[3], H[3];
-    for (auto _ : state) {
-        straightforward_field(p, E, H);
-        benchmark::DoNotOptimize(E);
-    }
-    state.counters["pairs_per_s"] =
-        benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
-}
+void BM_straightforward_NFPATR(benchmark::State& state) { time_field(state, engine_test::kernel_field); }
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 
 #include "current.h"
 #include "io.h"
+#include "kernel_field.h"
 #include "nearfield.h"
 #include "test_support.h"
 #include "vector3.h"
@@ -36,8 +37,9 @@ const double TWO_PI = 6.283185307179586;
 const float IDENTITY[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const float ORIGIN[3] = {0, 0, 0};
 
-double omega_mu0(float k) { return 0.2997925 * k * 400.0 * 3.1415927f; }
-double omega_eps0(float k) { return 0.2997925 * k * 0.008854185; }
+using engine_test::kernel_field;
+using engine_test::omega_eps0;
+using engine_test::omega_mu0;
 
 // Field of a unit z-directed moment at the origin, electric (E, H) or, with
 // `magnetic`, the dual pair; Cartesian components.
@@ -164,28 +166,6 @@ std::string write_file(const std::string& stem, const std::vector<Element>& e, i
     std::string name = engine_test::scratch(stem);
     engine_test::write_bytes(name, engine_test::current_file(static_cast<int>(e.size()), kind, k, e));
     return name;
-}
-
-// The element-by-element field of the set, single precision throughout.
-void kernel_field(const float* P, num::complex* E, num::complex* H) {
-    num::complex ce(0.0f, num::store(-omega_mu0(CURRENP.AK)));
-    num::complex ch(0.0f, num::store(-omega_eps0(CURRENP.AK)));
-    for (int c = 0; c < 3; ++c) E[c] = H[c] = num::complex(0, 0);
-    for (int i = 0; i < CURRENP.NP; ++i) {
-        num::complex ge[9], gh[9], a[3], b[3];
-        GREJC(P, CURRENP.RP[i].data(), CURRENP.AK, ge);
-        GRHJC(P, CURRENP.RP[i].data(), CURRENP.AK, gh);
-        if (CURRENP.ITYPE < 2) {
-            CMTMUL(ge, CURRENJ.CJ[i].data(), a);
-            CMTMUL(gh, CURRENJ.CJ[i].data(), b);
-            for (int c = 0; c < 3; ++c) E[c] += ce * a[c], H[c] += b[c];
-        }
-        if (CURRENP.ITYPE != 1) {
-            CMTMUL(gh, CURRENM.CM[i].data(), a);
-            CMTMUL(ge, CURRENM.CM[i].data(), b);
-            for (int c = 0; c < 3; ++c) E[c] -= a[c], H[c] += ch * b[c];
-        }
-    }
 }
 
 // The reaction by the element-by-element loop; `scale` gets the sum of the
