@@ -139,6 +139,11 @@ Sweep read_sweep(int channel, const std::string& prompt, int table) {
     io::read_answer(channel, {&sweep.first, &sweep.last, &sweep.step});
     if (sweep.step == 0.0f) io::stop(0);
     sweep.count = spacing_count(sweep.first, sweep.last, sweep.step);
+    if (!std::isfinite(sweep.first) || !std::isfinite(sweep.last) || !std::isfinite(sweep.step)) {
+        console(" Spacing sweep" + io::free_format({sweep.first, sweep.last, sweep.step}) +
+                " refused: start, stop and step must be finite");
+        io::stop(REFUSED_STATUS);
+    }
     if (sweep.count < 1) {
         console(" No spacing from" + io::free_format({sweep.first}) + " to" + io::free_format({sweep.last}) +
                 " in steps of" + io::free_format({sweep.step}) +

@@ -60,9 +60,9 @@ int read_length_unit() {
 void read_element(const Run& run, Element& el) {
     for (;;) {
         ask_reals(" Enter length, element diameter ", el.length, el.diameter);
-        if (el.length > 0.0f && el.diameter > 0.0f) break;
+        if (el.length > 0.0f && el.diameter > 0.0f && std::isfinite(el.length) && std::isfinite(el.diameter)) break;
         refuse("Dipole length and diameter " + text_of(el.length) + ", " + text_of(el.diameter) +
-               " refused: both must be positive");
+               " refused: both must be positive and finite");
     }
     el.radius = store(D(el.diameter) * D(run.factor) / 2.0);
 
@@ -78,8 +78,14 @@ void read_element(const Run& run, Element& el) {
             ask_reals(" Enter X-axis Amplitude (dB), Phase ", ax, px);
             ask_reals(" Enter Y-axis Amplitude (dB), Phase ", ay, py);
             if (amplitude_weights(ax, px, ay, py, el.WX, el.WY)) break;
-            refuse("X-axis and Y-axis amplitudes " + text_of(ax) + ", " + text_of(ay) +
-                   " dB refused: both feed weights vanish");
+            // Amplitudes are stored as single-precision ratios: above about
+            // 770 dB they overflow, far below they vanish.
+            const bool finite = std::isfinite(px) && std::isfinite(py) &&
+                                std::isfinite(store(std::pow(10.0, D(ax) / 20.0))) &&
+                                std::isfinite(store(std::pow(10.0, D(ay) / 20.0)));
+            refuse("X-axis and Y-axis amplitudes " + text_of(ax) + ", " + text_of(ay) + " dB, phases " + text_of(px) +
+                   ", " + text_of(py) +
+                   (finite ? " refused: both feed weights vanish" : " refused: the feed weights are not finite"));
         }
     }
 }
@@ -120,7 +126,7 @@ PassEnd frequency_pass(const Run& run, const Element& el) {
         h = ask_real(" Enter ground plane height of dipole ");
         tilt = ask_real(" Enter element tilt ");
         const double tip = D(h) - D(el.length) / 2.0 * std::sin(D(tilt) * D(constants::DEGREE));
-        if (h > 0.0f && tip > 0.0) break;
+        if (h > 0.0f && tip > 0.0 && std::isfinite(tip)) break;
         refuse("Height " + text_of(h) + " and tilt " + text_of(tilt) +
                " refused: the feed and the arm tips must lie above the ground plane");
     }
