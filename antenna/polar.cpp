@@ -60,6 +60,26 @@ bool radius_factor(int kind, float v, float reference, float& f) {
 
 void refuse(const std::string& text) { io::write_free(io::CONSOLE, {"Polar Error: " + text}); }
 
+// Number of points of a pattern from angle `first` to `last` in steps of h
+// (the 0.4 allows for the rounding of the angles); false when there is none,
+// or, with a console message, more than `most`.
+bool pattern_points(float first, float last, float h, int most, int& n) {
+    const double count = (D(last) - D(first)) / D(h) + 1.4;
+    if (!(count < most + 1.0)) {
+        refuse("more than " + std::to_string(most) + " pattern points");
+        return false;
+    }
+    if (count < 1.0) return false;
+    n = num::trunc_int(count);
+    return true;
+}
+
+// A pattern whose last angle comes round to within a step (and a fifth) of
+// its first is a closed curve.
+bool comes_round(float first, float last, float h) {
+    return std::fabs(D(RELA(last, first))) <= std::fabs(1.2 * D(h));
+}
+
 // Dash step of the dialogues: 0.05 in, or none for a solid line.
 void set_dash_step(int npat) { PLOTIF.DASHL = npat == 1 ? 0.0f : 0.05f; }
 
@@ -230,13 +250,8 @@ void APPLP(float first, float last, float step, const float* pattern, int kind, 
         refuse("angle step beyond a full turn");
         return;
     }
-    const double count = (D(last) - D(first)) / D(h) + 1.4;
-    if (!(count < APPLP_MAX_POINTS + 1.0)) {
-        refuse("more than " + std::to_string(APPLP_MAX_POINTS) + " pattern points");
-        return;
-    }
-    if (count < 1.0) return;
-    int n = num::trunc_int(count);
+    int n = 0;
+    if (!pattern_points(first, last, h, APPLP_MAX_POINTS, n)) return;
     const long long m = num::trunc_int(D(h) / D(step) + 0.1);   // thinning factor
     // Never past the pattern's own values: a thinned pattern whose last value
     // does not fall on a plotted angle ends at the last one that does.
@@ -254,8 +269,7 @@ void APPLP(float first, float last, float step, const float* pattern, int kind, 
         t.R[static_cast<std::size_t>(i - 1)] = factor(static_cast<long long>(i - 1) * m);
     }
     // A pattern that comes round to its start is closed with two more points.
-    const float g = RELA(last, first);
-    const bool closed = std::fabs(D(g)) <= std::fabs(1.2 * D(h));
+    const bool closed = comes_round(first, last, h);
     int points = n;
     if (closed) {
         t.A[static_cast<std::size_t>(n)] = store(D(t.A[static_cast<std::size_t>(n - 1)]) + D(h));
@@ -329,13 +343,8 @@ void APATQ(float first, float last, float step, const float* pattern, int kind, 
         refuse("angle step of zero");
         return;
     }
-    const double count = (D(last) - D(first)) / D(step) + 1.4;
-    if (!(count < APATQ_MAX_POINTS + 1.0)) {
-        refuse("more than " + std::to_string(APATQ_MAX_POINTS) + " pattern points");
-        return;
-    }
-    if (count < 1.0) return;
-    const int n = num::trunc_int(count);
+    int n = 0;
+    if (!pattern_points(first, last, step, APATQ_MAX_POINTS, n)) return;
     float f = 0.0f;
     float x = 0.0f, y = 0.0f, x1 = 0.0f, y1 = 0.0f;
     for (int i = 1; i <= n; ++i) {
@@ -349,7 +358,7 @@ void APATQ(float first, float last, float step, const float* pattern, int kind, 
         }
         MOVEPP(i == 1 ? -1 : 1, x, y, npat);
     }
-    if (std::fabs(D(RELA(last, first))) <= std::fabs(1.2 * D(step))) {
+    if (comes_round(first, last, step)) {
         MOVEPP(1, x1, y1, npat);
         x = x1;
         y = y1;
