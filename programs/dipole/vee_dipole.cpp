@@ -151,7 +151,8 @@ double feed_factor(float FREQ, float L) {
 }
 
 bool vee_feed_usable(float FREQ, float L, num::complex ZS, float CMAG) {
-    return std::fabs(feed_factor(FREQ, L)) >= FEED_NULL && ZS.real() > 0.0f && std::isfinite(CMAG);
+    return feed_factor(FREQ, L) != 0.0 && std::isfinite(ZS.real()) && std::isfinite(ZS.imag()) && ZS.real() > 0.0f &&
+           std::isfinite(CMAG);
 }
 
 }  // namespace vee

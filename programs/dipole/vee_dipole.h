@@ -43,16 +43,15 @@ void WEKCMG(float FREQ, const float* ORG, float L, float RAD, const float* DIR1,
 
 namespace vee {
 
-// |sin(k L/2)| below this counts as a whole number of wavelengths: the
-// feed current of the sinusoidal model vanishes and the impedance referred
-// to it is unbounded.
-constexpr double FEED_NULL = 1.0e-3;
-
 // sin(k L/2) at FREQ (GHz) for total length L (m), pi single precision.
+// Near a whole number of wavelengths it is small and the input impedance
+// referred to the feed current large, but the current scale CMAG, and with
+// it every gain and coupling, stays finite and smooth: such lengths (the
+// full-wave dipole) are computed; only an exact zero cannot be.
 double feed_factor(float FREQ, float L);
 
 // True when the impedance and current scale of a vee can be formed: the
-// length is not a whole number of wavelengths, Re ZS is positive and CMAG
+// feed factor is not zero, ZS is finite with a positive real part and CMAG
 // finite.
 bool vee_feed_usable(float FREQ, float L, num::complex ZS, float CMAG);
 

@@ -153,7 +153,7 @@ PassEnd frequency_pass(const Run& run, const Element& el) {
     }
 
     const Geometry g = geometry(hm, t);
-    if (std::fabs(feed_factor(freq, lm)) < FEED_NULL) {
+    if (feed_factor(freq, lm) == 0.0) {
         refuse("Dipole length " + text_of(el.length) + " is a whole number of wavelengths at " + text_of(freq) +
                " GHz: its feed current vanishes");
         return PassEnd::AskFrequency;

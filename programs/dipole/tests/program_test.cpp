@@ -447,8 +447,6 @@ const Failure failures[] = {
      " Height Infinity and tilt 0. refused: the feed and the arm tips must lie above the ground plane"},
     {"PatternPolarizationRefused", true, true, with([](Dialogue& d) { d.feed = "0 0\n0 0"; d.pattern_pol = "12"; }), 1,
      " Pattern polarization 12 refused: it must be 2, 3 or 7 (or a code 1 to 8)"},
-    {"WholeWavelengthDipoleRefused", false, true, with([](Dialogue& d) { d.dims = "1 0.01"; }), 1,
-     " Dipole length 1. is a whole number of wavelengths at 0.2997925 GHz: its feed current vanishes"},
     {"ThinWireRefusedFromFile", false, true, with([](Dialogue& d) { d.dims = "0.5 1e-9"; }), 1,
      " Dipole diameter 1.E-09 is too small for the impedance integral at 0.2997925 GHz"},
     // the diameter is at fault: the dialogue goes back to length and diameter
@@ -865,6 +863,45 @@ TEST(Sotrel, KeyboardRunWithSeveralFrequenciesDipolesAndACouplingGraph) {
     const std::string plot = slurp(run.dir / "sc.plt");
     EXPECT_EQ(plot.rfind("IN;\r\n", 0), 0u);
     EXPECT_GT(count_of(plot, "PD;PA"), 2);
+}
+
+// A full-wave dipole has a current node at its feed: its input impedance
+// referred to the feed current is enormous (the impedance fields overflow),
+// but the unit-power scale, the gain and the coupling are finite and
+// continuous with the lengths beside it, in any length unit.
+TEST(Sotrel, FullWaveDipoleIsComputed) {
+    struct Case { const char* unit; const char* dims; const char* height; };
+    const Case cases[] = {{"5", "0.997 0.01", "0.25"}, {"5", "1 0.01", "0.25"}, {"4", "100 1", "25"},
+                          {"5", "1.003 0.01", "0.25"}};
+    double gain[4] = {}, r1[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        Dialogue d;
+        d.unit = cases[k].unit;
+        d.dims = cases[k].dims;
+        d.height = cases[k].height;
+        d.points = "100 10";
+        d.sw = "2";
+        d.sweep = "1.5 2 0.5";
+        const ProgramRun run = run_program(SOTREL, d.keyboard(false));
+        ASSERT_EQ(run.status, 0) << run.console;
+        const std::string listing = slurp(run.dir / "sotrel.out");
+        for (const char* bad : {"NaN", "Inf"}) EXPECT_EQ(listing.find(bad), std::string::npos) << bad;
+        const auto g = run.console.find(" Boresight gain (dB): ");
+        ASSERT_NE(g, std::string::npos);
+        gain[k] = std::stod(run.console.substr(g + 22, 8));
+        const auto planes = planes_of(listing);
+        ASSERT_EQ(planes.size(), 1u);
+        ASSERT_EQ(planes[0].size(), 2u);
+        r1[k] = field(planes[0][0], 15, 13);
+    }
+    EXPECT_EQ(gain[1], gain[2]) << "metres and centimetres";
+    EXPECT_EQ(r1[1], r1[2]);
+    // within the change between the neighbours 0.3 % shorter and longer
+    const double spread = std::fabs(gain[3] - gain[0]);
+    EXPECT_LE(std::fabs(gain[1] - (gain[0] + gain[3]) / 2), spread + 0.002) << gain[0] << " " << gain[1] << " " << gain[3];
+    EXPECT_LT(spread, 0.05);
+    EXPECT_GT(std::fabs(r1[1]), 1e-3) << "a reaction, not a vanishing far term";
+    EXPECT_LT(std::fabs(r1[1] - (r1[0] + r1[3]) / 2), std::fabs(r1[3] - r1[0]) + 1e-4) << r1[0] << " " << r1[1] << " " << r1[3];
 }
 
 }  // namespace
