@@ -609,6 +609,19 @@ TEST(Transcript, SotrelFromAnAnswerFile) {
     const std::string nmr = slurp(run.dir / "r.nmr");
     ASSERT_EQ(nmr.size(), 24u);
     EXPECT_EQ(nmr.substr(4, 12), std::string("\x02\x00\x01\x00\x00\x00\x00\x3f\x00\x00\x00\x3f", 12));
+    // current files: the pattern set (8 N2 = 40 elements) over the longer
+    // impedance vee (2 N1 = 200) in sotrel.cur, its copy alone in sotrel1.cur
+    const std::string cur = slurp(run.dir / "sotrel.cur"), copy = slurp(run.dir / "sotrel1.cur");
+    EXPECT_EQ(cur.size(), 201u * 76u);
+    ASSERT_EQ(copy.size(), 41u * 76u);
+    EXPECT_EQ(cur.substr(0, copy.size()), copy);
+    std::int32_t head[2];
+    float ak;
+    std::memcpy(head, copy.data(), 8);
+    std::memcpy(&ak, copy.data() + 8, 4);
+    EXPECT_EQ(head[0], 40);
+    EXPECT_EQ(head[1], 1) << "electric elements";
+    EXPECT_EQ(ak, static_cast<float>(2.0 * static_cast<double>(3.14159274f)));
     // the console's numbers are the listing's
     const auto con = lines_of(run.console);
     const auto lst = lines_of(slurp(run.dir / "sotrel.out"));
