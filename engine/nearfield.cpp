@@ -44,8 +44,9 @@ num::complex ce_factor() {
     return num::complex(0.0f, store(-omega * 400.0 * D(constants::PI)));
 }
 num::complex ch_factor() {
+    // eps0 is a single-precision constant of the field routines, like mu0.
     double omega = D(constants::LIGHT_SPEED) * D(CURRENP.AK);
-    return num::complex(0.0f, store(-omega * constants::EPS0));
+    return num::complex(0.0f, store(-omega * D(store(constants::EPS0))));
 }
 
 // The set as arrays, reused by every NFPATR of one POWCOL.

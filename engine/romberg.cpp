@@ -193,8 +193,9 @@ double ZELTX(float* X) {
     num::complex et, ep;
     engine::active_field_source().far_field(X[0], store(D(X[1]) - D(X[5])), et, ep);
     double G = gain_of(et, ep);
-    double w = std::cos(D(X[4]) * std::sin(D(X[0])) * std::cos(D(X[1])) - D(X[6]));
-    double V = G * w * w;
+    // The array factor w is a single-precision variable; V is double.
+    float w = store(std::cos(D(X[4]) * std::sin(D(X[0])) * std::cos(D(X[1])) - D(X[6])));
+    double V = G * D(w) * D(w);
     if (V > D(X[7])) X[7] = store(V);
     return V * std::sin(D(X[0]));
 }
