@@ -99,6 +99,11 @@ void RAPLC(const float* X, const float* Y, int N, float XMIN, float YMIN, float 
     if (static_cast<std::size_t>(N) > RAPLC_MAX_DATA)
         return refuse("more than " + std::to_string(RAPLC_MAX_DATA) + " points");
     if (NSTEP < 0) return refuse("negative number of steps between data");
+    // One value that is not finite makes every coefficient of the spline
+    // through the data infinite or not a number: the curve has no drawable
+    // point.
+    for (int i = 0; i < N; ++i)
+        if (!std::isfinite(X[i]) || !std::isfinite(Y[i])) return refuse("data values not finite");
 
     RaplcState& s = RAPLC_STATE;
 

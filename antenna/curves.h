@@ -48,6 +48,8 @@ void reset_raplc();
 // Refused with a message on the console (" Curve not drawn: ..."), drawing
 // nothing: an axis whose start equals its stop or whose limits are not
 // finite (no scale; PLOTIF is left as it was); N outside 1 to 32768 or NSTEP
-// negative (more than the work tables hold; the scales and origin are set).
+// negative (more than the work tables hold), or a data value that is not
+// finite (the spline through it has no finite value); for these the scales
+// and origin are set.
 void RAPLC(const float* X, const float* Y, int N, float XMIN, float YMIN, float XMAX, float YMAX,
            int NSTEP, int IPAT);

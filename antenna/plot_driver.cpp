@@ -182,7 +182,13 @@ void SPLOT(int function, int pen, int flag, int ix, int iy) {
 
 void PPEN(int pen) { SPLOT(1, 0, 0, pen, 0); }
 
-void MOVEAP(int pen, float x, float y) { SPLOT(1, pen, 1, thousandths(x), thousandths(y)); }
+void MOVEAP(int pen, float x, float y) {
+    // A point that is not a number has no place on the page: nothing is
+    // written (its coordinates would otherwise truncate to the page origin
+    // and draw a stray line there).
+    if (std::isnan(x) || std::isnan(y)) return;
+    SPLOT(1, pen, 1, thousandths(x), thousandths(y));
+}
 
 void MOVEPP(int pen, float x, float y, int pattern) {
     MoveppState& s = MOVEPP_STATE;

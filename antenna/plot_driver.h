@@ -52,7 +52,9 @@ void SPLOT(int function, int pen, int flag, int ix, int iy);
 // Pen-select record for `pen`.
 void PPEN(int pen);
 
-// One solid move to (x, y) inches: pen -1 up, 1 down.
+// One solid move to (x, y) inches: pen -1 up, 1 down.  A coordinate that is
+// not a number writes nothing; one too large for the plotter's fields prints
+// as asterisks.
 void MOVEAP(int pen, float x, float y);
 
 // A patterned move to (x, y) inches: pen -1 starts a new line (pen up);

@@ -228,7 +228,8 @@ TEST_F(Axes, GridWithZeroStepsIsBounded) {
     GRIDL(0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 5.0f, 1);
     GRIDL(std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.0f, 0.0f, 5.0f, 5.0f, 1);
     const auto recs = body();
-    EXPECT_EQ(recs.size(), 2u * (5 + 200));
+    // Lines at positions that are not a number write no records.
+    EXPECT_EQ(recs.size(), 5u + 200 + 5);
     EXPECT_EQ(io::test_console(), " Grid Error: more than 100 lines\n Grid Error: more than 100 lines\n");
 }
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,26 @@ TEST_F(CurveTest, CurvesTheWorkTablesOrScalesCannotHoldAreRefused) {
         EXPECT_EQ(p.records, std::vector<std::string>{"IN;"}) << k.what;
         EXPECT_EQ(PLOTIF.XSCAL, k.scaled ? 1.0f : 0.25f) << k.what;
         EXPECT_EQ(PLOTIF.XORIG, k.scaled ? 0.0f : -3.0f) << k.what;
+    }
+}
+
+TEST_F(CurveTest, DataThatIsNotFiniteIsRefused) {
+    // A value that is not finite (a dB value of a zero resistance, say)
+    // makes the whole spline infinite or not a number: the curve is refused,
+    // never drawn towards the page origin, and the axes keep their scales.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<float>> xs = {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, nan, 3}, {0, 1, 2, inf}};
+    const std::vector<std::vector<float>> ys = {{1, -inf, 1, 2}, {1, 2, nan, 2}, {1, 2, 3, 4}, {1, 2, 3, 4}};
+    for (int pattern : {1, 2}) {
+        for (std::size_t c = 0; c < xs.size(); ++c) {
+            SetUp();
+            const Plot p = run([&] { RAPLC(xs[c].data(), ys[c].data(), 4, 0.0f, 0.0f, 7.5f, 5.0f, 3, pattern); },
+                               pattern == 1 ? 0.0f : 0.05f);
+            EXPECT_EQ(p.console, " Curve not drawn: data values not finite\n") << c;
+            EXPECT_EQ(p.records, std::vector<std::string>{"IN;"}) << c;
+            EXPECT_EQ(PLOTIF.XSCAL, 1.0f) << c;
+        }
     }
 }
 

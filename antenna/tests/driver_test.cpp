@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -250,7 +253,8 @@ TEST_F(PlotFile, HugeAndNonFiniteCoordinates) {
     open();
     MOVEAP(1, 1e30f, -1e30f);     // beyond the six-character fields
     MOVEAP(-1, 2000.0f, -200.0f); // 2032000 and -203200 units: too wide as well
-    MOVEAP(-1, nan, 1.0f);        // NaN truncates to 0
+    MOVEAP(-1, nan, 1.0f);        // no place on the page: nothing written,
+    MOVEAP(1, 1.0f, nan);         // not a stray line to the origin
     MOVEAP(1, inf, -inf);
     // A dashed segment to a point far off the page is one move to its end, a
     // segment to a non-finite point is skipped: no runaway dash loop.
@@ -261,8 +265,8 @@ TEST_F(PlotFile, HugeAndNonFiniteCoordinates) {
     MOVEPP(1, inf, 1.0f, 2);
     const auto recs = body();
     EXPECT_EQ(recs, (std::vector<std::string>{
-                        pen_down("******", "******"), pen_up("******", "******"), pen_up("     0", "  1016"),
-                        pen_down("******", "******"), pen_up("  1016", "  1016"), pen_down("******", "  1016")}));
+                        pen_down("******", "******"), pen_up("******", "******"), pen_down("******", "******"),
+                        pen_up("  1016", "  1016"), pen_down("******", "  1016")}));
 }
 
 TEST_F(PlotFile, IntegerDashedLine) {
@@ -330,12 +334,22 @@ TEST(PlotFileDeath, CornerQueryReadsBackFromThePlotChannel) {
 }
 
 TEST(PlotFileDeath, ScreenDeviceIsRefused) {
+    // The program ends after " VGA NOT SUPPORTED " on the console, a
+    // free-format record; no plot file is opened.  The dying process's
+    // console goes to a file so that its bytes can be checked.
+    const std::string console = ::testing::TempDir() + "driver_vga_console.txt";
+    const std::string plot = ::testing::TempDir() + "driver_vga.plt";
+    std::remove(console.c_str());
+    std::remove(plot.c_str());
     EXPECT_EXIT(
         {
+            if (std::freopen(console.c_str(), "w", stdout) == nullptr) std::abort();
             reset_plot_driver();
-            PINITF(1, ::testing::TempDir() + "driver_vga.plt");
+            PINITF(1, plot);
         },
         ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file(console), " VGA NOT SUPPORTED \n");
+    EXPECT_FALSE(std::ifstream(plot).good());
 }
 
 }  // namespace

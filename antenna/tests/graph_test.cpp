@@ -414,6 +414,42 @@ TEST_F(GraphTest, SameLayoutAtTheKeyboardEditsTheTitleEnteredBefore) {
     EXPECT_EQ(shape(p.records, n - 10, n - 5), "PU VERT LB[R] END HORZ") << "no lower title (answered no)";
 }
 
+// Grid lines are one pen-down record each only when the dash step is 0, that
+// is pattern 1 on a page without a trace label; a dashed pattern, or the
+// legend's sample line (which sets the 0.05 in dash step), makes them 0.05 in
+// steps: about 100 per 5 in vertical line and 144 to 150 per horizontal one.
+TEST_F(GraphTest, GridLinesAreSolidOnlyForPatternOneWithoutLegend) {
+    struct Case {
+        int pattern;
+        bool label;
+        int min_down, max_down;   // pen-down records of the four grid lines
+    };
+    const Case cases[] = {{1, false, 4, 4}, {1, true, 2 * 95 + 2 * 140, 2 * 97 + 2 * 145}, {2, false, 2 * 99 + 2 * 149, 2 * 100 + 2 * 150}};
+    for (const Case& k : cases) {
+        SetUp();
+        const std::string answers = "0,2,1\n0,1,0.5\ngrid.plt\nX\nY\nn\nn\n0," + std::to_string(k.pattern) +
+                                    "\n3\n" + (k.label ? "y\nA\nB\n" : "n\n");
+        begin(answers);
+        graph(X5, Y5);
+        io::test_end();
+        const PlotFile p = read_plot("grid.plt");
+        std::size_t at = 0;
+        while (at < p.records.size() && p.records[at] != "SP1;") ++at;
+        at += 6;   // the grid's pen select and the frame
+        int down = 0, up = 0;
+        for (; at + 1 < p.records.size(); ++at) {
+            const std::string& r = p.records[at];
+            if (r.rfind("PU", 0) == 0 && p.records[at + 1].rfind("PU", 0) == 0) break;   // the grid's final move
+            down += r.rfind("PD", 0) == 0;
+            up += r.rfind("PU", 0) == 0;
+        }
+        SCOPED_TRACE("pattern " + std::to_string(k.pattern) + (k.label ? ", labelled" : ""));
+        EXPECT_EQ(up, 4) << "one pen-up record per grid line";
+        EXPECT_GE(down, k.min_down);
+        EXPECT_LE(down, k.max_down);
+    }
+}
+
 TEST_F(GraphTest, UnusableAxesAreNotDrawn) {
     struct Case {
         const char* axes;
