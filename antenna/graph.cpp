@@ -54,13 +54,18 @@ void page_label(const std::string& title, int n) {
 }
 
 // Why the axes of the page cannot be drawn, "" when they can: both axes need
-// finite limits that differ and a finite, non-zero label increment.
+// finite limits that differ and a finite, non-zero label increment that runs
+// from the start towards the stop.
 std::string axes_fault(const RcpltState& s) {
     auto fault = [](const char* axis, float start, float stop, float inc) -> std::string {
         if (!std::isfinite(start) || !std::isfinite(stop) || !std::isfinite(inc))
             return std::string(axis) + " axis values not finite";
         if (start == stop) return std::string(axis) + " axis start equals stop";
         if (inc == 0.0f) return std::string(axis) + " axis label increment is 0";
+        // An increment against the axis direction gives no tick or grid line
+        // and a hundred numbers running off the page.
+        if ((D(stop) - D(start)) * D(inc) < 0.0)
+            return std::string(axis) + " axis label increment has the wrong sign";
         return "";
     };
     std::string f = fault("x", s.xstart, s.xstop, s.xinc);

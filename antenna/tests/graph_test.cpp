@@ -424,7 +424,11 @@ TEST_F(GraphTest, GridLinesAreSolidOnlyForPatternOneWithoutLegend) {
         bool label;
         int min_down, max_down;   // pen-down records of the four grid lines
     };
-    const Case cases[] = {{1, false, 4, 4}, {1, true, 2 * 95 + 2 * 140, 2 * 97 + 2 * 145}, {2, false, 2 * 99 + 2 * 149, 2 * 100 + 2 * 150}};
+    const Case cases[] = {
+        {1, false, 4, 4},
+        {1, true, 2 * 95 + 2 * 140, 2 * 97 + 2 * 145},     // the narrow frame: 4.8 by 7.2 in lines
+        {2, false, 2 * 99 + 2 * 149, 2 * 100 + 2 * 150},   // the wide frame: 5 by 7.5 in lines
+    };
     for (const Case& k : cases) {
         SetUp();
         const std::string answers = "0,2,1\n0,1,0.5\ngrid.plt\nX\nY\nn\nn\n0," + std::to_string(k.pattern) +
@@ -466,6 +470,11 @@ TEST_F(GraphTest, UnusableAxesAreNotDrawn) {
         {"0,2,0\n0,1,0.5\n", " Axes not drawn: x axis label increment is 0\n",
          "IN; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
         {"0,2,1\n0,1,0\n", " Axes not drawn: y axis label increment is 0\n",
+         "IN; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
+        // An increment against the axis direction: no numbers off the page.
+        {"0,2,-1\n0,1,0.5\n", " Axes not drawn: x axis label increment has the wrong sign\n",
+         "IN; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
+        {"0,2,1\n1,0,0.5\n", " Axes not drawn: y axis label increment has the wrong sign\n",
          "IN; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
         {"0,2,1\n1,1,1\n",
          " Curve not drawn: y axis start equals stop\n Axes not drawn: y axis start equals stop\n",
