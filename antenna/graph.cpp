@@ -22,7 +22,6 @@ void reset_rcplt() { RCPLT_STATE = RcpltState{}; }
 
 namespace {
 
-constexpr int NAME_WIDTH = 40;
 constexpr int UPPER_TRACE_WIDTH = 16;
 constexpr int LOWER_TRACE_WIDTH = 20;
 constexpr float DASH_STEP = 0.05f;   // inch
@@ -128,8 +127,7 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
         }
 
         // The plot file.
-        io::write_prompt(io::CONSOLE, " Enter Plot File Name ");
-        s.file = io::read_answer_text(channel, NAME_WIDTH);
+        s.file = read_plot_file_name(channel);
 
         // Titles.
         if (s.layout == 1) {

@@ -517,12 +517,13 @@ std::string channel_name(int channel) {
     return ch == nullptr ? std::string() : ch->name;
 }
 
-bool names_open_file(const std::string& name) {
+bool names_open_file(const std::string& name, int except_channel) {
     std::string path = trim_name(name);
     if (path.empty()) return false;
     struct stat wanted {};
     bool have_wanted = ::stat(path.c_str(), &wanted) == 0;
     for (auto& entry : channels()) {
+        if (except_channel != 0 && entry.first == except_channel) continue;
         const Channel& ch = *entry.second;
         if (ch.name == path) return true;
         if (have_wanted) {

@@ -75,8 +75,8 @@ bool is_open(int channel);
 std::string channel_name(int channel);
 
 // True when `name` (trailing blanks ignored) names the same file as one that
-// is open on any channel.
-bool names_open_file(const std::string& name);
+// is open on any channel other than `except_channel` (0: every channel).
+bool names_open_file(const std::string& name, int except_channel = 0);
 
 // Write `text` and a line end as one record.  Channel 6 is standard output
 // (line end LF).

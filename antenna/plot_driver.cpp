@@ -134,6 +134,19 @@ void PINITF(int device, const std::string& name) {
     SPLOT(-3, 0, 0, PAGE_CORNER, PAGE_CORNER);
 }
 
+std::string read_plot_file_name(int channel) {
+    constexpr int NAME_WIDTH = 40;
+    for (;;) {
+        io::write_prompt(io::CONSOLE, " Enter Plot File Name ");
+        const std::string name = io::read_answer_text(channel, NAME_WIDTH);
+        if (!io::names_open_file(name, PLOT_CHANNEL)) return name;
+        std::string shown = name;
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        io::write_record(io::CONSOLE, " Plot file " + shown + " refused: the program has that file open already");
+        if (channel != io::KEYBOARD) io::stop(1);
+    }
+}
+
 void SPLOT(int function, int pen, int flag, int ix, int iy) {
     SplotState& s = SPLOT_STATE;
     if (function == -3 || function == -5) {

@@ -74,3 +74,12 @@ void LTSIZE(float width, float height);
 
 // PLOTIF and every static state of the driver back to their start values.
 void reset_plot_driver();
+
+// The plot-file name dialogue of the graphs: prompts " Enter Plot File Name ",
+// reads the 40-character name from `channel` (echoed from the answer file) and
+// refuses a name that is one of the program's other open files (its listing,
+// a current file, the answer file), which the plot would overwrite.  The
+// plot file still open from the previous graph may be named again.  A refused
+// name is asked again at the keyboard; from an answer file the program ends
+// with status 1.
+std::string read_plot_file_name(int channel);

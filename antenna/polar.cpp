@@ -37,7 +37,6 @@ void plot_record(const std::string& text) {
     if (io::is_open(PLOT_CHANNEL)) io::write_record(PLOT_CHANNEL, text);
 }
 
-constexpr int NAME_WIDTH = 40;
 const std::string END_OF_TEXT(1, '\x03');
 
 // Page point at angle a (degrees) and distance d (inch) from the centre.
@@ -400,8 +399,7 @@ bool same_chart(PolarDialogState& s, ChartKind chart, const std::string& questio
 // the chart drawn in pen 1 at the dialogues' placement.
 void new_chart(PolarDialogState& s, ChartKind chart, bool ask_file, int device, int channel) {
     if (ask_file) {
-        io::write_prompt(io::CONSOLE, " Enter Plot File Name ");
-        s.file = io::read_answer_text(channel, NAME_WIDTH);
+        s.file = read_plot_file_name(channel);
     }
     s.kind = 1;
     if (chart == ChartKind::Full) {

@@ -558,4 +558,46 @@ TEST_F(GraphTest, DataBeyondTheCurveTableDrawsThePageWithoutTheCurve) {
                                         move_record(true, 1524, 1219)}));
 }
 
+TEST_F(GraphTest, PlotFileNameOfAnOpenFileIsAskedAgainAtTheKeyboard) {
+    // A listing open on channel 66 must not be overwritten by the plot; the
+    // name is asked again and the second name is used.
+    begin("0,2,1\n0,1,0.5\nlisting.out\nsafe.plt\nFrequency (GHz)\nR (ohm)\nn\nn\n0,1\n3\nn\n");
+    io::open_text(66, "listing.out", io::TextOpen::Rewrite);
+    io::write_record(66, " listing line");
+    graph(X5, Y5);
+    const std::string out = console();
+    EXPECT_NE(out.find(" Enter Plot File Name  Plot file listing.out refused: the program has that file open"
+                       " already\n Enter Plot File Name "),
+              std::string::npos)
+        << out;
+    io::test_end();
+    EXPECT_EQ(antenna_test::read_file("listing.out"), " listing line\n");
+    EXPECT_EQ(read_plot("safe.plt").records.front(), "IN;");
+}
+
+TEST_F(GraphTest, PlotFileNameOfTheLastPlotMayBeNamedAgain) {
+    // The plot file still open from the previous graph is rewritten from its
+    // start, as a new plot file always is.
+    begin("0,2,1\n0,1,0.5\nsame.plt\nX\nY\nn\nn\n0,1\n3\nn\n"
+          "n\nn\n0,2,1\n0,1,0.5\nsame.plt\nE\nE\nn\nn\n0,1\n3\nn\n");
+    graph(X5, Y5);
+    graph(X5, Y5);
+    const std::string out = console();
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+    io::test_end();
+    EXPECT_EQ(read_plot("same.plt").records.front(), "IN;");
+}
+
+TEST_F(GraphTest, PlotFileNameOfAnOpenFileEndsAnAnswerFileRun) {
+    EXPECT_EXIT(
+        {
+            antenna_test::write_file("answers.ans", "0,2,1\n0,1,0.5\nanswers.ans\n");
+            io::open_text(io::ANSWER_FILE, "answers.ans", io::TextOpen::Existing);
+            INPUTL.INUNIT = io::ANSWER_FILE;
+            graph(X5, Y5);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(antenna_test::read_file("answers.ans"), "0,2,1\n0,1,0.5\nanswers.ans\n");
+}
+
 }  // namespace
