@@ -61,9 +61,13 @@ void refuse(const std::string& text) { io::write_free(io::CONSOLE, {"Polar Error
 
 // Number of points of a pattern from angle `first` to `last` in steps of h
 // (the 0.4 allows for the rounding of the angles); false when there is none,
-// or, with a console message, more than `most`.
+// or, with a console message, more than `most` or angles that are no numbers.
 bool pattern_points(float first, float last, float h, int most, int& n) {
     const double count = (D(last) - D(first)) / D(h) + 1.4;
+    if (std::isnan(count)) {
+        refuse("pattern angles not numbers");
+        return false;
+    }
     if (!(count < most + 1.0)) {
         refuse("more than " + std::to_string(most) + " pattern points");
         return false;
@@ -249,9 +253,14 @@ void APPLP(float first, float last, float step, const float* pattern, int kind, 
         refuse("angle step beyond a full turn");
         return;
     }
+    const long long m = num::trunc_int(D(h) / D(step) + 0.1);   // thinning factor
+    // A thinned curve plots every m-th value, so its points lie m steps
+    // apart: for a step that divides one degree that is exactly one degree;
+    // for one that does not (0.3 degree: every third value, 0.9 degree apart)
+    // the points stay at the angles of the values they show.
+    if (m > 1) h = store(static_cast<double>(m) * D(step));
     int n = 0;
     if (!pattern_points(first, last, h, APPLP_MAX_POINTS, n)) return;
-    const long long m = num::trunc_int(D(h) / D(step) + 0.1);   // thinning factor
     // Never past the pattern's own values: a thinned pattern whose last value
     // does not fall on a plotted angle ends at the last one that does.
     const long long values = num::trunc_int((D(last) - D(first)) / D(step) + 1.4);
@@ -328,11 +337,9 @@ void APPLP(float first, float last, float step, const float* pattern, int kind, 
             MOVEPP(1, xlast, ylast, npat);
         }
     }
-    if (closed) {
-        MOVEPP(1, xstart, ystart, npat);
-        xlast = xstart;
-        ylast = ystart;
-    }
+    // A closed curve draws back to its start; the pen is then lifted at the
+    // last point of the curve's sub-steps.
+    if (closed) MOVEPP(1, xstart, ystart, npat);
     MOVEAP(-1, xlast, ylast);
 }
 
@@ -357,11 +364,9 @@ void APATQ(float first, float last, float step, const float* pattern, int kind, 
         }
         MOVEPP(i == 1 ? -1 : 1, x, y, npat);
     }
-    if (comes_round(first, last, step)) {
-        MOVEPP(1, x1, y1, npat);
-        x = x1;
-        y = y1;
-    }
+    // A closed curve draws back to its first point; the pen is then lifted
+    // at the last pattern point.
+    if (comes_round(first, last, step)) MOVEPP(1, x1, y1, npat);
     MOVEAP(-1, x, y);
 }
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -372,6 +373,74 @@ TEST_F(Polar, DashedQuarterDegreePatternIsThinnedToOneDegree) {
     EXPECT_FALSE(is_down(recs[2]));
 }
 
+TEST_F(Polar, DashedCurveOfAStepThatDoesNotDivideADegree) {
+    // 0 to 359.7 every 0.3 degree (1200 values), dashed: every third value is
+    // plotted, so the points lie 0.9 degree apart at the angles of the values
+    // they show (a one-degree spacing would draw value 301, at 90 degrees, at
+    // 100 degrees and run the pattern a tenth past the full turn).
+    std::vector<float> pat(1200);
+    auto db = [](double a) { return -10.0 * (1.0 - std::cos(a * DEG)); };   // 0 to -20 dB
+    for (std::size_t i = 0; i < pat.size(); ++i) pat[i] = static_cast<float>(db(0.3 * static_cast<double>(i)));
+    PLOTIF.DASHL = 0.0f;   // one cycle step per sub-step, so records count the points
+    open();
+    APPLP(0.0f, 359.7f, 0.3f, pat.data(), 1, 0.0f, 2, 3.75f, 5.1f, 4.0f, 0.0f);
+    const auto recs = body();
+    // 400 points (values 1, 4, ..., 1198), closed: start, one sub-step per
+    // interval, the closing move, the final pen-up.
+    ASSERT_EQ(recs.size(), 1u + 400 + 1 + 1);
+    // The plotting step is three data steps, rounded once.
+    const float h = static_cast<float>(3.0 * static_cast<double>(0.3f));
+    EXPECT_EQ(APPLP_STATE.A[399], static_cast<float>(399.0 * static_cast<double>(h)));
+    EXPECT_FLOAT_EQ(APPLP_STATE.R[399], pat[1197] / 40.0f + 1.0f);
+    double worst = 0;
+    for (int i = 1; i < 400; ++i) {
+        // Sub-step i lands on value 3i + 1, at 0.3 * 3i degrees.
+        const auto& rec = recs[static_cast<std::size_t>(i)];
+        const double rho = 3.75 * (db(0.9 * i) / 40.0 + 1.0);
+        const double a = 0.9 * i * DEG;
+        worst = std::max({worst, std::fabs(rec_x(rec) - units(5.1 + rho * std::cos(a))),
+                          std::fabs(rec_y(rec) - units(4.0 + rho * std::sin(a)))});
+    }
+    std::printf("dashed 0.3-degree curve: worst position error at the values' angles %.0f plotter units\n", worst);
+    EXPECT_LE(worst, 2.0) << "worst position error at the values' angles, plotter units";
+}
+
+// The pen is lifted at the last point of a curve, also when a closed curve
+// has drawn back to its start.  Expected records from the closed form
+// (xc + r cos a, yc + r sin a), a in radians as the angle times 0.01745329,
+// stored in single precision, to thousandths by truncation, to plotter units
+// by truncating the quotient by 9999/10160 in single precision.
+TEST_F(Polar, ClosedCurvesLiftThePenAtTheirLastPoint) {
+    PLOTIF.DASHL = 0.0f;
+    const auto pat = flat(40, 0.0f);
+    open();
+    // Straight segments at 0, 90, 180, 270 degrees: 270 comes round to 0
+    // within 1.2 steps, so the square closes.
+    APATQ(0.0f, 270.0f, 90.0f, pat.data(), 1, 0.0f, 1, 2.0f, 5.0f, 4.0f, 0.0f);
+    EXPECT_EQ(body(), (std::vector<std::string>{"PU;PA  7112,  4064;", "PD;PA  5080,  6096;", "PD;PA  3048,  4064;",
+                                                 "PD;PA  5079,  2032;", "PD;PA  7112,  4064;", "PU;PA  5079,  2032;"}));
+    // Interpolated, 0 to 361 every 10 degrees: closed, the last of the 740
+    // half-degree sub-steps is at 370 degrees on the outer circle.
+    open();
+    APPLP(0.0f, 361.0f, 10.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);
+    const auto recs = body();
+    ASSERT_EQ(recs.size(), 1u + 37 * 20 + 1 + 1);
+    EXPECT_EQ(recs[0], "PU;PA  8128,  5080;");
+    EXPECT_EQ(recs[740], "PD;PA  8082,  5608;");
+    EXPECT_EQ(recs[741], "PD;PA  8128,  5080;");
+    EXPECT_EQ(recs[742], "PU;PA  8082,  5608;");
+}
+
+// Line pattern 0 has no dash cycle: the curve is drawn solid.
+TEST_F(Polar, PatternZeroDrawsSolid) {
+    PLOTIF.DASHL = 0.0f;
+    const auto pat = flat(3, 0.0f);
+    open();
+    APATQ(0.0f, 180.0f, 90.0f, pat.data(), 1, 0.0f, 0, 2.0f, 5.0f, 4.0f, 0.0f);
+    EXPECT_EQ(body(), (std::vector<std::string>{"PU;PA  7112,  4064;", "PD;PA  5080,  6096;", "PD;PA  3048,  4064;",
+                                                 "PU;PA  3048,  4064;"}));
+}
+
 TEST_F(Polar, AngleStepsThatAreNoMultipleOfTheSubStep) {
     // Step 0.75 degree: one sub-step per interval, which must land on the
     // pattern angles 0.75 j (a fixed half-degree sub-step would fall behind).
@@ -509,13 +578,18 @@ TEST_F(Polar, RefusedCurves) {
     APATQ(0.0f, 10.0f, 0.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);    // zero step
     APATQ(0.0f, 359.0f, 0.01f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);  // 35901 points
     APPLP(0.0f, -10.0f, 5.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);   // no points
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    APPLP(0.0f, nan, 5.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);      // angles no numbers
+    APATQ(nan, 10.0f, 5.0f, pat.data(), 1, 0.0f, 1, 3.0f, 5.0f, 5.0f, 0.0f);
     EXPECT_TRUE(body().empty());
     EXPECT_EQ(io::test_console(),
               " Polar Error: more than 1441 pattern points\n"
               " Polar Error: angle step of zero\n"
               " Polar Error: angle step beyond a full turn\n"
               " Polar Error: angle step of zero\n"
-              " Polar Error: more than 32768 pattern points\n");
+              " Polar Error: more than 32768 pattern points\n"
+              " Polar Error: pattern angles not numbers\n"
+              " Polar Error: pattern angles not numbers\n");
 }
 
 // The two dialogues of the full chart on a plot file: the interpolated curve
