@@ -246,7 +246,7 @@ void APPLP(float first, float last, float step, const float* pattern, int kind, 
         refuse("angle step of zero");
         return;
     }
-    // Dashed curves are not drawn finer than one degree.
+    // Dashed curves of steps below one degree are thinned to about one degree.
     float h = step;
     if (std::fabs(h) < 1.0f && npat >= 2) h = step < 0.0f ? -1.0f : 1.0f;
     if (!(std::fabs(h) <= APPLP_MAX_STEP)) {
@@ -256,9 +256,10 @@ void APPLP(float first, float last, float step, const float* pattern, int kind, 
     const long long m = num::trunc_int(D(h) / D(step) + 0.1);   // thinning factor
     // A thinned curve plots every m-th value, so its points lie m steps
     // apart: for a step that divides one degree that is exactly one degree;
-    // for one that does not (0.3 degree: every third value, 0.9 degree apart)
-    // the points stay at the angles of the values they show.
-    if (m > 1) h = store(static_cast<double>(m) * D(step));
+    // for one that does not (0.3 degree: every third value, 0.9 degree apart;
+    // 0.7 degree: every value) the points stay at the angles of the values
+    // they show.
+    if (m >= 1) h = store(static_cast<double>(m) * D(step));
     int n = 0;
     if (!pattern_points(first, last, h, APPLP_MAX_POINTS, n)) return;
     // Never past the pattern's own values: a thinned pattern whose last value

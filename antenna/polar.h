@@ -65,8 +65,13 @@ void PPATQ(float first, float last, float step, const float* pattern, float refe
 void PPATR(float first, float last, float step, const float* pattern, float reference, int npat, int pen,
            int chart);
 
+// Both pattern curves: a closed curve (last angle within 1.2 plotting steps
+// of the first, around the circle) draws back to its start; the pen is then
+// lifted at the curve's last point.
+//
 // The interpolated pattern curve: values first, first + step, ... last of
-// `pattern` (dashed curves are thinned to one-degree steps), scale kind
+// `pattern` (a dashed curve of steps below one degree plots every m-th
+// value, m = INT(1 / step + 0.1), at the angles of those values), scale kind
 // `kind`, line pattern `npat`, chart radius and centre in inches.  `pattern`
 // holds the values of the angles first, first + step, ... last; a thinned
 // curve never reads past them.  Refused with a console message: an angle step

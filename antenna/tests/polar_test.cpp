@@ -373,36 +373,45 @@ TEST_F(Polar, DashedQuarterDegreePatternIsThinnedToOneDegree) {
     EXPECT_FALSE(is_down(recs[2]));
 }
 
-TEST_F(Polar, DashedCurveOfAStepThatDoesNotDivideADegree) {
-    // 0 to 359.7 every 0.3 degree (1200 values), dashed: every third value is
-    // plotted, so the points lie 0.9 degree apart at the angles of the values
-    // they show (a one-degree spacing would draw value 301, at 90 degrees, at
-    // 100 degrees and run the pattern a tenth past the full turn).
-    std::vector<float> pat(1200);
+TEST_F(Polar, DashedCurvesOfStepsThatDoNotDivideADegree) {
+    // A dashed curve plots every m-th value, m = INT(1 / step + 0.1), and its
+    // points lie at the angles of the values they show: 0.3 degree gives
+    // every third value, 0.9 degree apart; 0.7 degree every value.  (Points
+    // one degree apart would draw the value of 90 degrees at 100, or at 128.6,
+    // and run the pattern past the full turn.)  Each pattern covers 0 to just
+    // below 360 and closes.
+    struct Row { float step, last; int m, points; };
+    const Row rows[] = {{0.3f, 359.7f, 3, 400}, {0.7f, 359.8f, 1, 515}};
     auto db = [](double a) { return -10.0 * (1.0 - std::cos(a * DEG)); };   // 0 to -20 dB
-    for (std::size_t i = 0; i < pat.size(); ++i) pat[i] = static_cast<float>(db(0.3 * static_cast<double>(i)));
     PLOTIF.DASHL = 0.0f;   // one cycle step per sub-step, so records count the points
-    open();
-    APPLP(0.0f, 359.7f, 0.3f, pat.data(), 1, 0.0f, 2, 3.75f, 5.1f, 4.0f, 0.0f);
-    const auto recs = body();
-    // 400 points (values 1, 4, ..., 1198), closed: start, one sub-step per
-    // interval, the closing move, the final pen-up.
-    ASSERT_EQ(recs.size(), 1u + 400 + 1 + 1);
-    // The plotting step is three data steps, rounded once.
-    const float h = static_cast<float>(3.0 * static_cast<double>(0.3f));
-    EXPECT_EQ(APPLP_STATE.A[399], static_cast<float>(399.0 * static_cast<double>(h)));
-    EXPECT_FLOAT_EQ(APPLP_STATE.R[399], pat[1197] / 40.0f + 1.0f);
-    double worst = 0;
-    for (int i = 1; i < 400; ++i) {
-        // Sub-step i lands on value 3i + 1, at 0.3 * 3i degrees.
-        const auto& rec = recs[static_cast<std::size_t>(i)];
-        const double rho = 3.75 * (db(0.9 * i) / 40.0 + 1.0);
-        const double a = 0.9 * i * DEG;
-        worst = std::max({worst, std::fabs(rec_x(rec) - units(5.1 + rho * std::cos(a))),
-                          std::fabs(rec_y(rec) - units(4.0 + rho * std::sin(a)))});
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.step);
+        std::vector<float> pat(1200);
+        for (std::size_t i = 0; i < pat.size(); ++i)
+            pat[i] = static_cast<float>(db(static_cast<double>(r.step) * static_cast<double>(i)));
+        open();
+        APPLP(0.0f, r.last, r.step, pat.data(), 1, 0.0f, 2, 3.75f, 5.1f, 4.0f, 0.0f);
+        const auto recs = body();
+        // Start, one sub-step per interval, the closing move, the final pen-up.
+        ASSERT_EQ(recs.size(), static_cast<std::size_t>(r.points) + 3);
+        // The plotting step is m data steps, rounded once.
+        const float h = static_cast<float>(r.m * static_cast<double>(r.step));
+        const std::size_t last = static_cast<std::size_t>(r.points) - 1;
+        EXPECT_EQ(APPLP_STATE.A[last], static_cast<float>(static_cast<double>(last) * static_cast<double>(h)));
+        EXPECT_FLOAT_EQ(APPLP_STATE.R[last], pat[last * static_cast<std::size_t>(r.m)] / 40.0f + 1.0f);
+        double worst = 0;
+        for (int i = 1; i < r.points; ++i) {
+            // Sub-step i lands on value m i + 1, at step m i degrees.
+            const auto& rec = recs[static_cast<std::size_t>(i)];
+            const double angle = static_cast<double>(r.step) * r.m * i;
+            const double rho = 3.75 * (db(angle) / 40.0 + 1.0);
+            worst = std::max({worst, std::fabs(rec_x(rec) - units(5.1 + rho * std::cos(angle * DEG))),
+                              std::fabs(rec_y(rec) - units(4.0 + rho * std::sin(angle * DEG)))});
+        }
+        std::printf("dashed %.1f-degree curve: worst position error at the values' angles %.0f plotter units\n",
+                    static_cast<double>(r.step), worst);
+        EXPECT_LE(worst, 2.0) << "worst position error at the values' angles, plotter units";
     }
-    std::printf("dashed 0.3-degree curve: worst position error at the values' angles %.0f plotter units\n", worst);
-    EXPECT_LE(worst, 2.0) << "worst position error at the values' angles, plotter units";
 }
 
 // The pen is lifted at the last point of a curve, also when a closed curve
