@@ -690,6 +690,40 @@ TEST_F(Polar, HalfChartDialogueFromAnAnswerFile) {
     EXPECT_NE(std::find(recs.begin(), recs.end(), "SP2;"), recs.end());
 }
 
+// The full chart's dialogues from an answer file: every numeric answer is
+// echoed as a free-format record, the file name as its 40-character field,
+// the yes/no answer as its 20 columns.
+TEST_F(Polar, FullChartDialoguesFromAnAnswerFile) {
+    struct Case { const char* routine; const char* question; bool straight; };
+    for (const Case& c : {Case{"PPATP", " Plot on same page? ", false}, Case{"PPATQ", " Same Coordinates? ", true}}) {
+        SCOPED_TRACE(c.routine);
+        start("");
+        name_ = short_name(std::string("polar_answers_") + c.routine + ".plt");
+        const std::string answers = path(std::string(c.routine) + ".ans");
+        antenna_test::write_file(answers, name_ + "\n1\n3\nyes\n2, 4\n");
+        io::open_text(io::ANSWER_FILE, answers, io::TextOpen::Existing);
+        INPUTL.INUNIT = io::ANSWER_FILE;
+        const auto pat = flat(72, 0.0f);
+        int device = 2;
+        for (int call = 0; call < 2; ++call) {
+            if (c.straight)
+                PPATQ(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, device, io::ANSWER_FILE);
+            else
+                PPATP(0.0f, 355.0f, 5.0f, pat.data(), 0.0f, device, io::ANSWER_FILE);
+        }
+        io::close(io::ANSWER_FILE);
+        EXPECT_EQ(io::test_console(), " Enter Plot File Name " + antenna_test::padded(name_, 40) +
+                                          "\n Enter Plot Pattern  1\n Enter pen number  3\n" + c.question +
+                                          antenna_test::padded("yes", 20) + "\n Enter Plot Pattern, Pen Number  2 4\n");
+        EXPECT_EQ(PLOTIF.DASHL, 0.05f);
+        const auto recs = records(name_);
+        ASSERT_GT(recs.size(), 1984u);
+        EXPECT_EQ(recs[0], "SP1;");
+        EXPECT_EQ(recs[1983], "SP3;");
+        EXPECT_NE(std::find(recs.begin() + 1984, recs.end(), "SP4;"), recs.end());
+    }
+}
+
 // On the half chart only 1 keeps the chart: any other answer starts a new one.
 TEST_F(Polar, HalfChartDialogueOtherAnswerStartsANewChart) {
     name_ = short_name("polar_dialogue_h1.plt");
