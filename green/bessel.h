@@ -26,7 +26,9 @@ float BESSJ0(float X);
 float BESSJ1(float X);
 // J_N(X) for N of 2 or more.  A smaller order writes "bad argument n in bessj",
 // waits for Enter on the keyboard, and goes on: the result is then J1(X) for
-// N = 1 and J1(|X|) for N of 0 or below.
+// N = 1 and J1(|X|) for N of 0 or below.  At tiny |X| (below about 1e-12 for
+// N = 2), where the downward recurrence leaves single-precision range, the
+// result is the leading term (|X|/2)^N / N! of the power series.
 float BESSJ(int N, float X);
 // dJ_N/dX; 0 at X = 0 for every order.
 float BESJPR(int N, float X);
@@ -58,7 +60,12 @@ float BESSI1(float X);
 // The downward recurrence starts at order 2 (N + INT(sqrt(40 N))) whatever X
 // is, so at large X and low order it loses accuracy: for N = 2 the relative
 // error passes 1e-7 near X = 30 and is 1.4e-5 at X = 50; for N = 3 it passes
-// 1e-7 near X = 40; from N = 4 on it stays below 4e-7 up to X = 50.
+// 1e-7 near X = 40; from N = 4 on it stays below 4e-7 up to X = 50.  At tiny
+// |X| (below about 6e-11 for N = 2), where the recurrence leaves
+// single-precision range, the result is the leading term (X/2)^N / N! of the
+// power series; where I_N/I0 falls below single-precision range or I0
+// overflows it (|X| above 88.7), the recurrence and I0 are carried in double
+// precision.
 float BESSI(int N, float X);
 
 // K_N for X > 0.  For X of zero or less, where K_N is not real, K0, K1 and K

@@ -1,6 +1,7 @@
 // Modified Bessel functions I_N and K_N of integer order.
 #include "bessel.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,37 @@ namespace {
 // K_N(X) is real only for X > 0 and rises to +infinity as X falls to 0; for
 // X of zero or less the K routines return that limit.
 constexpr float K_OUTSIDE_DOMAIN = std::numeric_limits<float>::infinity();
+
+// ratio I0(x) in double precision, from the polynomials of BESSI0: ratio
+// times I0 without overflow where I0 alone would leave double range.
+double times_i0(double ratio, double x) {
+    if (ratio == 0.0) return 0.0;
+    if (std::fabs(x) < D(I_SWITCH)) {
+        const double y = (x / D(I_SWITCH)) * (x / D(I_SWITCH));
+        return ratio * poly(I0_SMALL, y);
+    }
+    const double a = std::fabs(x);
+    return std::copysign(std::exp(std::log(std::fabs(ratio)) + a), ratio) / std::sqrt(a) *
+           poly(I0_LARGE, D(I_SWITCH) / a);
+}
+
+// BESSI's downward recurrence (same step t = 2/x, start order m, start
+// values and rescaling) in double precision, normalized by I0 in double.
+double bessi_in_double(int N, double t, long long m, double x) {
+    double result = 0.0, bp = 0.0, b = 1.0;
+    for (long long k = m; k >= 1; --k) {
+        const double bm = bp + static_cast<double>(k) * t * b;
+        bp = b;
+        b = bm;
+        if (std::fabs(b) > D(RESCALE_THRESHOLD)) {
+            result *= D(RESCALE_FACTOR);
+            b *= D(RESCALE_FACTOR);
+            bp *= D(RESCALE_FACTOR);
+        }
+        if (k == N) result = bp;
+    }
+    return times_i0(result / b, x);
+}
 
 }  // namespace
 
@@ -101,9 +133,20 @@ float BESSI(int N, float X) {
         }
         if (k == N) result = bp;
     }
-    // Only for |X| below about 1e-26 does one step outgrow single precision
-    // before the rescaling acts; I_N there is far below the smallest
-    // single-precision value.
-    if (!std::isfinite(b)) return 0.0f;
-    return store(D(result) * D(BESSI0(X)) / D(b));
+    // At tiny arguments (|X| below about 6e-11 for N = 2, 1.7e-10 for N = 3)
+    // a step can grow by more than one rescaling takes off, and the
+    // unnormalized values leave single precision although I_N itself is a
+    // normal single.  I_N there is the leading term of its power series,
+    // (X/2)^N / N!, sign (-1)^N included, to far better than single
+    // precision.
+    if (!std::isfinite(b)) return store(leading_series_term(N, D(X)));
+    // The normalized value I_N/I0 is held in single precision scaled by b,
+    // so where it falls below about 1e-45 the result underflows (I_150(80) =
+    // 1e-18 would come back 0), and from |X| = 88.7 on I0 overflows single
+    // precision (I_100(100) = 4.6e21 would come back infinite, I_200(100) as
+    // 0 times infinity, NaN).  There the same recurrence and I0 are carried
+    // in double precision; elsewhere the single-precision result stands.
+    const float i0 = BESSI0(X);
+    if (std::fabs(result) < FLT_MIN || std::isinf(i0)) return store(bessi_in_double(N, D(t), m, D(X)));
+    return store(D(result) * D(i0) / D(b));
 }

@@ -90,10 +90,14 @@ float BESSJ(int N, float X) {
             if (k == N) result = bp;
         }
         sum = store(2.0 * D(sum) - D(b));
-        // Only for |X| below about 1e-26 does one step outgrow single
-        // precision before the rescaling acts (the sum is then Inf or NaN);
-        // J_N there is far below the smallest single-precision value.
-        result = std::isfinite(sum) ? store(D(result) / D(sum)) : 0.0f;
+        // At tiny arguments (|X| below about 1.3e-12 for N = 2, 4e-12 for
+        // N = 3) a step can grow by more than one rescaling takes off, and
+        // the unnormalized values leave single precision (the sum is then
+        // infinite or NaN) although J_N itself is a normal single.  J_N
+        // there is the leading term of its power series, (|X|/2)^N / N!, to
+        // far better than single precision.
+        result = std::isfinite(sum) ? store(D(result) / D(sum))
+                                    : store(leading_series_term(N, D(a)));
     }
     if (X < 0.0f && N % 2 == 1) result = -result;  // J_N(-x) = (-1)^N J_N(x)
     return result;

@@ -16,6 +16,17 @@ constexpr double poly(const std::array<double, K>& c, double y) {
     return s;
 }
 
+// (x/2)^N / N!, the leading term of the power series of J_N and I_N, in
+// double precision.  At the tiny arguments where the downward recurrences
+// leave single-precision range it is J_N(x) or I_N(x) to far better than
+// single precision (the next term is smaller by x^2 / (4 (N + 1))).  With a
+// negative x it carries the sign (-1)^N.
+inline double leading_series_term(int N, double x) {
+    double term = 1.0;
+    for (int k = 1; k <= N && term != 0.0; ++k) term *= (x / 2.0) / k;
+    return term;
+}
+
 // Single-precision constants of the approximations.
 constexpr float TWO_OVER_PI = 0.636619772f;      // 2/pi: amplitude and logarithm factor
 constexpr float QUARTER_PI = 0.785398164f;       // pi/4: phase of J0 and Y0

@@ -452,17 +452,85 @@ TEST(BesselEdges, HighOrderAtSmallArgumentWithoutOverflow) {
             EXPECT_NEAR(i / ri, 1.0, 2e-6) << c.n << " " << c.x;
         }
     }
-    // At arguments so small that one recurrence step would leave single
-    // precision before the rescaling acts, J_N and I_N (N >= 2) are far below
-    // the smallest single and come back as 0, not NaN.
-    for (float x : {1e-20f, 1e-27f, 1e-30f, 1e-38f, 1e-44f}) {
-        for (int n : {2, 3, 20, 200}) {
-            EXPECT_EQ(BESSJ(n, x), 0.0f) << n << " " << x;
-            EXPECT_EQ(BESSJ(n, -x), 0.0f) << n << " " << x;
-            EXPECT_EQ(BESSI(n, x), 0.0f) << n << " " << x;
-            EXPECT_FALSE(std::isnan(BESJPR(n, x))) << n << " " << x;
+}
+
+TEST(BesselEdges, TinyArgumentsWhereTheDownwardRecurrencesOverflow) {
+    // Below about 1e-10 one step of the downward recurrence of J or I can
+    // grow by more than the 1e-10 rescaling takes off, and the unnormalized
+    // values overflow single precision while J_N and I_N are still normal
+    // singles: J_2(1e-12) = I_2(1e-12) = 1.25e-25 (the series x^2/8, next
+    // term 1e-24 smaller).  Reference: std::cyl_bessel_j and cyl_bessel_i;
+    // relative 1e-6 where the value is a normal single, FLT_MIN absolute
+    // below that; derivatives against J_N' = (J_{N-1} - J_{N+1}) / 2 likewise
+    // where J_N, which they are formed from, is a normal single
+    // (J_2'(1e-12) = 2.5e-13); everywhere no NaN.
+    double worst = 0.0;
+    int compared = 0;
+    for (float x : {1e-9f, 2e-10f, 5e-11f, 1e-11f, 3e-12f, 1e-12f, 1e-14f, 1e-18f, 1e-20f, 1e-27f, 1e-30f,
+                    1e-38f, 1e-44f}) {
+        for (int n : {2, 3, 4, 5, 20, 200}) {
+            for (float sx : {x, -x}) {
+                // J_N and I_N have the parity of N, J_N' that of N - 1.
+                const double sign = (sx < 0 && n % 2) ? -1.0 : 1.0;
+                const double prime_sign = sx < 0 ? -sign : 1.0;
+                struct Value { const char* name; float got; double ref; bool single_range; };
+                const Value values[] = {
+                    {"BESSJ", BESSJ(n, sx), sign * ref_j(n, x), std::fabs(ref_j(n, x)) >= FLT_MIN},
+                    {"BESSI", BESSI(n, sx), sign * ref_i(n, x), std::fabs(ref_i(n, x)) >= FLT_MIN},
+                    // Formed from J_N: comparable only where J_N is a normal single.
+                    {"BESJPR", BESJPR(n, sx), prime_sign * ref_jprime(n, x), std::fabs(ref_j(n, x)) >= FLT_MIN},
+                };
+                for (const Value& v : values) {
+                    ASSERT_FALSE(std::isnan(v.got)) << v.name << " " << n << " " << sx;
+                    if (!v.single_range) continue;
+                    if (std::fabs(v.ref) < FLT_MIN) {
+                        EXPECT_LE(std::fabs(v.got - v.ref), FLT_MIN) << v.name << " " << n << " " << sx;
+                        continue;
+                    }
+                    const double e = std::fabs(v.got - v.ref) / std::fabs(v.ref);
+                    ++compared;
+                    worst = std::max(worst, e);
+                    EXPECT_LE(e, 1e-6) << v.name << " N=" << n << " x=" << sx << ": got " << v.got
+                                       << ", reference " << v.ref;
+                }
+            }
         }
     }
+    // Worked values: x^2/8 and x/4 at x = 1e-12.
+    EXPECT_FLOAT_EQ(BESSJ(2, 1e-12f), 1.25e-25f);
+    EXPECT_FLOAT_EQ(BESSI(2, -1e-12f), 1.25e-25f);
+    EXPECT_FLOAT_EQ(BESJPR(2, 1e-12f), 2.5e-13f);
+    std::printf("tiny arguments: %d normal values, worst relative error %.3g\n", compared, worst);
+}
+
+TEST(BesselEdges, HighOrderIBeyondTheSingleRangeOfI0AndOfTheRatio) {
+    // BESSI normalizes by I0: where I_N/I0 falls below single range (high
+    // order, moderate argument) or I0 itself overflows single precision
+    // (|x| > 88.7) while I_N is a normal single, the value must still come
+    // out.  Reference std::cyl_bessel_i, relative, the table's tolerance
+    // (published bound of the I0 polynomial plus (N + 1) roundings: the
+    // single-precision step 2/x enters every one of the N orders); the start
+    // orders here are high enough that the truncation error is negligible.
+    // No NaN anywhere.
+    struct Case { int n; float x; };
+    const Case cases[] = {{84, 22.9087f}, {150, 80.0f}, {100, 100.0f}, {50, 100.0f}, {200, 100.0f},
+                          {200, 150.0f}, {150, 150.0f}, {300, 200.0f}, {400, 250.0f}, {600, 400.0f}};
+    double worst = 0.0;
+    for (const Case& c : cases) {
+        const double ref = ref_i(c.n, c.x);
+        ASSERT_GE(ref, FLT_MIN) << c.n << " " << c.x;
+        ASSERT_LE(ref, FLT_MAX) << c.n << " " << c.x;
+        for (float sx : {c.x, -c.x}) {
+            const double sign = (sx < 0 && c.n % 2) ? -1.0 : 1.0;
+            const double e = std::fabs(BESSI(c.n, sx) - sign * ref) / ref;
+            worst = std::max(worst, e / tol_i(c.n, c.x));
+            EXPECT_LE(e, tol_i(c.n, c.x)) << "N=" << c.n << " x=" << sx << ": got " << BESSI(c.n, sx)
+                                          << ", reference " << sign * ref;
+        }
+    }
+    std::printf("high-order I: worst error / tolerance %.3g\n", worst);
+    for (int n : {200, 300, 1000, 5000})
+        for (float x : {100.0f, 150.0f, 1e3f, 1e4f, 1e6f, 3e38f}) EXPECT_FALSE(std::isnan(BESSI(n, x))) << n << " " << x;
 }
 
 TEST(BesselEdges, OverflowGivesInfinityOfTheRightSign) {
