@@ -72,7 +72,9 @@ float BESSI(int N, float X);
 // return +infinity, the limit of K_N as X falls to 0.
 float BESSK0(float X);
 float BESSK1(float X);
-// K_N(X) for N of 2 or more; 0 for a smaller order (no message).
+// K_N(X) for N of 2 or more; 0 for a smaller order (no message).  From
+// X = 85.3 on, where K0 is below the normal single-precision range, the
+// recurrence is carried in double precision.
 float BESSK(int N, float X);
 
 // ---------------------------------------------------------------------------

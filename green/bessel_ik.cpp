@@ -49,6 +49,21 @@ double bessi_in_double(int N, double t, long long m, double x) {
     return times_i0(result / b, x);
 }
 
+// BESSK's upward recurrence (same step t = 2/x) in double precision on
+// exp(x) K_k, from the large-argument polynomials of K0 and K1 (x above 2),
+// the factor exp(-x) applied at the end in logarithms.
+double bessk_in_double(int N, double t, double x) {
+    const double y = 2.0 / x;
+    double k0 = poly(K0_LARGE, y) / std::sqrt(x);
+    double k1 = poly(K1_LARGE, y) / std::sqrt(x);
+    for (int k = 1; k < N; ++k) {
+        const double next = k0 + k * t * k1;
+        k0 = k1;
+        k1 = next;
+    }
+    return std::exp(std::log(k1) - x);
+}
+
 }  // namespace
 
 float BESSI0(float X) {
@@ -100,6 +115,12 @@ float BESSK(int N, float X) {
     const float t = store(2.0 / D(X));
     float k0 = BESSK0(X);
     float k1 = BESSK1(X);
+    // From X = 85.3 on K0 is below the normal single-precision range (from
+    // 101.9 on it is 0), so the recurrence would start from values with few
+    // or no significant bits although K_N of high order is a normal single
+    // (K_200(110) = 7.1e17 would come back 0).  There the recurrence is
+    // carried in double precision.
+    if (std::fabs(k0) < FLT_MIN) return store(bessk_in_double(N, D(t), D(X)));
     for (int k = 1; k < N; ++k) {
         const float next = store(D(k0) + k * D(t) * D(k1));
         k0 = k1;

@@ -533,6 +533,33 @@ TEST(BesselEdges, HighOrderIBeyondTheSingleRangeOfI0AndOfTheRatio) {
         for (float x : {100.0f, 150.0f, 1e3f, 1e4f, 1e6f, 3e38f}) EXPECT_FALSE(std::isnan(BESSI(n, x))) << n << " " << x;
 }
 
+TEST(BesselEdges, HighOrderKWhereK0LeavesTheSingleRange) {
+    // From x = 85.3 on K0 is below the normal single range (0 from 101.9), yet
+    // K_N of high order there is a normal single: K_200(110) = 7.1e17.
+    // Reference std::cyl_bessel_k, relative, the table's tolerance (published
+    // bound plus (N + 1) roundings).  No NaN anywhere.
+    struct Case { int n; float x; };
+    const Case cases[] = {{50, 90.0f}, {50, 95.0f}, {100, 100.0f}, {100, 110.0f}, {200, 90.0f},
+                          {200, 105.0f}, {200, 110.0f}, {200, 150.0f}, {20, 86.0f}, {40, 90.0f}};
+    double worst = 0.0;
+    for (const Case& c : cases) {
+        const double ref = ref_k(c.n, c.x);
+        ASSERT_GE(ref, FLT_MIN) << c.n << " " << c.x;
+        ASSERT_LE(ref, FLT_MAX) << c.n << " " << c.x;
+        const double e = std::fabs(BESSK(c.n, c.x) - ref) / ref;
+        worst = std::max(worst, e / tol_k(c.n, c.x));
+        EXPECT_LE(e, tol_k(c.n, c.x)) << "N=" << c.n << " x=" << c.x << ": got " << BESSK(c.n, c.x)
+                                      << ", reference " << ref;
+    }
+    std::printf("high-order K: worst error / tolerance %.3g\n", worst);
+    for (int n : {2, 200, 1000, 5000})
+        for (float x : {100.0f, 150.0f, 1e3f, 1e4f, 1e6f, 3e38f}) {
+            const float k = BESSK(n, x);
+            EXPECT_FALSE(std::isnan(k)) << n << " " << x;
+            EXPECT_GE(k, 0.0f) << n << " " << x;
+        }
+}
+
 TEST(BesselEdges, OverflowGivesInfinityOfTheRightSign) {
     // Y_20(0.01) is about -4e62 and K_20(0.01) about 6e61, beyond single
     // precision; the recurrences give infinities, not NaN (two overflowed
