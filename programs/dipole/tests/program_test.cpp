@@ -691,6 +691,16 @@ TEST(Transcript, KalfernAtTheKeyboard) {
     expect_transcript(listing, slurp(run.dir / "kalfern.out"), "listing");
 }
 
+// A right-hand circular element with arms drooping 30 degrees: it radiates
+// along the horizon in every plane, so its far branch has a real G90.
+Dialogue drooping_circular_vee(bool kalfern) {
+    Dialogue d;
+    d.feed = kalfern ? "0 0\n0 -90" : "-1";
+    d.tilt = "30";
+    d.points = "100 5";
+    return d;
+}
+
 // Beyond the switch spacing both programs use the far form
 // Zn = j (G90/2) exp(-jx)/x, x = 2 pi s (half the free-space form: both
 // elements radiate into the upper half space only), and sotrel's coupling
@@ -698,11 +708,7 @@ TEST(Transcript, KalfernAtTheKeyboard) {
 // the G90 printed in each plane's header (2 decimals in dB: 0.12 % in power).
 TEST(FarBranch, RowsFollowHalfTheHorizonGain) {
     for (const bool kalfern : {false, true}) {
-        Dialogue d;
-        // circularly fed: the drooping arms radiate along the horizon in every plane
-        d.feed = kalfern ? "0 0\n0 -90" : "-1";
-        d.tilt = "30";
-        d.points = "100 5";
+        Dialogue d = drooping_circular_vee(kalfern);
         d.sw = "0.1";
         d.sweep = "0.5 3 0.25";
         d.nphi = "3";
@@ -743,10 +749,7 @@ TEST(FarBranch, RowsFollowHalfTheHorizonGain) {
 // listed or stored.
 TEST(FarBranch, ZeroSpacingIsReportedNotComputed) {
     for (const bool kalfern : {false, true}) {
-        Dialogue d;
-        d.feed = kalfern ? "0 0\n0 -90" : "-1";
-        d.tilt = "30";
-        d.points = "100 5";
+        Dialogue d = drooping_circular_vee(kalfern);
         d.sw = "-1";
         d.sweep = "0 1 0.5";
         d.nphi = "2";
