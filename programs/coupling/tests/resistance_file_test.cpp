@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / "dipole_resistance_file_test";
+    const fs::path dir = fs::temp_directory_path() / "coupling_resistance_file_test";
     fs::create_directories(dir);
     const fs::path p = dir / name;
     fs::remove(p);
