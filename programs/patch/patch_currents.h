@@ -1,0 +1,63 @@
+// Microstrip patches over an infinite ground plane as magnetic current
+// elements in the plane z = 0, scaled to unit radiated power:
+//   circular patch  a ring of N rim elements carrying the TM(M,1) rim field
+//                   (CPACUR, KOBERM, CRADCN);
+//   rectangular     4N elements along the four edges, length L along x and
+//                   width W along y, the power from a double integral of the
+//                   two radiating slots' pattern (RPACUR, LUMERM, MPPRD with
+//                   PRIN, PRIN2, GLIN1, GLIN2);
+//   square          the same edges with L = W, the power from a table by the
+//                   side in wavelengths (SPACUR, RRADCN).
+// Builders write a current file (76-byte records) on the channel the caller
+// opened; record 1 is the header {count, 2 = magnetic, k}, records 2 ... the
+// elements with position in words 1-3 and the moment in words 14-19.
+//
+// POL: 0 linear, -1 right-hand, +1 left-hand circular; any non-zero value is
+// the weight of the quadrature mode.  Lengths in metres, frequencies in GHz.
+#pragma once
+
+#include "numerics.h"
+
+// Circular patch of radius A: N rim elements of mode order M (0 or more).
+void CPACUR(float A, float F, float POL, int M, int N, int IU);
+// Position POS and current J (dimensionless) of the rim element at arc
+// length S from the +x axis.
+void KOBERM(float S, float A, float* POS, num::complex* J, float POL, int M);
+// 1/(t/2)^2 with t the rim amplitude of mode M at radius X wavelengths,
+// interpolated through three of the table's 24 points.
+float CRADCN(float X, int M);
+
+// Rectangular patch: N elements per edge, half-patch weight R.
+void RPACUR(float L, float W, float F, float POL, int N, int IU, float R);
+// Position and current per unit length (unit amplitude) of the element at U
+// metres along edge E (1 x = L/2, 2 y = W/2, 3 x = -L/2, 4 y = -W/2).  For
+// another E only the z components are set (to zero); x and y are left as
+// they were.
+void LUMERM(float U, float L, float W, float* POS, num::complex* J, int E, float POL, float R);
+// Radiated power P of the resonant mode for unit edge amplitude (the double
+// integral divided by 376.73).
+void MPPRD(float W, float L, float F, float& P);
+// Outer (theta) and inner (phi) integrands of MPPRD's power integral.
+float PRIN(float* X);
+float PRIN2(float* Y);
+// Gauss-Legendre rule of order N (3 to 10, 12, 16, 32) over A to B; X(1)
+// takes each abscissa before FUN is called.  Another order gives S = 0
+// without a call.  The two are one rule; either may run inside the other's
+// integrand.
+using GaussIntegrand = float (*)(float* X);
+void GLIN1(float A, float B, float* X, GaussIntegrand FUN, int N, float& S);
+void GLIN2(float A, float B, float* X, GaussIntegrand FUN, int N, float& S);
+
+// Square patch of side W: N elements per edge.
+void SPACUR(float W, float F, float POL, int N, int IU, float R);
+// 1/(t/2)^2 with t the edge amplitude at side X wavelengths, interpolated
+// through three of the table's 22 points.
+float RRADCN(float X);
+
+namespace patch {
+
+// Rows of the builders' amplitude tables.
+constexpr int RIM_TABLE_ROWS = 24;
+constexpr int EDGE_TABLE_ROWS = 22;
+
+}  // namespace patch
