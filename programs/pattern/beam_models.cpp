@@ -1,0 +1,183 @@
+// Conical-beam and Gaussian-beam models and the conical beams' integrands.
+#include "beam_models.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bessel.h"
+#include "constants.h"
+#include "romberg.h"
+
+using num::D;
+using num::store;
+
+namespace pattern {
+
+float cos_power_exponent(float bw_deg, float level_db) {
+    double half = D(bw_deg) / 2.0 * D(constants::PI) / 180.0;
+    return store(-std::fabs(D(level_db)) / (10.0 * std::log10(std::cos(half))));
+}
+
+float half_angle_power_exponent(float bw_deg, float level_db) {
+    double quarter = D(bw_deg) / 4.0 * D(constants::PI) / 180.0;
+    return store(-std::fabs(D(level_db)) / (10.0 * std::log10(std::cos(quarter))));
+}
+
+float cos_width_deg(float q, double h) {
+    return store(2.0 * std::acos(std::pow(10.0, -h / D(q))) * 180.0 / D(constants::PI));
+}
+
+float half_angle_width_deg(float n, double h) {
+    return store(4.0 * std::acos(std::pow(10.0, -h / D(n))) * 180.0 / D(constants::PI));
+}
+
+bool conical_beam_usable(float bw_deg, float level_db, bool half_angle) {
+    const float top = half_angle ? 360.0f : 180.0f;
+    return std::isfinite(bw_deg) && std::isfinite(level_db) && bw_deg > 0.0f && bw_deg < top &&
+           level_db != 0.0f;
+}
+
+}  // namespace pattern
+
+float CBITF2(float* X) {
+    double th = D(X[0]);
+    double c = std::cos(th);
+    // The upper limit pi/2 rounds to 1.5707964 in single precision, just
+    // past the horizon (cos = -4.4e-8): that sample is the horizon's, where
+    // cos^0 is 1 (an isotropic half space) and any positive power is 0.
+    if (c > -1.0e-6 && c <= 0.0) c = 0.0;
+    if (c < 0.0) return 0.0f;
+    float j0 = BESSJ0(store(D(X[3]) * std::sin(th)));
+    return store((1.0 + D(j0)) * std::pow(c, D(X[2])) * std::sin(th));
+}
+
+float CBITF_AKRELL(float* X) {
+    double th = D(X[0]);
+    double c = std::cos(th / 2.0);
+    if (!(c > 0.0)) return 0.0f;
+    float j0 = BESSJ0(store(D(X[3]) * std::sin(th)));
+    return store((1.0 + D(j0)) * std::pow(c, D(X[2])) * std::sin(th));
+}
+
+double CBITX(float* X) {
+    double th = D(X[0]);
+    double ph = D(X[1]);
+    double c = std::cos(th / 2.0);
+    double p = 0.0;
+    if (c > 0.0) {
+        double dp = ph - D(X[5]);
+        double ce = std::cos(dp);
+        double se = std::sin(dp);
+        p = std::pow(c, D(X[2])) * ce * ce + std::pow(c, D(X[3])) * se * se;
+    }
+    double af = std::cos(D(X[4]) * std::sin(th) * std::cos(ph) - D(X[6]));
+    double v = p * af * af;
+    if (v > D(X[7])) X[7] = store(v);
+    return v * std::sin(th);
+}
+
+double CBITF_ISKADI(float* X) {
+    double s = 0.0;
+    QROMBC82(CBITX, X, 1, 0.0, constants::DPI, s);
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Gaussian beam
+// ---------------------------------------------------------------------------
+
+float GAUEXP(float K, float BW, float L) {
+    double cb = std::cos(D(BW) / 2.0 * D(constants::PI) / 180.0);
+    return store((std::fabs(D(L)) / 20.0 + std::log10((1.0 + cb) / 2.0)) /
+                 ((1.0 - cb) * D(K) * 0.434294462));
+}
+
+double pattern::gaussian_hemisphere_gain(double Z) {
+    // SZ = 2 / I(Z), I(Z) = integral over u = 1 - cos theta from 0 to 1 of
+    // (1 - u/2)^2 exp(-Z u).  In closed form 4 I = (4/Z - 4/Z^2 + 2/Z^3)
+    // - (1/Z - 2/Z^2 + 2/Z^3) e^-Z, which is the usual
+    // 8 e^Z / ((4/Z - 4/Z^2 + 2/Z^3) e^Z - (1/Z - 2/Z^2 + 2/Z^3)) with e^Z
+    // divided out, so that it cannot overflow for a narrow beam.  Near Z = 0
+    // the closed form cancels; there the power series of I is summed:
+    // I = sum (-Z)^n / n! (1/(n+1) - 1/(n+2) + 1/(4 (n+3))).
+    if (std::fabs(Z) < 0.5) {
+        double term = 1.0, sum = 0.0;
+        for (int n = 0; n < 25; ++n) {
+            sum += term * (1.0 / (n + 1) - 1.0 / (n + 2) + 0.25 / (n + 3));
+            term *= -Z / (n + 1);
+        }
+        return 2.0 / sum;
+    }
+    double z2 = Z * Z, z3 = z2 * Z;
+    double four_i = (4.0 / Z - 4.0 / z2 + 2.0 / z3) - (1.0 / Z - 2.0 / z2 + 2.0 / z3) * std::exp(-Z);
+    return 8.0 / four_i;
+}
+
+void GAUPAT(float K, float TH, float PH, float AE, float AH, float MODE, num::complex& E1,
+            num::complex& E2) {
+    double ze = 2.0 * D(K) * D(AE);
+    double zh = 2.0 * D(K) * D(AH);
+    double se = pattern::gaussian_hemisphere_gain(ze);
+    double sh = pattern::gaussian_hemisphere_gain(zh);
+    double g0 = 2.0 * se * sh / (se + sh);
+    double c = std::cos(D(TH));
+    // exp(Z (cos theta - 1)/2) in one step: at most 1 for Z >= 0, no overflow.
+    double fe = std::exp(ze * (c - 1.0) / 2.0);
+    double fh = std::exp(zh * (c - 1.0) / 2.0);
+    double cp = std::cos(D(PH)), sp = std::sin(D(PH));
+    float F = store(std::sqrt(fe * fe * cp * cp + fh * fh * sp * sp) * std::sqrt(g0) * (c + 1.0) / 2.0);
+    if (MODE == 0.0f) {
+        E1 = num::complex(store(D(F) * cp), 0.0f);
+        E2 = num::complex(store(-D(F) * sp), 0.0f);
+        return;
+    }
+    const double r2 = std::sqrt(2.0);
+    E1 = num::complex(store(D(F) * cp / r2), store(D(F) * D(MODE) * sp / r2));
+    // E2 = j MODE E1
+    E2 = num::complex(store(-D(MODE) * D(E1.imag())), store(D(MODE) * D(E1.real())));
+}
+
+bool pattern::gaussian_beam_usable(float bw_deg, float level_db) {
+    return std::isfinite(bw_deg) && std::isfinite(level_db) && bw_deg > 0.0f && bw_deg < 360.0f &&
+           level_db != 0.0f;
+}
+
+namespace pattern {
+
+GaussianDirectivity ovindo_directivity(float K, float AE, float AH) {
+    GaussianDirectivity d;
+    const float deg = store(D(constants::PI) / 180.0);
+    for (int j = 1; j <= 72; ++j) {
+        float ph = store(D(j - 1) * 5.0 * D(deg));
+        for (int i = 2; i <= 1800; ++i) {
+            float th = store(D(i - 1) * 0.1 * D(deg));
+            num::complex e1, e2;
+            GAUPAT(K, th, ph, AE, AH, -1.0f, e1, e2);
+            // (E1 + j E2)/sqrt 2, squared
+            double re = D(e1.real()) - D(e2.imag());
+            double im = D(e1.imag()) + D(e2.real());
+            float v = store((re * re + im * im) / 2.0);
+            if (v > d.PMAX) d.PMAX = v;
+            d.SUM = store(D(d.SUM) + D(v) * std::sin(D(th)) * D(deg));
+        }
+    }
+    d.D = store(1440.0 * D(d.PMAX) / D(d.SUM));
+    return d;
+}
+
+GaussianDirectivity ulmeth_directivity(float K, float A) {
+    GaussianDirectivity d;
+    const float deg = store(D(constants::PI) / 180.0);
+    for (int i = 2; i <= 1800; ++i) {
+        float th = store(D(i - 1) * 0.1 * D(deg));
+        num::complex e1, e2;
+        GAUPAT(K, th, 0.0f, A, A, 0.0f, e1, e2);
+        float v = store(D(e1.real()) * D(e1.real()) + D(e1.imag()) * D(e1.imag()));
+        if (v > d.PMAX) d.PMAX = v;
+        d.SUM = store(D(d.SUM) + D(v) * std::sin(D(th)) * D(deg));
+    }
+    d.D = store(20.0 * D(d.PMAX) / D(d.SUM));
+    return d;
+}
+
+}  // namespace pattern

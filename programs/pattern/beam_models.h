@@ -1,0 +1,89 @@
+// Analytic beam models of the pattern programs: the conical beams
+// cos^q(theta) over the forward hemisphere and cos^N(theta/2) over the
+// sphere, with their exponents from a beamwidth and level, and the Gaussian
+// beam (GAUEXP, GAUPAT).  Angles are radians unless a name says degrees;
+// beamwidths are full widths in degrees, so a beamwidth BW puts the level at
+// theta = BW/2.
+#pragma once
+
+#include "numerics.h"
+
+namespace pattern {
+
+// h = half of log10 2: the field is 1/sqrt 2 of its peak at the 3 dB width.
+constexpr float HALF_LOG2 = 0.15051499f;
+
+// cos^Q(theta) power pattern (quelbar): exponent Q from beamwidth and level,
+// Q = -|L| / (10 log10 cos(BW/2)).
+float cos_power_exponent(float bw_deg, float level_db);
+// cos^NN(theta/2) power pattern (akrell, iskadi): NN = -|L| / (10 log10 cos(BW/4)).
+float half_angle_power_exponent(float bw_deg, float level_db);
+// Full width in degrees where the field exponent q of cos^q(theta) falls to
+// 10^(-h/q) (h = 0.15051499 for 3 dB, 0.5 for 10 dB): 2 acos(10^(-h/q)).
+float cos_width_deg(float q, double h);
+// The same for cos^N(theta/2): 4 acos(10^(-h/N)).
+float half_angle_width_deg(float n, double h);
+
+// True when a beamwidth and level describe a beam whose exponent is a finite
+// positive number: 0 < BW < 180 (cos^q) or < 360 (cos^N(theta/2)), level
+// finite and not zero.
+bool conical_beam_usable(float bw_deg, float level_db, bool half_angle);
+
+}  // namespace pattern
+
+// quelbar's integrand: (1 + J0(X(4) sin theta)) cos^X(3)(theta) sin theta for
+// cos theta > 0, else 0; theta = X(1).
+float CBITF2(float* X);
+// akrell's integrand: (1 + J0(X(4) sin theta)) cos^X(3)(theta/2) sin theta
+// for cos(theta/2) > 0, else 0.
+float CBITF_AKRELL(float* X);
+// iskadi's two-element integrand V sin theta, V = P cos^2(X(5) sin theta
+// cos phi - X(7)), P = cos^X(3)(theta/2) cos^2(phi - X(6)) + cos^X(4)(theta/2)
+// sin^2(phi - X(6)) (0 at theta = pi); X(8) raised to the largest V.
+double CBITX(float* X);
+// iskadi's theta integral of CBITX from 0 to pi (QROMBC82 over X(1)).
+double CBITF_ISKADI(float* X);
+
+// ---------------------------------------------------------------------------
+// Gaussian beam
+// ---------------------------------------------------------------------------
+
+// Exponent A of a Gaussian beam of full width BW (degrees) at level |L| dB;
+// K is the model constant (the programs pass 2 pi).
+float GAUEXP(float K, float BW, float L);
+
+namespace pattern {
+// Forward-hemisphere directivity SZ of the rotationally symmetric pattern
+// ((1 + cos theta)/2)^2 exp(Z (cos theta - 1)), in a form that neither
+// overflows for large Z nor divides by zero at Z = 0.
+double gaussian_hemisphere_gain(double Z);
+}  // namespace pattern
+
+// Far-field components E1 (theta), E2 (phi) of the Gaussian beam at (TH, PH):
+// MODE 0 linear along phi = 0, MODE -1 or +1 circular.
+void GAUPAT(float K, float TH, float PH, float AE, float AH, float MODE, num::complex& E1,
+            num::complex& E2);
+
+namespace pattern {
+// True when a Gaussian beamwidth and level give a beam the model holds:
+// 0 < BW < 360, level finite and not zero.
+bool gaussian_beam_usable(float bw_deg, float level_db);
+}  // namespace pattern
+
+namespace pattern {
+
+// The fixed directivity sums of the Gaussian-beam programs, in single
+// precision: theta from 0.1 to 179.9 degrees in steps of 0.1.
+struct GaussianDirectivity {
+    float PMAX = 0.0f;  // largest sampled power
+    float SUM = 0.0f;   // sum of power x sin theta x (pi/180)
+    float D = 0.0f;     // directivity, linear
+};
+// ovindo: circular power |E1 + j E2|^2 / 2 (MODE -1) over phi 0 to 355 in
+// steps of 5; D = 1440 PMAX / SUM.  For each phi the theta values are summed
+// in increasing order, phi after phi.
+GaussianDirectivity ovindo_directivity(float K, float AE, float AH);
+// ulmeth: linear power |E1|^2 in the phi = 0 cut; D = 20 PMAX / SUM.
+GaussianDirectivity ulmeth_directivity(float K, float A);
+
+}  // namespace pattern
