@@ -1,0 +1,317 @@
+// Horn aperture current builders and the area-carrying sum of the circular
+// horns.
+#include "aperture.h"
+
+#include <cmath>
+#include <string>
+
+#include "bessel.h"
+#include "constants.h"
+#include "current.h"
+#include "io.h"
+
+using num::D;
+using num::store;
+
+namespace {
+
+using Record = unsigned char[engine::CURRENT_RECORD_BYTES];
+
+// One element of an aperture grid as it goes to its record.
+struct Cell {
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    float area = 0.0f;
+    num::complex j[3]{};  // electric moment, z always 0
+    num::complex m[3]{};  // magnetic moment, z always 0
+};
+
+void put_cell(const Cell& c, Record& r) {
+    for (int w = 0; w < engine::CURRENT_RECORD_WORDS; ++w) io::put_f32(r + 4 * w, 0.0f);
+    for (int k = 0; k < 3; ++k) io::put_f32(r + 4 * (engine::WORD_POSITION + k), c.position[k]);
+    io::put_f32(r + 4 * engine::WORD_AREA, c.area);
+    for (int k = 0; k < 3; ++k) {
+        io::put_f32(r + 4 * (engine::WORD_ELECTRIC + 2 * k), c.j[k].real());
+        io::put_f32(r + 4 * (engine::WORD_ELECTRIC + 2 * k + 1), c.j[k].imag());
+        io::put_f32(r + 4 * (engine::WORD_MAGNETIC + 2 * k), c.m[k].real());
+        io::put_f32(r + 4 * (engine::WORD_MAGNETIC + 2 * k + 1), c.m[k].imag());
+    }
+}
+
+Cell get_cell(const Record& r) {
+    Cell c;
+    for (int k = 0; k < 3; ++k) c.position[k] = io::get_f32(r + 4 * (engine::WORD_POSITION + k));
+    c.area = io::get_f32(r + 4 * engine::WORD_AREA);
+    for (int k = 0; k < 3; ++k) {
+        c.j[k] = num::complex(io::get_f32(r + 4 * (engine::WORD_ELECTRIC + 2 * k)),
+                              io::get_f32(r + 4 * (engine::WORD_ELECTRIC + 2 * k + 1)));
+        c.m[k] = num::complex(io::get_f32(r + 4 * (engine::WORD_MAGNETIC + 2 * k)),
+                              io::get_f32(r + 4 * (engine::WORD_MAGNETIC + 2 * k + 1)));
+    }
+    return c;
+}
+
+void write_header(int channel, long count, float k) {
+    Record r{};
+    io::put_i32(r, static_cast<std::int32_t>(count));
+    io::put_i32(r + 4, engine::KIND_BOTH);
+    io::put_f32(r + 8, k);
+    io::write_direct(channel, 1, r);
+}
+
+void write_cell(int channel, long record, const Cell& c) {
+    Record r;
+    put_cell(c, r);
+    io::write_direct(channel, record, r);
+}
+
+Cell read_cell(int channel, long record) {
+    Record r;
+    if (!io::read_direct(channel, record, r))
+        io::fatal("Current file " + io::channel_name(channel) + " ends before record " + std::to_string(record));
+    return get_cell(r);
+}
+
+// The cell's term of the power sum: (|Mx Jy| + |My Jx|) / area.
+double power_term(const Cell& c) {
+    return (std::abs(D(c.m[0]) * D(c.j[1])) + std::abs(D(c.m[1]) * D(c.j[0]))) / D(c.area);
+}
+
+// Read back the `count` element records, sum their power terms, and rewrite
+// each divided by the square root of the sum.  False when the sum is not a
+// positive number (nothing is rewritten then).
+bool normalize_to_unit_power(int channel, long count) {
+    float sum = 0.0f;
+    for (long n = 2; n <= count + 1; ++n) sum = store(D(sum) + power_term(read_cell(channel, n)));
+    if (!(sum > 0.0f) || !std::isfinite(sum)) return false;
+    const float s = store(std::sqrt(D(sum)));
+    for (long n = 2; n <= count + 1; ++n) {
+        Cell c = read_cell(channel, n);
+        for (int k = 0; k < 3; ++k) {
+            c.j[k] = store(D(c.j[k]) / D(s));
+            c.m[k] = store(D(c.m[k]) / D(s));
+        }
+        write_cell(channel, n, c);
+    }
+    return true;
+}
+
+constexpr double TWO_PI = 2.0 * double(constants::PI);
+
+int ring_count(float A, float DELTA) { return num::trunc_int(D(A) / D(DELTA) + 0.5); }
+
+// Cells of ring t.
+int ring_cells(float rho, float DELTA) { return num::trunc_int(TWO_PI * D(rho) / D(DELTA) + 0.5); }
+
+num::complex times_j(num::dcomplex z) { return store(num::dcomplex(-z.imag(), z.real())); }
+
+}  // namespace
+
+namespace horn {
+
+const char* build_failure_text(BuildResult r) {
+    switch (r) {
+    case BuildResult::built: return "is built";
+    case BuildResult::not_propagating: return "does not propagate (at or below cut-off)";
+    case BuildResult::no_cells: return "has no aperture cell";
+    case BuildResult::too_many_cells: return "has more aperture cells than the 30000 current elements of the set";
+    case BuildResult::bad_flare: return "has a slant radius below the aperture's half size";
+    case BuildResult::no_power: return "has no currents on the aperture grid (no radiated power)";
+    }
+    return "";
+}
+
+long circular_cell_count(float A, float DELTA) {
+    if (!(A > 0.0f) || !(DELTA > 0.0f)) return 0;
+    const int nr = ring_count(A, DELTA);
+    if (nr > engine::MAX_ELEMENTS) return engine::MAX_ELEMENTS + 1L;
+    const float dr = store(D(A) / nr);
+    long total = 0;
+    for (int t = 1; t <= nr; ++t) {
+        total += ring_cells(store((t - 0.5) * D(dr)), DELTA);
+        if (total > engine::MAX_ELEMENTS) return engine::MAX_ELEMENTS + 1L;
+    }
+    return total;
+}
+
+}  // namespace horn
+
+horn::BuildResult CHRCURR(num::complex TE, num::complex TM, num::complex X, num::complex Y, int N, float A,
+                          float L, float KC, float K, float DELTA, int IU, float ROT) {
+    using horn::BuildResult;
+    if (!(D(K) * D(K) - D(KC) * D(KC) > 0.0) || !(KC > 0.0f)) return BuildResult::not_propagating;
+    if (!(L >= A)) return BuildResult::bad_flare;
+    const long cells = horn::circular_cell_count(A, DELTA);
+    if (cells == 0) return BuildResult::no_cells;
+    if (cells > engine::MAX_ELEMENTS) return BuildResult::too_many_cells;
+
+    const float beta = store(std::sqrt(D(K) * D(K) - D(KC) * D(KC)));
+    const int nr = ring_count(A, DELTA);
+    const float dr = store(D(A) / nr);
+    const double z0_over_kc = D(constants::ETA0) / D(KC);
+    long record = 1;
+    for (int t = 1; t <= nr; ++t) {
+        const float rho = store((t - 0.5) * D(dr));
+        const float r1 = store(D(rho) - D(dr) / 2.0);
+        const float r2 = store(D(rho) + D(dr) / 2.0);
+        const float u = store(D(KC) * D(rho));
+        const float jn = BESSJN(N, u);
+        const float jp = BESJPR(N, u);
+        const float psi = store(D(K) * (D(L) - std::sqrt(D(L) * D(L) - D(rho) * D(rho))));
+        const num::complex e(store(std::cos(D(psi))), store(-std::sin(D(psi))));
+        const int np = ring_cells(rho, DELTA);
+        const float dphi = store(TWO_PI / np);
+        const float q = store(N / (D(KC) * D(rho)));
+        // Radial and azimuthal factors of the four field components.
+        const num::dcomplex f_erho = D(beta) * D(jp) * D(TM) + D(q) * D(K) * D(jn) * D(TE);
+        const num::dcomplex f_ephi = D(q) * D(beta) * D(jn) * D(TM) + D(K) * D(jp) * D(TE);
+        const num::dcomplex f_hrho = D(q) * D(K) * D(jn) * D(TM) + D(beta) * D(jp) * D(TE);
+        const num::dcomplex f_hphi = D(K) * D(jp) * D(TM) + D(q) * D(beta) * D(jn) * D(TE);
+        const float area = store((D(r2) * D(r2) - D(r1) * D(r1)) * D(dphi) / 2.0);
+        for (int p = 1; p <= np; ++p) {
+            const float phi = store((p - 1) * D(dphi));
+            const float d = store(D(phi) - D(ROT));
+            const float cn = store(std::cos(N * D(d)));
+            const float sn = store(std::sin(N * D(d)));
+            const num::complex a1 = store(D(X) * D(cn) + D(Y) * D(sn));
+            const num::complex a2 = store(D(Y) * D(cn) - D(X) * D(sn));
+            // -(j Z0/KC) e A1 (...), and so on; j z = (-Im z, Re z).
+            const num::complex erho = times_j(-z0_over_kc * D(e) * D(a1) * f_erho);
+            const num::complex ephi = times_j(-z0_over_kc * D(e) * D(a2) * f_ephi);
+            const num::complex hrho = times_j(D(e) * D(a2) * f_hrho / D(KC));
+            const num::complex hphi = times_j(-D(e) * D(a1) * f_hphi / D(KC));
+            // The field's cylindrical components turn into x and y at the
+            // cell's own azimuth phi: the mode's pattern is rotated by ROT
+            // and its field vectors with it.
+            const double c = std::cos(D(phi));
+            const double s = std::sin(D(phi));
+            Cell cell;
+            cell.position[0] = store(D(rho) * c);
+            cell.position[1] = store(D(rho) * s);
+            cell.area = area;
+            cell.j[0] = store(-(s * D(hrho) + c * D(hphi)) * D(area));
+            cell.j[1] = store((c * D(hrho) - s * D(hphi)) * D(area));
+            cell.m[0] = store((s * D(erho) + c * D(ephi)) * D(area));
+            cell.m[1] = store(-(c * D(erho) - s * D(ephi)) * D(area));
+            ++record;
+            write_cell(IU, record, cell);
+        }
+    }
+    write_header(IU, record - 1, K);
+    if (!normalize_to_unit_power(IU, record - 1)) return BuildResult::no_power;
+    return BuildResult::built;
+}
+
+void CURSUMP(float P, float PHDEG, int IU) {
+    const double a = D(PHDEG) * D(constants::DEGREE);
+    const double m = std::sqrt(D(P));
+    const num::complex w(store(m * std::cos(a)), store(m * std::sin(a)));
+    Record r;
+    if (!io::read_direct(IU, 1, r)) io::fatal("Current file " + io::channel_name(IU) + " has no header");
+    const std::int32_t n = io::get_i32(r);
+    engine::require_element_capacity(n, ("Current file " + io::channel_name(IU)).c_str());
+    const std::int32_t kind = io::get_i32(r + 4);
+    CURRENP.NP = n;
+    CURRENP.AK = io::get_f32(r + 8);
+    std::int32_t& t = CURRENP.ITYPE;
+    if (kind == 0 || t == 0 || (kind == 1 && t == 2) || (kind == 2 && t == 1)) t = 0;
+    for (int i = 0; i < n; ++i) {
+        const Cell c = read_cell(IU, i + 2);
+        CURRENP.EAREA[i] = c.area;
+        for (int k = 0; k < 3; ++k) {
+            CURRENP.RP[i][k] = c.position[k];
+            CURRENJ.CJ[i][k] = store(D(CURRENJ.CJ[i][k]) + D(w) * D(c.j[k]));
+            CURRENM.CM[i][k] = store(D(CURRENM.CM[i][k]) + D(w) * D(c.m[k]));
+        }
+    }
+}
+
+void CURZERO() {
+    const int n = CURRENP.NP < engine::MAX_ELEMENTS ? CURRENP.NP : engine::MAX_ELEMENTS;
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) {
+            CURRENJ.CJ[i][k] = num::complex(0.0f, 0.0f);
+            CURRENM.CM[i][k] = num::complex(0.0f, 0.0f);
+        }
+    CURRENP.ITYPE = 0;
+}
+
+namespace {
+
+enum class RectangularMode { TE, TM };
+
+horn::BuildResult rectangular_mode(RectangularMode type, float B, float A, int MY, int MX, float LYZ, float LXZ,
+                                   float KZ, float K, int NY, int NX, int IU) {
+    using horn::BuildResult;
+    if (NX < 1 || NY < 1) return BuildResult::no_cells;
+    if (static_cast<long>(NX) * NY > engine::MAX_ELEMENTS) return BuildResult::too_many_cells;
+    if (!(KZ > 0.0f) || !std::isfinite(KZ)) return BuildResult::not_propagating;
+    if (LXZ == 0.0f || LYZ == 0.0f || !std::isfinite(LXZ) || !std::isfinite(LYZ)) return BuildResult::bad_flare;
+    // TE00 has no transverse field; a TM mode needs a variation both ways.
+    if (type == RectangularMode::TE ? (MX == 0 && MY == 0) : (MX == 0 || MY == 0)) return BuildResult::no_power;
+    const float pi = constants::PI;
+    const float dx = store(D(A) / NX);
+    const float dy = store(D(B) / NY);
+    const float area = store(D(dx) * D(dy));
+    // omega mu0 (TE) or omega eps0 (TM) for the wavenumber K.
+    const float omega_material = type == RectangularMode::TE
+                                     ? store(D(constants::LIGHT_SPEED) * D(K) * 400.0 * D(pi))
+                                     : store(D(constants::LIGHT_SPEED) * D(K) * constants::EPS0);
+    const float ratio = store(D(KZ) / D(omega_material));
+    const float kx = store(MX * D(pi) / D(A));
+    const float ky = store(MY * D(pi) / D(B));
+    write_header(IU, static_cast<long>(NX) * NY, K);
+    long record = 1;
+    for (int i = 1; i <= NY; ++i) {
+        const float yp = store((i - 0.5) * D(dy));
+        const float y = store(D(yp) - D(B) / 2.0);
+        const float psi_y = store(D(K) * D(y) * D(y) / (2.0 * D(LYZ)));
+        const num::complex ey(store(std::cos(D(psi_y))), store(-std::sin(D(psi_y))));
+        const float cy = store(std::cos(D(ky) * D(yp)));
+        const float sy = store(std::sin(D(ky) * D(yp)));
+        for (int j = 1; j <= NX; ++j) {
+            const float xp = store((j - 0.5) * D(dx));
+            const float x = store(D(xp) - D(A) / 2.0);
+            const float psi_x = store(D(K) * D(x) * D(x) / (2.0 * D(LXZ)));
+            const num::complex ex(store(std::cos(D(psi_x))), store(-std::sin(D(psi_x))));
+            const num::complex w = store(D(area) * D(store(D(ey) * D(ex))));
+            const float cx = store(std::cos(D(kx) * D(xp)));
+            const float sx = store(std::sin(D(kx) * D(xp)));
+            const num::dcomplex wd = D(w);
+            Cell c;
+            c.position[0] = x;
+            c.position[1] = y;
+            c.area = area;
+            if (type == RectangularMode::TE) {
+                // Along y: sy vanishes for MY = 0, and the zero of x-J and
+                // y-M keeps the sign it has always had in TE_m0 files.
+                const num::dcomplex jx = -wd * D(ratio) * D(ky) * D(cx) * D(sy);
+                const num::dcomplex my = -wd * D(ky) * D(cx) * D(sy);
+                c.j[0] = store(MY == 0 ? jx : -jx);
+                c.j[1] = store(-wd * D(ratio) * D(kx) * D(sx) * D(cy));
+                c.m[0] = store(wd * D(kx) * D(sx) * D(cy));
+                c.m[1] = store(MY == 0 ? my : -my);
+            } else {
+                c.j[0] = store(wd * D(kx) * D(cx) * D(sy));
+                c.j[1] = store(wd * D(ky) * D(sx) * D(cy));
+                c.m[0] = store(-wd * D(ratio) * D(ky) * D(sx) * D(cy));
+                c.m[1] = store(wd * D(ratio) * D(kx) * D(cx) * D(sy));
+            }
+            ++record;
+            write_cell(IU, record, c);
+        }
+    }
+    if (!normalize_to_unit_power(IU, record - 1)) return BuildResult::no_power;
+    return BuildResult::built;
+}
+
+}  // namespace
+
+horn::BuildResult RECCUR(float B, float A, int MY, int MX, float LYZ, float LXZ, float KZ, float K, int NY, int NX,
+                         int IU) {
+    return rectangular_mode(RectangularMode::TE, B, A, MY, MX, LYZ, LXZ, KZ, K, NY, NX, IU);
+}
+
+horn::BuildResult RMCCUR(float B, float A, int MY, int MX, float LYZ, float LXZ, float KZ, float K, int NY, int NX,
+                         int IU) {
+    return rectangular_mode(RectangularMode::TM, B, A, MY, MX, LYZ, LXZ, KZ, K, NY, NX, IU);
+}
