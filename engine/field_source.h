@@ -35,18 +35,32 @@ constexpr double WHOLE_SPHERE = 3.141592654; // horns radiating into all space
 
 // How ZELDX keeps the running peak X(3).
 enum class PeakRule {
-    TotalGain,       // 0.182637^2 (|Et|^2 + |Ep|^2)
-    ComponentOfX4,   // |OUTCC(INT(X(4) + 0.1), 0.182637 Et, 0.182637 Ep)|^2
+    TotalGain,  // 0.182637^2 (|Et|^2 + |Ep|^2)
+    Component,  // |OUTCC(peak_code, 0.182637 Et, 0.182637 Ep)|^2
 };
 
 struct PatternSetup {
     FieldSource* source = nullptr;   // nullptr: the current-element set
     double theta_limit = HALF_SPACE; // upper limit of the theta integrals
     PeakRule peak = PeakRule::TotalGain;
+    int peak_code = 9;               // OUTCC code of the peak under PeakRule::Component
 };
-// Process-wide choice, set once by a program that needs another source.
+// Process-wide choice in force.
 extern PatternSetup pattern_setup;
 void reset_pattern_setup();
+
+// Puts a setup in force for its lifetime and restores the one before it, so
+// that a program's pass (or a test) cannot leave its source behind.
+class ScopedPatternSetup {
+public:
+    explicit ScopedPatternSetup(const PatternSetup& setup);
+    ~ScopedPatternSetup();
+    ScopedPatternSetup(const ScopedPatternSetup&) = delete;
+    ScopedPatternSetup& operator=(const ScopedPatternSetup&) = delete;
+
+private:
+    PatternSetup previous_;
+};
 
 // The source in force (pattern_setup.source, or the current-element set).
 FieldSource& active_field_source();

@@ -178,11 +178,11 @@ double ZELDX(float* X) {
     engine::active_field_source().far_field(X[0], X[1], et, ep);
     double G = gain_of(et, ep);
     double peak = G;
-    if (engine::pattern_setup.peak == engine::PeakRule::ComponentOfX4) {
+    if (engine::pattern_setup.peak == engine::PeakRule::Component) {
         num::complex a = store(D(et) * D(constants::GAIN_FACTOR));
         num::complex b = store(D(ep) * D(constants::GAIN_FACTOR));
         num::complex c;
-        OUTCC(num::trunc_int(D(X[3]) + 0.1), a, b, c);
+        OUTCC(engine::pattern_setup.peak_code, a, b, c);
         peak = D(c.real()) * D(c.real()) + D(c.imag()) * D(c.imag());
     }
     if (peak > D(X[2])) X[2] = store(peak);

@@ -150,13 +150,20 @@ TEST_F(PatternPhysics, ConstantGainFromAProgramsOwnFieldSource) {
     EXPECT_NEAR(d.PMAX, 2.0, 1e-5);
     EXPECT_NEAR(d.D, 2.0, 1e-5);
     EXPECT_NEAR(pattern_resistance(X, d, 0.0, 0.0), 1.0, 1e-6);
-    // The peak can follow one polarization component (code in X(4)) while
-    // the integral stays the total gain.
-    engine::pattern_setup.peak = engine::PeakRule::ComponentOfX4;
-    X[3] = 1.0f;
-    Directivity e = directivity(X);
-    EXPECT_NEAR(e.T, 4 * PI, 1e-5);
-    EXPECT_NEAR(e.PMAX, 0.5, 1e-5);
+    // The peak can follow one polarization component while the integral
+    // stays the total gain; the scoped setup gives the previous one back.
+    {
+        engine::PatternSetup component = engine::pattern_setup;
+        component.peak = engine::PeakRule::Component;
+        component.peak_code = 1;
+        engine::ScopedPatternSetup scoped(component);
+        Directivity e = directivity(X);
+        EXPECT_NEAR(e.T, 4 * PI, 1e-5);
+        EXPECT_NEAR(e.PMAX, 0.5, 1e-5);
+    }
+    EXPECT_EQ(engine::pattern_setup.peak, engine::PeakRule::TotalGain);
+    EXPECT_EQ(engine::pattern_setup.source, &field);
+    EXPECT_NEAR(directivity(X).PMAX, 2.0, 1e-5);
 }
 
 TEST_F(PatternPhysics, ElementThatRadiatesNothingEndsTheIntegralAndIsDetected) {

@@ -1,14 +1,14 @@
 // The dialogue of the vee-dipole coupling programs: an element of two crossed
 // vee dipoles (X and Y vees sharing one feed point) over an infinite ground
-// plane, described, fed with unit power, measured (self impedance, boresight
-// gain, directivity, beamwidths) and swept in spacing over one or more phi
-// planes.  The two programs differ in how the feed weights are entered, how
-// the beamwidth component is chosen, and which form gives the near term.
+// plane, described, fed with unit power and built into the current-element
+// set; the coupling skeleton does the rest.  The two programs differ in how
+// the feed weights are entered, how the beamwidth component is chosen, and
+// which form gives the near term (their mains say so).
 #pragma once
 
 #include <string>
 
-#include "curves.h"
+#include "coupling_skeleton.h"
 #include "numerics.h"
 
 namespace vee {
@@ -18,23 +18,40 @@ enum class Feed {
     AmplitudePhase,  // X and Y amplitude (dB) and phase, normalized to unit power
 };
 
-enum class NearForm {
-    Reaction,         // reaction with the translated copy: impedance and coupling
-    PatternIntegral,  // integral of the two-element power pattern: resistance only
+// The vee programs' own answers and the hooks they give the skeleton.
+class Dialogue {
+public:
+    Dialogue(Feed feed, int impedance_decimals) : feed_(feed), impedance_decimals_(impedance_decimals) {}
+
+    // " Enter length units: 1 in., 2 ft, 3 mm, 4 cm, 5 m " (once per run).
+    void read_length_unit();
+    // Length and diameter, then the polarization or the two amplitudes and
+    // phases (once per element).
+    void read_element();
+    // Frequency, height and tilt, the listing's element block, N1 and N2,
+    // the impedance lines and the pattern set (once per frequency).
+    coupling::PassEnd build(coupling::Pass& pass);
+    // The beamwidth component: from the polarization code (7, 3 or 4), or
+    // asked (" Enter pattern polarization: 2 RHC, 3 LHC, 7 Linear ").
+    int beamwidth_code();
+
+private:
+    Feed feed_;
+    int impedance_decimals_;
+    int iunit_ = 1;
+    float factor_ = 1.0f;
+    float length_ = 0.0f;    // entered unit
+    float diameter_ = 0.0f;  // entered unit
+    float radius_ = 0.0f;    // metres
+    float pol_ = 0.0f;       // polarization code
+    num::complex WX_{}, WY_{};
 };
 
-struct Program {
-    std::string stem;              // file stem: listing stem.out, current files stem.cur, stem1.cur
-    std::string title;             // first console line
-    PlotForm plot_form;            // form of the x-y graph
-    Feed feed;
-    NearForm near;
-    int impedance_decimals;        // decimals of the impedance lines
-    std::string closing_question;  // asked after " New frequency? " is answered no
-};
-
-// Run the program to its end (never returns).
-[[noreturn]] void run(const Program& program);
+// The reaction map of the vee programs: Q = S/4 (half of POWCOL's value),
+// Zn = -2Q/(1 - Q^2).
+constexpr double REACTION_AMPLITUDE = 0.25;
+constexpr double REACTION_SIGN = -1.0;
+num::complex reaction_impedance(num::complex Q);
 
 // Feed weights of the polarization codes 0, -1 and +1; false for any other.
 bool polarization_weights(float pol, num::complex& WX, num::complex& WY);
@@ -56,10 +73,5 @@ Geometry geometry(float h, float t);
 // into the current file on channel 19, load it and copy it to channel 20.
 void build_element(float FREQ, const Geometry& g, float L, int N2, float CMAG, num::complex WX,
                    num::complex WY);
-
-// The near term of the reaction form from Q = POWCOL/2: for electric-current
-// elements of unit power the normalized mutual impedance is
-// Zn = -2Q/(1 - Q^2); the coupling is 20 log10 |Q|.
-num::complex reaction_impedance(num::complex Q);
 
 }  // namespace vee

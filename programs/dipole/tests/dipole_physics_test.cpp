@@ -51,6 +51,11 @@ constexpr double K = 2.0 * reference::PI;
 constexpr double H = 0.25;          // half-length, m
 constexpr float RADIUS = 0.005f;
 
+// The vee programs' Q: a quarter of the reaction sum.
+num::complex reaction_q(float d, float phi, bool& coincident) {
+    return num::store(num::D(coupling::reaction_sum(d, phi, coincident)) * vee::REACTION_AMPLITUDE);
+}
+
 // The channels of a coupling program, on scratch files, with the console
 // captured.
 class VeeElement : public ::testing::Test {
@@ -219,8 +224,8 @@ TEST_F(VeeElement, BoresightGainDirectivityAndBeamwidths) {
     const double d_ref = 4.0 * reference::PI * u(0.0, 0.0) / prad;
 
     const float g0 = coupling::boresight_gain();
-    std::array<float, 8> X{};
-    const coupling::Directivity dir = coupling::directivity(X.data());
+    coupling::PatternIntegrals integrals;
+    const coupling::Directivity dir = integrals.directivity();
     const double g0_err = std::fabs(10 * std::log10(g0) - 10 * std::log10(g0_ref));
     const double d_err = std::fabs(10 * std::log10(dir.D) - 10 * std::log10(d_ref));
     report("gain error (dB)", g0_err);
@@ -250,8 +255,8 @@ cd element_mutual_ref(double s, bool side_by_side) { return reference::ground_pl
 
 TEST_F(VeeElement, NormalizedMutualImpedanceRowsInPlanesZeroAndNinety) {
     const num::complex zin = build(0.25f, 0.0f, 0.0f);
-    std::array<float, 8> X{};
-    const coupling::Directivity dir = coupling::directivity(X.data());
+    coupling::PatternIntegrals integrals;
+    ASSERT_TRUE(integrals.directivity().usable);
     struct Case { double s; bool side_by_side; };
     const Case cases[] = {{0.5, true}, {0.75, true}, {1.0, true}, {1.5, true},
                           {0.75, false}, {1.0, false}, {1.5, false}, {2.0, false}};
@@ -262,12 +267,12 @@ TEST_F(VeeElement, NormalizedMutualImpedanceRowsInPlanesZeroAndNinety) {
         const cd printed = zlin / (1.0 - zlin * zlin / 4.0);
         const float phi = c.side_by_side ? num::store(90.0 * num::D(constants::DEGREE)) : 0.0f;
         bool coincident = true;
-        const num::complex q = coupling::reaction_q(num::store(c.s), phi, coincident);
+        const num::complex q = reaction_q(num::store(c.s), phi, coincident);
         EXPECT_FALSE(coincident);
         const num::complex zn = vee::reaction_impedance(q);
         worst_z = std::max(worst_z, std::abs(cd(zn.real(), zn.imag()) - printed));
         bool usable = false;
-        const float r = coupling::pattern_resistance(X.data(), num::store(c.s), phi, dir, usable);
+        const float r = integrals.resistance(num::store(c.s), phi, usable);
         EXPECT_TRUE(usable);
         worst_r = std::max(worst_r, std::fabs(r - zlin.real()));
     }
@@ -284,16 +289,16 @@ TEST_F(VeeElement, NormalizedMutualImpedanceRowsInPlanesZeroAndNinety) {
 // feed weights, the pattern integral sesquilinear.)
 TEST_F(VeeElement, ReactionSignMatchesThePatternIntegral) {
     build(0.25f, 30.0f, 0.0f);
-    std::array<float, 8> X{};
-    const coupling::Directivity dir = coupling::directivity(X.data());
+    coupling::PatternIntegrals integrals;
+    ASSERT_TRUE(integrals.directivity().usable);
     double worst = 0.0;
     int same_sign = 0, compared = 0;
     for (float phi_deg : {0.0f, 45.0f, 90.0f}) {
         const float phi = num::store(num::D(phi_deg) * num::D(constants::DEGREE));
         for (float s : {0.6f, 0.9f, 1.3f, 2.0f}) {
             bool coincident = true, usable = false;
-            const num::complex q = coupling::reaction_q(s, phi, coincident);
-            const float r = coupling::pattern_resistance(X.data(), s, phi, dir, usable);
+            const num::complex q = reaction_q(s, phi, coincident);
+            const float r = integrals.resistance(s, phi, usable);
             ASSERT_FALSE(coincident);
             ASSERT_TRUE(usable);
             worst = std::max(worst, std::fabs(-2.0 * q.real() - r));
@@ -319,8 +324,8 @@ TEST_F(VeeElement, ReactionSignMatchesThePatternIntegral) {
 // sqrt(R(s)^2 + R(s + 1/4)^2), the quarter-wave shift turning cos into sin.
 TEST_F(VeeElement, NearAndFarFormsMeetAtLargeSpacing) {
     build(0.25f, 30.0f, 0.0f, 200, 8);
-    std::array<float, 8> X{};
-    const coupling::Directivity dir = coupling::directivity(X.data());
+    coupling::PatternIntegrals integrals;
+    ASSERT_TRUE(integrals.directivity().usable);
     const float g90 = coupling::horizon_gain(0.0f);
     ASSERT_GT(g90, 0.05f);
     double worst_mag = 0.0, worst_env = 0.0, worst_db = 0.0;
@@ -329,12 +334,12 @@ TEST_F(VeeElement, NearAndFarFormsMeetAtLargeSpacing) {
     for (float s : {4.125f, 6.125f}) {
         const num::complex cf = coupling::far_mutual(num::store(num::D(g90) / 2.0), s);
         bool coincident = true, usable = false;
-        const num::complex q = coupling::reaction_q(s, 0.0f, coincident);
+        const num::complex q = reaction_q(s, 0.0f, coincident);
         const num::complex zn = vee::reaction_impedance(q);
         worst_mag = std::max(worst_mag, std::fabs(std::abs(zn) / std::abs(cf) - 1.0));
         phase[k++] = std::fabs(std::arg(num::D(zn) / num::D(cf)));
-        const float r0 = coupling::pattern_resistance(X.data(), s, 0.0f, dir, usable);
-        const float r1 = coupling::pattern_resistance(X.data(), s + 0.25f, 0.0f, dir, usable);
+        const float r0 = integrals.resistance(s, 0.0f, usable);
+        const float r1 = integrals.resistance(s + 0.25f, 0.0f, usable);
         const double envelope = std::hypot(r0, r1 * (s + 0.25) / s);
         worst_env = std::max(worst_env, std::fabs(envelope / std::abs(cf) - 1.0));
         const double near_db = coupling::amplitude_db(std::abs(q));

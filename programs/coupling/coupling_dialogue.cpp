@@ -1,0 +1,197 @@
+// The dialogue pieces of the coupling programs.
+#include "coupling_dialogue.h"
+
+#include <cmath>
+
+#include "constants.h"
+#include "current.h"
+#include "dialogue.h"
+#include "io.h"
+#include "plot_driver.h"
+#include "resistance_file.h"
+
+using num::D;
+using num::store;
+
+namespace coupling {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const auto end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void start_program(const std::string& title, PlotForm form) {
+    INPUTL.INUNIT = io::KEYBOARD;
+    PLOTIF.CHWID = 0.114f;
+    PLOTIF.CHHGT = 0.15f;
+    set_plot_form(form);
+    io::write_record(io::CONSOLE, title);
+    io::write_prompt(io::CONSOLE, " Enter input: 1 keyboard, 2 file ");
+    int choice = 1;
+    io::read_list(io::KEYBOARD, {&choice});
+    if (choice == 2) {
+        io::write_prompt(io::CONSOLE, " Enter file ");
+        const std::string name = io::read_text(io::KEYBOARD, 40);
+        io::open_answer_file(name);
+        INPUTL.INUNIT = io::ANSWER_FILE;
+    }
+}
+
+bool from_answer_file() { return INPUTL.INUNIT == io::ANSWER_FILE; }
+
+int ask_int(const std::string& prompt) {
+    int v = 0;
+    io::write_prompt(io::CONSOLE, prompt);
+    io::read_answer(INPUTL.INUNIT, {&v});
+    return v;
+}
+
+void ask_ints(const std::string& prompt, int& a, int& b) {
+    io::write_prompt(io::CONSOLE, prompt);
+    io::read_answer(INPUTL.INUNIT, {&a, &b});
+}
+
+float ask_real(const std::string& prompt) {
+    float v = 0.0f;
+    io::write_prompt(io::CONSOLE, prompt);
+    io::read_answer(INPUTL.INUNIT, {&v});
+    return v;
+}
+
+void ask_reals(const std::string& prompt, float& a, float& b) {
+    io::write_prompt(io::CONSOLE, prompt);
+    io::read_answer(INPUTL.INUNIT, {&a, &b});
+}
+
+void ask_reals(const std::string& prompt, float& a, float& b, float& c) {
+    io::write_prompt(io::CONSOLE, prompt);
+    io::read_answer(INPUTL.INUNIT, {&a, &b, &c});
+}
+
+bool ask_yes(const std::string& prompt) {
+    io::write_prompt(io::CONSOLE, prompt);
+    int answer = 0;
+    return NYES(answer) == 1;
+}
+
+void refuse(const std::string& message) {
+    io::write_record(io::CONSOLE, " " + message);
+    if (from_answer_file()) io::stop(REFUSED_STATUS);
+}
+
+std::string text_of(float v) { return io::free_format({v}).substr(1); }
+
+void console(const std::string& line) { io::write_record(io::CONSOLE, line); }
+void listing(const std::string& line) { io::write_record(LISTING, line); }
+void console_and_listing(const std::string& line) {
+    console(line);
+    listing(line);
+}
+
+float power_db(double p) {
+    if (!(p > 1.0e-24)) return -240.0f;
+    return store(10.0 * std::log10(p));
+}
+
+float amplitude_db(double a) {
+    if (!(a > 1.0e-12)) return -240.0f;
+    return store(20.0 * std::log10(a));
+}
+
+bool elements_fit(long count, const std::string& answer) {
+    if (count >= 1 && count <= engine::MAX_ELEMENTS) return true;
+    refuse(answer + " gives " + std::to_string(count) + " current elements; the set holds 1 to " +
+           std::to_string(engine::MAX_ELEMENTS));
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+float Sweep::spacing(int i) const { return store(D(first) + (i - 1) * D(step)); }
+
+int spacing_count(float first, float last, float step) {
+    return num::trunc_int((D(last) - D(first)) / D(step) + 1.4);
+}
+
+Sweep read_sweep(int channel, const std::string& prompt, int table) {
+    Sweep sweep;
+    io::write_prompt(io::CONSOLE, prompt);
+    io::read_answer(channel, {&sweep.first, &sweep.last, &sweep.step});
+    if (sweep.step == 0.0f) io::stop(0);
+    sweep.count = spacing_count(sweep.first, sweep.last, sweep.step);
+    if (!std::isfinite(sweep.first) || !std::isfinite(sweep.last) || !std::isfinite(sweep.step)) {
+        console(" Spacing sweep" + io::free_format({sweep.first, sweep.last, sweep.step}) +
+                " refused: start, stop and step must be finite");
+        io::stop(REFUSED_STATUS);
+    }
+    if (sweep.count < 1) {
+        console(" No spacing from" + io::free_format({sweep.first}) + " to" + io::free_format({sweep.last}) +
+                " in steps of" + io::free_format({sweep.step}) +
+                ": the step points away from the last spacing");
+        io::stop(REFUSED_STATUS);
+    }
+    if (sweep.count > table) {
+        console(" " + std::to_string(sweep.count) + " spacings: more than the " + std::to_string(table) +
+                " that the table holds");
+        io::stop(REFUSED_STATUS);
+    }
+    return sweep;
+}
+
+int ask_plane_count(float gain_db, int nspc) {
+    console(" Gain = " + io::F(gain_db, 8, 3));
+    for (;;) {
+        const int n = ask_int(" Enter # Phi plane directions (0 - 90) of array ");
+        if (n < 1 || n > resistance_file::READER_MAX_PLANES) {
+            refuse("Number of phi planes " + std::to_string(n) + " refused: it must be 1 to " +
+                   std::to_string(resistance_file::READER_MAX_PLANES) + " (the array programs' table)");
+            continue;
+        }
+        if (static_cast<long>(n) * nspc > resistance_file::READER_MAX_VALUES) {
+            refuse("Number of phi planes " + std::to_string(n) + " refused: " + std::to_string(n) + " planes of " +
+                   std::to_string(nspc) + " spacings exceed the " +
+                   std::to_string(resistance_file::READER_MAX_VALUES) + " values the array programs hold");
+            continue;
+        }
+        return n;
+    }
+}
+
+float plane_angle(int p, int nphi) { return resistance_file::plane_angle(p, nphi); }
+
+void open_resistance_file(float gain, const Sweep& sweep, int ncut, const std::string& title, int width) {
+    for (;;) {
+        console(title);
+        io::write_prompt(io::CONSOLE, " Enter File Name ");
+        const std::string name = io::read_answer_text(INPUTL.INUNIT, width);
+        // The previous pass's file is let go first, so that naming it again
+        // rewrites it in place; any other open file is refused.
+        io::close(resistance_file::WRITE_CHANNEL);
+        if (trimmed(name).empty()) {
+            refuse("Normalized mutual resistance file name is blank");
+            continue;
+        }
+        if (io::names_open_file(name)) {
+            refuse("Normalized mutual resistance file " + trimmed(name) +
+                   " refused: the program has that file open already");
+            continue;
+        }
+        resistance_file::open_for_writing(resistance_file::WRITE_CHANNEL, name);
+        resistance_file::Header header;
+        header.EGAINL = gain;
+        header.NSPC = static_cast<std::int16_t>(sweep.count);
+        header.NCUT = static_cast<std::int16_t>(ncut);
+        header.SPC0 = sweep.first;
+        header.DSPC = sweep.step;
+        resistance_file::write_header(resistance_file::WRITE_CHANNEL, header);
+        return;
+    }
+}
+
+}  // namespace coupling

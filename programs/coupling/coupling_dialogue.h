@@ -1,0 +1,115 @@
+// The dialogue pieces of the coupling programs: start and answer source,
+// answers with echo and refusal, console and listing lines, dB values, the
+// spacing sweep, the number of phi planes and the normalized mutual
+// resistance file.
+#pragma once
+
+#include <string>
+
+#include "curves.h"
+
+namespace coupling {
+
+// Channels of the coupling programs.
+constexpr int LISTING = 66;
+constexpr int ELEMENT_FILE = 19;   // the element's current file
+constexpr int COPY_FILE = 20;      // the copy read as the receiving element
+
+// Exit status of a run ended because an answer from the answer file was
+// refused, or because a spacing sweep gives no usable table.
+constexpr int REFUSED_STATUS = 1;
+
+// Sweep limits: the spacing tables of the element programs hold 2001
+// spacings; programs that take their element from a pattern allow more.
+constexpr int MAX_SPACINGS = 2001;
+
+// ---------------------------------------------------------------------------
+// Start and answers
+// ---------------------------------------------------------------------------
+
+// Start of a program: answers from the keyboard, character cell 0.114 by
+// 0.15 inch, the program's form of the graph, the title line, then
+// " Enter input: 1 keyboard, 2 file " (read at the keyboard); the answer 2
+// asks " Enter file ", reads a 40-character name at the keyboard, opens that
+// answer file on channel 50 (a missing one ends the run with a message) and
+// takes every later answer from it.
+void start_program(const std::string& title, PlotForm form);
+
+// True when answers come from the answer file.
+bool from_answer_file();
+
+// Prompt (cursor left on the line) and one free-format answer from the
+// answer channel, echoed when that is the answer file.
+int ask_int(const std::string& prompt);
+void ask_ints(const std::string& prompt, int& a, int& b);
+float ask_real(const std::string& prompt);
+void ask_reals(const std::string& prompt, float& a, float& b);
+void ask_reals(const std::string& prompt, float& a, float& b, float& c);
+// Yes/no question: true only for the answer yes (NYES = 1).
+bool ask_yes(const std::string& prompt);
+
+// Refuse an answer: write " <message>" on the console.  At the keyboard the
+// caller then asks again; from the answer file the run ends here with
+// REFUSED_STATUS (every file flushed and closed).
+void refuse(const std::string& message);
+
+// A line to the console, to the listing, or to both in that order.
+void console(const std::string& line);
+void listing(const std::string& line);
+void console_and_listing(const std::string& line);
+
+// A value as the free-format echo writes it, without the leading blank
+// ("1.", "0.25"), for messages that name an answer.
+std::string text_of(float v);
+
+// dB of a power ratio (10 log10) and of an amplitude (20 log10), with the
+// floor -240 dB for values at or below 1e-24 (power) or 1e-12 (amplitude),
+// so that a vanishing value prints as a number.
+float power_db(double p);
+float amplitude_db(double a);
+
+// Check of a count of current elements against the set's capacity; refuses
+// (see refuse) and returns false when it does not fit.
+bool elements_fit(long count, const std::string& answer);
+
+// ---------------------------------------------------------------------------
+// Spacing sweep, planes and the resistance file
+// ---------------------------------------------------------------------------
+
+struct Sweep {
+    float first = 0.0f;  // wavelengths
+    float last = 0.0f;
+    float step = 0.0f;
+    int count = 0;       // INT((last - first)/step + 1.4)
+    // Spacing i (1-based), wavelengths.
+    float spacing(int i) const;
+};
+
+// INT((last - first)/step + 1.4) in double precision (saturating).
+int spacing_count(float first, float last, float step);
+
+// Write `prompt` and read first, last and step from `channel` (echoed when it
+// is the answer file).  A step of exactly 0 ends the program at once without
+// a message (status 0).  A sweep of no spacing at all (the step's sign points
+// away from the last spacing) or of more than `table` spacings is a failure:
+// one line on the console and the end of the run with REFUSED_STATUS.
+Sweep read_sweep(int channel, const std::string& prompt = " Enter Spacing (wavelengths)  Start,Stop,Step ",
+                 int table = MAX_SPACINGS);
+
+// " Gain = " with the gain in dB, then " Enter # Phi plane directions (0 - 90)
+// of array "; the answer must lie in 1 to the reader's plane count and the
+// table of nspc spacings per plane must fit the reader (refused otherwise).
+int ask_plane_count(float gain_db, int nspc);
+
+// Plane p of nphi, degrees: 0 for p = 1, otherwise (p-1) 90/(nphi-1).
+float plane_angle(int p, int nphi);
+
+// Ask for the resistance file (the `title` line, then " Enter File Name "),
+// read a `width`-character name, refuse a name that is one of the program's
+// other open files, open it on channel 55 (the previous pass's file is
+// closed) and write records 1 to 4 with `ncut` as the plane count.
+void open_resistance_file(float gain, const Sweep& sweep, int ncut,
+                          const std::string& title = " Normalized Mutual Resistance File Output ",
+                          int width = 40);
+
+}  // namespace coupling

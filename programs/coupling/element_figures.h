@@ -1,0 +1,86 @@
+// What the coupling programs measure on their element before the sweep:
+// boresight gain by the program's gain rule, the horizon quantity of each
+// array direction, directivity and the pattern-integral resistance, and the
+// E-, H- and D-plane beamwidths.  Every field comes from the engine's field
+// source in force (the current-element set unless the program gave its own).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "numerics.h"
+
+namespace coupling {
+
+// Which polarization component gives the boresight gain G0.
+enum class GainRule {
+    CircularOrMajor,  // the largest |OUTCC|^2 of codes 3, 4 and 5 (a later
+                      // code wins only when strictly larger)
+    Total,            // code 9, the total amplitude
+    Chosen,           // the code the program chose (the cut-file program)
+};
+
+// Boresight gain: the rule's |OUTCC|^2 of the far field at theta = 0, phi = 0
+// times 0.182637; `code` is used by GainRule::Chosen only.
+float boresight_gain(GainRule rule, int code = 9);
+// The CircularOrMajor rule.
+float boresight_gain();
+
+// Total gain at the horizon in the azimuth phi (radians): |OUTCC 9|^2.
+float horizon_gain(float phi);
+
+// The two horizon fields toward each other of two elements side by side in
+// the azimuth phi: h1 at (pi/2, phi), h2 at (pi/2, phi + pi), each the
+// global-frame vector 0.182637 (E-theta theta-hat + E-phi phi-hat).
+struct HorizonFields {
+    num::complex eth1, eph1, eth2, eph2;              // components, times 0.182637
+    std::array<num::complex, 3> h1{}, h2{};           // global-frame vectors
+};
+HorizonFields horizon_fields(float phi);
+
+// What a plane's header prints as " Gain (@90) dB: " and what the
+// pattern-integral far form multiplies.
+enum class Horizon {
+    TotalGain,               // |OUTCC 9|^2 at (pi/2, phi)
+    ComponentProduct,        // |Et1 conj(Et2) + Ep1 conj(Ep2)|
+    GlobalConjugateProduct,  // |h1 . conj(h2)|
+    GlobalProduct,           // |h1 . (-h2)|, no conjugation
+};
+float horizon_value(Horizon rule, float phi);
+
+struct Directivity {
+    double T = 0.0;     // integral of the gain over the integration range
+    float PMAX = 0.0f;  // largest gain (or component, by the peak rule) met
+    double D = 0.0;     // 4 pi PMAX / T
+    bool usable = false;
+};
+
+// The pattern integrals of one element: owns the integrands' parameter
+// vector and the directivity that the resistance formula needs.
+class PatternIntegrals {
+public:
+    // Directivity by nested Romberg integration (X(3) set to 0 first).
+    const Directivity& directivity();
+    const Directivity& last_directivity() const { return dir_; }
+    // Pattern-integral normalized mutual resistance at spacing s
+    // (wavelengths) in the plane phi (radians): X(5) = pi s, X(6) = phi,
+    // X(7) = 0; R = D S2 / (2 pi PMAX) - 1.  `usable` is false when the
+    // integral or the directivity is not.
+    float resistance(float s, float phi, bool& usable);
+
+private:
+    std::array<float, 8> X_{};
+    Directivity dir_;
+};
+
+struct Beamwidths {
+    float e = 0.0f, h = 0.0f, d = 0.0f;         // degrees
+    bool e_ok = false, h_ok = false, d_ok = false;
+};
+// E-, H- and D-plane widths at 3.0103 dB (cuts at phi = 0, 90 and 45
+// degrees, theta from -88 to 88 in steps of 1) of PATBW component `code`.
+Beamwidths beamwidths(int code);
+// A width in an 8-wide field with 2 decimals, "     n/a" when unavailable.
+std::string width_field(float width, bool ok);
+
+}  // namespace coupling

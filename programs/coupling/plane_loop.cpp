@@ -1,0 +1,130 @@
+// The plane loop of the coupling programs.
+#include "plane_loop.h"
+
+#include <cmath>
+
+#include "constants.h"
+#include "dialogue.h"
+#include "graph.h"
+#include "io.h"
+#include "resistance_file.h"
+
+using num::D;
+using num::store;
+
+namespace coupling {
+
+const TableLayout& reaction_table() {
+    static const TableLayout layout{
+        std::string(" Spacing (wavel.)  Resistance   Reactance  Resist. dB Spacing") + "  " + " Coupling",
+        {{Column::Spacing, false, 15, 4},
+         {Column::Resistance, true, 13, 4},
+         {Column::Reactance, true, 13, 4},
+         {Column::ResistanceDb, false, 10, 2},
+         {Column::UnitSpacing, false, 10, 3},
+         {Column::Coupling, false, 10, 2}},
+    };
+    return layout;
+}
+
+const TableLayout& resistance_table() {
+    static const TableLayout layout{
+        " Spacing (wavel.)  Resistance    Resist. dB",
+        {{Column::Spacing, false, 15, 3}, {Column::Resistance, true, 15, 4}, {Column::ResistanceDb, false, 10, 2}},
+    };
+    return layout;
+}
+
+namespace {
+
+// The tables of one plane, sized for the program's sweep limit.
+struct Tables {
+    explicit Tables(int n)
+        : S(static_cast<std::size_t>(n)), R(S.size()), X(S.size()), RDB(S.size()), CPL(S.size()), US(S.size()) {}
+    std::vector<float> S, R, X, RDB, CPL, US;
+
+    std::vector<float>& of(Column c) {
+        switch (c) {
+            case Column::Spacing: return S;
+            case Column::Resistance: return R;
+            case Column::Reactance: return X;
+            case Column::ResistanceDb: return RDB;
+            case Column::UnitSpacing: return US;
+            case Column::Coupling: return CPL;
+        }
+        return R;
+    }
+};
+
+std::string field(const ColumnFormat& f, float v) {
+    return f.exponent ? io::PE(v, f.width, f.decimals) : io::F(v, f.width, f.decimals);
+}
+
+}  // namespace
+
+void run_planes(const PlaneLoop& loop) {
+    const int ns = loop.sweep.count;
+    if (ns > loop.table_size) {
+        console(" " + std::to_string(ns) + " spacings: more than the " + std::to_string(loop.table_size) +
+                " that the table holds");
+        io::stop(REFUSED_STATUS);
+    }
+    Tables tables(loop.table_size);
+    for (int p = 1; p <= loop.nphi; ++p) {
+        Plane plane;
+        plane.p = p;
+        plane.phi_deg = plane_angle(p, loop.nphi);
+        plane.phi = store(D(plane.phi_deg) * D(constants::DEGREE));
+        plane.horizon = loop.horizon(plane.phi);
+        const std::string header[4] = {
+            "",
+            " Direction of array: " + io::F(plane.phi_deg, 7, 2),
+            " Gain (@90) dB: " + io::F(power_db(plane.horizon), 7, 2),
+            loop.table.header,
+        };
+        for (const auto& line : header) console(line);
+        for (const auto& line : header) listing(line);
+
+        for (int i = 1; i <= ns; ++i) {
+            const float s = loop.sweep.spacing(i);
+            const float d = store(D(s) * D(loop.wavelength));
+            MutualTerm term = s <= loop.switch_spacing ? loop.near_term(plane, s, d) : loop.far_term(plane, s, d);
+            // No infinity or NaN reaches the listing, the graphs or the file.
+            if (term.valid && !(std::isfinite(term.z.real()) && std::isfinite(term.z.imag()) &&
+                                std::isfinite(term.coupling))) {
+                term.valid = false;
+                term.reason = "no finite value at this spacing";
+            }
+            const std::size_t k = static_cast<std::size_t>(i - 1);
+            tables.S[k] = s;
+            tables.US[k] = store(D(d) / D(loop.unit_factor));
+            std::string row;
+            if (term.valid) {
+                tables.R[k] = term.z.real();
+                tables.X[k] = term.z.imag();
+                tables.RDB[k] = power_db(std::fabs(D(tables.R[k])));
+                tables.CPL[k] = term.coupling;
+                for (const ColumnFormat& f : loop.table.columns) row += field(f, tables.of(f.column)[k]);
+            } else {
+                tables.R[k] = 0.0f;
+                tables.X[k] = 0.0f;
+                tables.RDB[k] = power_db(0.0);
+                tables.CPL[k] = amplitude_db(0.0);
+                row = field(loop.table.columns.front(), s) + "  " + term.reason;
+            }
+            listing(row);
+            console(row);
+        }
+
+        if (loop.plots) {
+            for (const auto& question : loop.plot_questions) {
+                if (question.blank_line_before) console("");
+                if (!ask_yes(question.prompt)) continue;
+                RCPLT(tables.S.data(), tables.of(question.column).data(), ns, INPUTL.INUNIT);
+            }
+        }
+        resistance_file::write_plane(resistance_file::WRITE_CHANNEL, p, ns, tables.R.data());
+    }
+}
+
+}  // namespace coupling

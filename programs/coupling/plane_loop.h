@@ -1,0 +1,96 @@
+// The plane loop of the coupling programs: for each phi plane a header, one
+// row per spacing from the near or the far term, the plot questions and the
+// plane's resistances into the normalized mutual resistance file.  The table
+// layout is data; the terms are handed each plane's angle and horizon
+// quantity as arguments.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "coupling_dialogue.h"
+#include "element_figures.h"
+#include "numerics.h"
+
+namespace coupling {
+
+// The tabulated quantities of a plane.
+enum class Column {
+    Spacing,       // wavelengths
+    Resistance,    // normalized mutual resistance
+    Reactance,     // normalized mutual reactance
+    ResistanceDb,  // 10 log10 |resistance|
+    UnitSpacing,   // the spacing in the entered length unit
+    Coupling,      // coupling, dB
+};
+
+// One field of a row: fixed (Fw.d) or exponent form with one digit before
+// the point (1PEw.d).
+struct ColumnFormat {
+    Column column;
+    bool exponent = false;
+    int width = 0;
+    int decimals = 0;
+};
+
+struct TableLayout {
+    std::string header;                 // the column header line
+    std::vector<ColumnFormat> columns;  // the fields of a row, in order
+};
+
+// Reaction tables: spacing F15.4, resistance and reactance 1PE13.4,
+// resistance dB F10.2, spacing in the length unit F10.3, coupling F10.2.
+const TableLayout& reaction_table();
+// Resistance tables: spacing F15.3, resistance 1PE15.4, resistance dB F10.2.
+const TableLayout& resistance_table();
+
+struct PlotQuestion {
+    std::string prompt;
+    Column column;
+    bool blank_line_before = false;
+};
+
+// One phi plane as the terms see it.
+struct Plane {
+    int p = 1;               // 1-based plane number
+    float phi_deg = 0.0f;    // azimuth of the array axis, degrees
+    float phi = 0.0f;        // radians
+    float horizon = 0.0f;    // the header's " Gain (@90) dB: " quantity (linear)
+};
+
+// One spacing's result.  `valid` false: the value could not be formed (the
+// row then reports `reason` instead of numbers, and 0 is tabulated).
+struct MutualTerm {
+    num::complex z;      // normalized mutual impedance (resistance only: imag 0)
+    float coupling = 0;  // coupling in dB (reaction tables)
+    bool valid = true;
+    std::string reason;
+};
+
+using TermFunction = std::function<MutualTerm(const Plane& plane, float s, float d)>;
+
+struct PlaneLoop {
+    TableLayout table;
+    Sweep sweep;
+    int table_size = MAX_SPACINGS;  // spacings the tables hold: the program's sweep limit
+    int nphi = 1;
+    float switch_spacing = 0.0f;  // wavelengths; the near term up to and including it
+    float wavelength = 0.0f;      // metres
+    float unit_factor = 1.0f;     // metres per length unit
+    bool plots = false;
+    std::vector<PlotQuestion> plot_questions;
+    // The header quantity of a plane at phi (radians).
+    std::function<float(float phi)> horizon;
+    // Near and far terms at spacing s (wavelengths), d = s wavelength (m).
+    TermFunction near_term;
+    TermFunction far_term;
+};
+
+// For each plane: header (console, then listing), one row per spacing
+// (listing, then console), the plot questions when plots are on, and the
+// plane's resistances into the file on channel 55.  A sweep longer than the
+// tables is refused (the run ends with REFUSED_STATUS).
+void run_planes(const PlaneLoop& loop);
+
+}  // namespace coupling

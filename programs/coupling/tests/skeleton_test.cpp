@@ -1,0 +1,341 @@
+// The generic pass of the coupling skeleton driven by stub elements that
+// owe nothing to the vee dipoles, checked against closed forms:
+//  - an isotropic element (a field source of gain 1 in every direction,
+//    whole sphere): the pattern-integral resistance of the pair is
+//    sin(kd)/kd exactly, the far form j exp(-jx)/x;
+//  - a short electric dipole along z in free space (one current element of
+//    unit power): the normalized mutual impedance of two side by side is
+//    Z12/R11 = (3/2) j exp(-jx) (1/x - j/x^2 - 1/x^3), x = kd;
+//  - sweeps longer than 2001 spacings for a program whose limit is higher.
+// Tolerances: 2e-5 absolute on R and X (single precision, Romberg 1e-8),
+// except where a test says otherwise.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "constants.h"
+#include "coupling_skeleton.h"
+#include "current.h"
+#include "dialogue.h"
+#include "farfield.h"
+#include "io.h"
+#include "resistance_file.h"
+#include "romberg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cd = std::complex<double>;
+constexpr double PI = 3.14159265358979323846;
+
+void report(const char* what, double worst) {
+    std::printf("[  worst   ] %s = %.3g\n", what, worst);
+    ::testing::Test::RecordProperty(what, std::to_string(worst));
+}
+
+// A far field of gain 1 in every direction, all in E-theta.
+class Isotropic : public engine::FieldSource {
+public:
+    void far_field(float, float, num::complex& eth, num::complex& eph) override {
+        eth = num::complex(num::store(1.0 / 0.182637), 0.0f);
+        eph = num::complex(0.0f, 0.0f);
+    }
+};
+
+// The rows of one plane as numbers (every row after the column header up to
+// the next empty line or the end).
+std::vector<std::vector<double>> rows_of(const std::string& text, const std::string& direction) {
+    std::istringstream in(text);
+    std::string line;
+    std::vector<std::vector<double>> rows;
+    bool in_plane = false, in_rows = false;
+    while (std::getline(in, line)) {
+        if (line == " Direction of array: " + direction) {
+            in_plane = true;
+            continue;
+        }
+        if (!in_plane) continue;
+        if (line.rfind(" Spacing (wavel.)", 0) == 0) {
+            in_rows = true;
+            continue;
+        }
+        if (!in_rows) continue;
+        if (line.empty() || line.find_first_not_of(" .-0123456789E+") != std::string::npos) break;
+        std::istringstream fields(line);
+        std::vector<double> row;
+        for (double v; fields >> v;) row.push_back(v);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A fresh working folder of the test's own, entered for the test's length
+// (the skeleton opens its files by short relative names), and the program's
+// listing on channel 66 in it.
+class SkeletonPass : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        std::string tmpl = (fs::temp_directory_path() / "coupling_skeleton_XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        ASSERT_NE(mkdtemp(buf.data()), nullptr);
+        dir_ = buf.data();
+        fs::current_path(dir_);
+        engine::reset_romberg();
+        engine::reset_pattern_setup();
+    }
+    void TearDown() override {
+        io::test_end();
+        INPUTL.INUNIT = io::KEYBOARD;
+        engine::reset_pattern_setup();
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    void begin(const std::string& keyboard) {
+        io::test_begin(keyboard);
+        INPUTL.INUNIT = io::KEYBOARD;
+        io::open_text(coupling::LISTING, "stub.out", io::TextOpen::Rewrite);
+    }
+    // Closes every channel (files complete) and returns the listing.
+    std::string end() {
+        console_ = io::test_console();
+        io::test_end();
+        return read_file(dir_ / "stub.out");
+    }
+    std::vector<float> resistances(const std::string& name, resistance_file::Header& h) {
+        resistance_file::open_for_reading(57, name);
+        EXPECT_TRUE(resistance_file::read_header(57, h));
+        std::vector<float> all;
+        for (int p = 1; p <= h.NCUT; ++p) {
+            std::vector<float> plane(static_cast<std::size_t>(h.NSPC));
+            EXPECT_TRUE(resistance_file::read_plane(57, p, h.NSPC, plane.data()));
+            all.insert(all.end(), plane.begin(), plane.end());
+        }
+        io::close(57);
+        return all;
+    }
+
+    fs::path dir_, old_;
+    std::string console_;
+};
+
+// An element description with nothing of the vee: the isotropic source over
+// the whole sphere, pattern-integral near form, far factor the horizon gain.
+coupling::ElementDescription isotropic_description(Isotropic& field) {
+    coupling::ElementDescription e;
+    e.stem = "stub";
+    e.gain_rule = coupling::GainRule::Total;
+    e.field_source = &field;
+    e.theta_limit = engine::WHOLE_SPHERE;
+    e.near = coupling::NearForm::PatternIntegral;
+    e.horizon = coupling::Horizon::TotalGain;
+    e.far = {coupling::Horizon::TotalGain, 1.0};
+    e.table = coupling::resistance_table();
+    return e;
+}
+
+coupling::Pass one_metre() {
+    coupling::Pass pass;
+    pass.wavelength = 1.0f;
+    pass.unit_factor = 1.0f;
+    pass.where = "of the stub";
+    return pass;
+}
+
+TEST_F(SkeletonPass, IsotropicPairGivesSinXOverXInBothForms) {
+    Isotropic field;
+    const coupling::ElementDescription e = isotropic_description(field);
+    // switch at 1.5 wavelengths; spacings 0 to 3 in quarter wavelengths; two planes
+    begin("1.5\n0 3 0.25\n2\niso.nmr\n");
+    EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
+    const std::string listing = end();
+
+    EXPECT_NE(console_.find(" Boresight gain (dB):    0.000\n Directivity (dB):     0.000\n Pattern Peak (dB):    0.000\n"),
+              std::string::npos)
+        << console_;
+    EXPECT_NE(listing.find(" Boresidght Gain (dB):   0.00\n Number of Phi planes:   2\n\n"), std::string::npos);
+    EXPECT_NE(listing.find("\n Gain (@90) dB:    0.00\n Spacing (wavel.)  Resistance    Resist. dB\n"), std::string::npos);
+    double worst = 0.0;
+    for (const char* plane : {"   0.00", "  90.00"}) {
+        const auto rows = rows_of(listing, plane);
+        ASSERT_EQ(rows.size(), 13u) << plane;
+        for (const auto& row : rows) {
+            ASSERT_EQ(row.size(), 3u);
+            const double x = 2 * PI * row[0];
+            const double want = x == 0 ? 1.0 : std::sin(x) / x;
+            worst = std::max(worst, std::fabs(row[1] - want));
+            EXPECT_NEAR(row[2], 10 * std::log10(std::max(std::fabs(row[1]), 1e-24)), 0.006);
+        }
+    }
+    report("isotropic pair, |R - sin(kd)/kd| as printed", worst);
+    EXPECT_LT(worst, 2e-5);
+
+    resistance_file::Header h;
+    const std::vector<float> r = resistances("iso.nmr", h);
+    EXPECT_EQ(h.NSPC, 13);
+    EXPECT_EQ(h.NCUT, 2);
+    EXPECT_EQ(h.EGAINL, 1.0f);
+    EXPECT_EQ(h.SPC0, 0.0f);
+    EXPECT_EQ(h.DSPC, 0.25f);
+    ASSERT_EQ(r.size(), 26u);
+    double worst_file = 0.0;
+    for (std::size_t k = 0; k < r.size(); ++k) {
+        const double x = 2 * PI * 0.25 * static_cast<double>(k % 13);
+        const double want = x == 0 ? 1.0 : std::sin(x) / x;
+        worst_file = std::max(worst_file, std::fabs(r[k] - want));
+    }
+    report("isotropic pair, |R - sin(kd)/kd| in the file", worst_file);
+    EXPECT_LT(worst_file, 2e-5);
+}
+
+// One z-directed electric moment at the origin, free space, wavelength 1 m,
+// scaled to unit power (gain 1.5 broadside), saved as the element and its copy.
+void short_dipole() {
+    CURRENP.NP = 1;
+    CURRENP.ITYPE = engine::KIND_ELECTRIC;
+    CURRENP.AK = num::store(2.0 * num::D(constants::PI) * 0.2997925 / num::D(constants::LIGHT_SPEED));
+    CURRENP.RP[0] = {0.0f, 0.0f, 0.0f};
+    CURRENJ.CJ[0] = {num::complex(0, 0), num::complex(0, 0), num::complex(1, 0)};
+    const float zero[3] = {0, 0, 0};
+    num::complex eth, eph;
+    FFPATR(zero, num::store(PI / 2), 0.0f, eth, eph);
+    const double scale = std::sqrt(1.5) / (0.182637 * std::abs(num::D(eth)));
+    CURRENJ.CJ[0][2] = num::complex(num::store(scale), 0.0f);
+    CURSAV(coupling::ELEMENT_FILE);
+    CURSAV(coupling::COPY_FILE);
+}
+
+cd short_dipole_pair(double s) {
+    const double x = 2 * PI * s;
+    return 1.5 * cd(0, 1) * std::exp(cd(0, -x)) * (1 / x - cd(0, 1) / (x * x) - 1 / (x * x * x));
+}
+
+TEST_F(SkeletonPass, ShortDipolesSideBySideFollowTheClosedForm) {
+    coupling::ElementDescription e;
+    e.stem = "stub";
+    e.gain_rule = coupling::GainRule::Total;
+    e.directivity = false;
+    e.theta_limit = engine::WHOLE_SPHERE;
+    e.near = coupling::NearForm::Reaction;
+    // Free space: Zn = -S; with Q = S/2 the table's -2Q/(1 - Q^2) is
+    // Zn / (1 - Zn^2/4).
+    e.reaction = {{0.5, 0.0}, -1.0};
+    e.horizon = coupling::Horizon::TotalGain;
+    e.far = {coupling::Horizon::TotalGain, 1.0};
+    e.table = coupling::reaction_table();
+    // spacings 0.25 to 4 wavelengths, the reaction up to 2
+    begin("2\n0.25 4 0.25\n3\ndip.nmr\n");
+    io::open_direct(coupling::ELEMENT_FILE, "stub.cur", engine::CURRENT_RECORD_BYTES);
+    io::open_direct(coupling::COPY_FILE, "stub1.cur", engine::CURRENT_RECORD_BYTES);
+    short_dipole();
+    EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
+    const std::string listing = end();
+    // no directivity asked: the one-line figures block; the boresight is the
+    // dipole's null, the horizon its gain 1.5
+    EXPECT_NE(console_.find(" Boresight gain (dB): -240.00\n Enter method switch spacing"), std::string::npos) << console_;
+    EXPECT_NE(listing.find(" Gain (@90) dB:    1.76\n"), std::string::npos);
+
+    double worst_near = 0.0, worst_db = 0.0;
+    std::vector<double> far_gap;
+    for (const char* plane : {"   0.00", "  45.00", "  90.00"}) {
+        const auto rows = rows_of(listing, plane);
+        ASSERT_EQ(rows.size(), 16u) << plane;
+        for (const auto& row : rows) {
+            ASSERT_EQ(row.size(), 6u);
+            const cd zn = short_dipole_pair(row[0]);
+            const cd got(row[1], row[2]);
+            EXPECT_NEAR(row[4], row[0], 5e-4) << "spacing in metres";
+            if (row[0] <= 2.0) {
+                worst_near = std::max(worst_near, std::abs(got - zn / (1.0 - zn * zn / 4.0)));
+                worst_db = std::max(worst_db, std::fabs(row[5] - 20 * std::log10(std::abs(zn) / 2)));
+            } else {
+                // the far form keeps the 1/x term alone
+                const double x = 2 * PI * row[0];
+                EXPECT_NEAR(got.real(), 1.5 * std::sin(x) / x, 2e-5);
+                EXPECT_NEAR(got.imag(), 1.5 * std::cos(x) / x, 2e-5);
+                far_gap.push_back(std::abs(got - zn));
+            }
+        }
+    }
+    report("short dipoles, near rows |Z - closed form|", worst_near);
+    EXPECT_LT(worst_near, 2e-4);  // five printed digits of values up to 1
+    EXPECT_LT(worst_db, 0.01);
+    // the far rows miss the 1/x^2 term only
+    for (double g : far_gap) EXPECT_LT(g, 1.5 / (4 * PI * PI * 4) * 1.2);
+}
+
+// Sweep limits: the tables hold what the program's limit allows; one more
+// spacing is refused with a message.  The isotropic element in the far form
+// only (switch spacing below the sweep) keeps the long sweeps fast.
+struct LimitCase {
+    const char* name;
+    int limit;
+    float step;    // from 0.5 to 24.5
+    int count;
+    bool accepted;
+};
+class SweepLimit : public SkeletonPass, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(SweepLimit, TablesHoldTheProgramsLimit) {
+    const LimitCase& c = GetParam();
+    Isotropic field;
+    coupling::ElementDescription e = isotropic_description(field);
+    e.sweep_limit = c.limit;
+    char sweep[64];
+    std::snprintf(sweep, sizeof sweep, "0.5 24.5 %.9g", static_cast<double>(c.step));
+    const std::string keyboard = std::string("-1\n") + sweep + "\n2\nlong.nmr\n";
+    if (!c.accepted) {
+        EXPECT_EXIT(
+            {
+                begin(keyboard);
+                coupling::run_pass(e, one_metre(), false);
+            },
+            ::testing::ExitedWithCode(coupling::REFUSED_STATUS),
+            "");
+        begin(keyboard);
+        (void)end();
+        return;
+    }
+    begin(keyboard);
+    EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
+    const std::string listing = end();
+    EXPECT_EQ(rows_of(listing, "  90.00").size(), static_cast<std::size_t>(c.count));
+    resistance_file::Header h;
+    const std::vector<float> r = resistances("long.nmr", h);
+    ASSERT_EQ(h.NSPC, c.count);
+    ASSERT_EQ(r.size(), 2u * static_cast<std::size_t>(c.count));
+    double worst = 0.0;
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < c.count; ++i) {
+            const double x = 2 * PI * (0.5 + i * static_cast<double>(c.step));
+            worst = std::max(worst, std::fabs(r[static_cast<std::size_t>(p * c.count + i)] - std::sin(x) / x));
+        }
+    EXPECT_LT(worst, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, SweepLimit,
+                         ::testing::Values(LimitCase{"Limit2001At2001", 2001, 0.012f, 2001, true},
+                                           LimitCase{"Limit2001At2002", 2001, 0.0119940f, 2002, false},
+                                           LimitCase{"Limit2048At2048", 2048, 0.0117244f, 2048, true},
+                                           LimitCase{"Limit2401At2401", 2401, 0.01f, 2401, true},
+                                           LimitCase{"Limit2401At2402", 2401, 0.00999584f, 2402, false}),
+                         [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
