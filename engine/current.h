@@ -43,6 +43,36 @@ constexpr int KIND_BOTH = 0;
 constexpr int KIND_ELECTRIC = 1;
 constexpr int KIND_MAGNETIC = 2;
 
+// One record of the current file, decoded.  Every reader and writer of
+// current files goes through this codec.
+struct CurrentHeader {
+    std::int32_t NP = 0;     // number of elements
+    std::int32_t ITYPE = 0;  // kind of currents (KIND_*)
+    float AK = 0.0f;         // wavenumber, rad/m
+};
+struct CurrentElement {
+    std::array<float, 3> position{};      // m
+    float area = 0.0f;                    // m^2 (horn apertures; zero elsewhere)
+    std::array<float, 3> normal{};        // reserved words (a surface cell's unit normal)
+    std::array<num::complex, 3> J{};      // electric moment, A m
+    std::array<num::complex, 3> M{};      // magnetic moment, V m
+};
+using CurrentRecordBytes = std::array<unsigned char, CURRENT_RECORD_BYTES>;
+
+// The bytes of a header (words 4-19 zero) or an element record, and back.
+CurrentRecordBytes encode_header(const CurrentHeader& h);
+CurrentHeader decode_header(const unsigned char* rec);
+CurrentRecordBytes encode_element(const CurrentElement& e);
+CurrentElement decode_element(const unsigned char* rec);
+
+// Record 1 (the header) and record i + 1 (element i, 1-based) of the current
+// file on `channel`.  The readers return false when the record lies beyond
+// the end of the file.
+void write_current_header(int channel, const CurrentHeader& h);
+bool read_current_header(int channel, CurrentHeader& h);
+void write_current_element(int channel, long i, const CurrentElement& e);
+bool read_current_element(int channel, long i, CurrentElement& e);
+
 // Refuse (io::fatal with a clear message) an element count above
 // MAX_ELEMENTS.  `what` names the file or builder in the message.  Builders
 // call it before they write, so that an oversized element never reaches the

@@ -35,27 +35,98 @@ void reset_current_set() {
 
 }  // namespace engine
 
+namespace engine {
+
+CurrentRecordBytes encode_header(const CurrentHeader& h) {
+    CurrentRecordBytes r{};
+    io::put_i32(r.data(), h.NP);
+    io::put_i32(r.data() + 4, h.ITYPE);
+    io::put_f32(r.data() + 8, h.AK);
+    return r;
+}
+
+CurrentHeader decode_header(const unsigned char* rec) {
+    CurrentHeader h;
+    h.NP = io::get_i32(rec);
+    h.ITYPE = io::get_i32(rec + 4);
+    h.AK = io::get_f32(rec + 8);
+    return h;
+}
+
+namespace {
+void put_moments(unsigned char* rec, int first_word, const std::array<num::complex, 3>& m) {
+    for (int k = 0; k < 3; ++k) {
+        io::put_f32(rec + 4 * (first_word + 2 * k), m[k].real());
+        io::put_f32(rec + 4 * (first_word + 2 * k + 1), m[k].imag());
+    }
+}
+void get_moments(const unsigned char* rec, int first_word, std::array<num::complex, 3>& m) {
+    for (int k = 0; k < 3; ++k)
+        m[k] = num::complex(io::get_f32(rec + 4 * (first_word + 2 * k)), io::get_f32(rec + 4 * (first_word + 2 * k + 1)));
+}
+}  // namespace
+
+CurrentRecordBytes encode_element(const CurrentElement& e) {
+    CurrentRecordBytes r{};
+    for (int k = 0; k < 3; ++k) io::put_f32(r.data() + 4 * (WORD_POSITION + k), e.position[k]);
+    io::put_f32(r.data() + 4 * WORD_AREA, e.area);
+    for (int k = 0; k < 3; ++k) io::put_f32(r.data() + 4 * (WORD_RESERVED + k), e.normal[k]);
+    put_moments(r.data(), WORD_ELECTRIC, e.J);
+    put_moments(r.data(), WORD_MAGNETIC, e.M);
+    return r;
+}
+
+CurrentElement decode_element(const unsigned char* rec) {
+    CurrentElement e;
+    for (int k = 0; k < 3; ++k) e.position[k] = io::get_f32(rec + 4 * (WORD_POSITION + k));
+    e.area = io::get_f32(rec + 4 * WORD_AREA);
+    for (int k = 0; k < 3; ++k) e.normal[k] = io::get_f32(rec + 4 * (WORD_RESERVED + k));
+    get_moments(rec, WORD_ELECTRIC, e.J);
+    get_moments(rec, WORD_MAGNETIC, e.M);
+    return e;
+}
+
+void write_current_header(int channel, const CurrentHeader& h) { io::write_direct(channel, 1, encode_header(h).data()); }
+
+bool read_current_header(int channel, CurrentHeader& h) {
+    CurrentRecordBytes r{};
+    if (!io::read_direct(channel, 1, r.data())) return false;
+    h = decode_header(r.data());
+    return true;
+}
+
+void write_current_element(int channel, long i, const CurrentElement& e) {
+    io::write_direct(channel, i + 1, encode_element(e).data());
+}
+
+bool read_current_element(int channel, long i, CurrentElement& e) {
+    CurrentRecordBytes r{};
+    if (!io::read_direct(channel, i + 1, r.data())) return false;
+    e = decode_element(r.data());
+    return true;
+}
+
+}  // namespace engine
+
 namespace {
 
-using Record = unsigned char[engine::CURRENT_RECORD_BYTES];
-
-void read_record(int channel, long record, Record& r) {
-    if (!io::read_direct(channel, record, r))
-        io::fatal("Current file " + io::channel_name(channel) + " (channel " + std::to_string(channel) +
-                  ") ends before record " + std::to_string(record));
+[[noreturn]] void ends_before(int channel, long record) {
+    io::fatal("Current file " + io::channel_name(channel) + " (channel " + std::to_string(channel) +
+              ") ends before record " + std::to_string(record));
 }
 
-float word(const Record& r, int w) { return io::get_f32(r + 4 * w); }
-
-// Element count of the header, refused when it exceeds the set's capacity.
-int header_count(int channel, const Record& r) {
-    std::int32_t n = io::get_i32(r);
-    engine::require_element_capacity(n, ("Current file " + io::channel_name(channel)).c_str());
-    return n;
+// The header, its element count refused when it exceeds the set's capacity.
+engine::CurrentHeader header_of(int channel) {
+    engine::CurrentHeader h;
+    if (!engine::read_current_header(channel, h)) ends_before(channel, 1);
+    engine::require_element_capacity(h.NP, ("Current file " + io::channel_name(channel)).c_str());
+    return h;
 }
 
-void read_moments(const Record& r, int first_word, num::complex* m) {
-    for (int k = 0; k < 3; ++k) m[k] = num::complex(word(r, first_word + 2 * k), word(r, first_word + 2 * k + 1));
+engine::CurrentElement element_of(int channel, long i) {
+    engine::CurrentElement e;
+    if (!engine::read_current_element(channel, i, e)) ends_before(channel, i + 1);
+    return e;
 }
 
 // sqrt(P) (cos PH + j sin PH), PH in degrees.
@@ -70,60 +141,50 @@ num::complex times(num::complex w, num::complex z) { return store(D(w) * D(z)); 
 }  // namespace
 
 void CURCOM(int IU) {
-    Record r;
-    read_record(IU, 1, r);
-    int n = header_count(IU, r);
-    CURRENP.NP = n;
-    CURRENP.ITYPE = io::get_i32(r + 4);
-    CURRENP.AK = io::get_f32(r + 8);
-    for (int i = 0; i < n; ++i) {
-        read_record(IU, i + 2, r);
-        for (int k = 0; k < 3; ++k) CURRENP.RP[i][k] = word(r, engine::WORD_POSITION + k);
-        read_moments(r, engine::WORD_ELECTRIC, CURRENJ.CJ[i].data());
-        read_moments(r, engine::WORD_MAGNETIC, CURRENM.CM[i].data());
+    const engine::CurrentHeader h = header_of(IU);
+    CURRENP.NP = h.NP;
+    CURRENP.ITYPE = h.ITYPE;
+    CURRENP.AK = h.AK;
+    for (int i = 0; i < h.NP; ++i) {
+        const engine::CurrentElement e = element_of(IU, i + 1);
+        CURRENP.RP[i] = e.position;
+        CURRENJ.CJ[i] = e.J;
+        CURRENM.CM[i] = e.M;
     }
 }
 
 void CURSAV(int IU) {
-    Record r{};
-    io::put_i32(r, CURRENP.NP);
-    io::put_i32(r + 4, CURRENP.ITYPE);
-    io::put_f32(r + 8, CURRENP.AK);
-    io::write_direct(IU, 1, r);
+    engine::CurrentHeader h;
+    h.NP = CURRENP.NP;
+    h.ITYPE = CURRENP.ITYPE;
+    h.AK = CURRENP.AK;
+    engine::write_current_header(IU, h);
     int n = CURRENP.NP < engine::MAX_ELEMENTS ? CURRENP.NP : engine::MAX_ELEMENTS;
     for (int i = 0; i < n; ++i) {
-        unsigned char e[engine::CURRENT_RECORD_BYTES] = {};
-        for (int k = 0; k < 3; ++k) {
-            io::put_f32(e + 4 * (engine::WORD_POSITION + k), CURRENP.RP[i][k]);
-            io::put_f32(e + 4 * (engine::WORD_ELECTRIC + 2 * k), CURRENJ.CJ[i][k].real());
-            io::put_f32(e + 4 * (engine::WORD_ELECTRIC + 2 * k + 1), CURRENJ.CJ[i][k].imag());
-            io::put_f32(e + 4 * (engine::WORD_MAGNETIC + 2 * k), CURRENM.CM[i][k].real());
-            io::put_f32(e + 4 * (engine::WORD_MAGNETIC + 2 * k + 1), CURRENM.CM[i][k].imag());
-        }
-        io::write_direct(IU, i + 2, e);
+        engine::CurrentElement e;
+        e.position = CURRENP.RP[i];
+        e.J = CURRENJ.CJ[i];
+        e.M = CURRENM.CM[i];
+        engine::write_current_element(IU, i + 1, e);
     }
 }
 
 void CURSUM(float P, float PH, int IU) {
     num::complex w = weight(P, PH);
-    Record r;
-    read_record(IU, 1, r);
-    int n = header_count(IU, r);
-    std::int32_t kind = io::get_i32(r + 4);
+    const engine::CurrentHeader h = header_of(IU);
+    const int n = h.NP;
+    const std::int32_t kind = h.ITYPE;
     CURRENP.NP = n;
-    CURRENP.AK = io::get_f32(r + 8);
+    CURRENP.AK = h.AK;
     std::int32_t& t = CURRENP.ITYPE;
     if (kind == 0 || t == 0 || (kind == 1 && t == 2) || (kind == 2 && t == 1))
         t = 0;
     // kind 1 onto 1 and 2 onto 2 keep the kind; any other pairing leaves it.
     for (int i = 0; i < n; ++i) {
-        read_record(IU, i + 2, r);
-        num::complex j[3], m[3];
-        read_moments(r, engine::WORD_ELECTRIC, j);
-        read_moments(r, engine::WORD_MAGNETIC, m);
+        const engine::CurrentElement e = element_of(IU, i + 1);
         for (int k = 0; k < 3; ++k) {
-            CURRENJ.CJ[i][k] = store(D(CURRENJ.CJ[i][k]) + D(w) * D(j[k]));
-            CURRENM.CM[i][k] = store(D(CURRENM.CM[i][k]) + D(w) * D(m[k]));
+            CURRENJ.CJ[i][k] = store(D(CURRENJ.CJ[i][k]) + D(w) * D(e.J[k]));
+            CURRENM.CM[i][k] = store(D(CURRENM.CM[i][k]) + D(w) * D(e.M[k]));
         }
     }
 }

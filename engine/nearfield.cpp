@@ -2,6 +2,7 @@
 // element read from a current file.
 #include "nearfield.h"
 
+#include <array>
 #include <cmath>
 
 #include "constants.h"
@@ -137,33 +138,27 @@ void NFPATR(const float* OFF, const float* P, num::complex* E, num::complex* H) 
 }
 
 num::complex POWCOL(int IU, const float* OFF, const float* ROT, const float* ORG) {
-    unsigned char r[engine::CURRENT_RECORD_BYTES];
-    if (!io::read_direct(IU, 1, r))
+    engine::CurrentHeader header;
+    if (!engine::read_current_header(IU, header))
         io::fatal("Current file " + io::channel_name(IU) + " (channel " + std::to_string(IU) + ") has no header record");
-    long n = io::get_i32(r);
+    const long n = header.NP;
     const float zero[3] = {0.0f, 0.0f, 0.0f};
     engine::detail::load_sources(source_arrays, zero);
     num::dcomplex ce = D(ce_factor()), ch = D(ch_factor());
     num::dcomplex S(0.0, 0.0);
     for (long i = 1; i <= n; ++i) {
-        if (!io::read_direct(IU, i + 1, r))
+        engine::CurrentElement e;
+        if (!engine::read_current_element(IU, i, e))
             io::fatal("Current file " + io::channel_name(IU) + " (channel " + std::to_string(IU) +
                       ") ends before record " + std::to_string(i + 1));
-        float p[3], d[3], pr[3];
-        num::complex J[3], M[3], Jr[3], Mr[3];
-        for (int k = 0; k < 3; ++k) {
-            p[k] = io::get_f32(r + 4 * (engine::WORD_POSITION + k));
-            J[k] = num::complex(io::get_f32(r + 4 * (engine::WORD_ELECTRIC + 2 * k)),
-                                io::get_f32(r + 4 * (engine::WORD_ELECTRIC + 2 * k + 1)));
-            M[k] = num::complex(io::get_f32(r + 4 * (engine::WORD_MAGNETIC + 2 * k)),
-                                io::get_f32(r + 4 * (engine::WORD_MAGNETIC + 2 * k + 1)));
-            d[k] = store(D(p[k]) - D(ORG[k]));
-        }
+        float d[3], pr[3];
+        num::complex Jr[3], Mr[3];
+        for (int k = 0; k < 3; ++k) d[k] = store(D(e.position[k]) - D(ORG[k]));
         // The row (p - ORG) times ROT is transpose(ROT) (p - ORG).
         MTMULT(d, ROT, pr, 1, 3, 3);
         for (int k = 0; k < 3; ++k) pr[k] = store(D(pr[k]) + D(ORG[k]) + D(OFF[k]));
-        CVTROT(J, ROT, Jr);
-        CVTROT(M, ROT, Mr);
+        CVTROT(e.J.data(), ROT, Jr);
+        CVTROT(e.M.data(), ROT, Mr);
         double Jd[3][2], Md[3][2];
         for (int k = 0; k < 3; ++k) {
             Jd[k][0] = D(Jr[k].real()), Jd[k][1] = D(Jr[k].imag());
@@ -178,3 +173,43 @@ num::complex POWCOL(int IU, const float* OFF, const float* ROT, const float* ORG
     }
     return store(S / 2.0);
 }
+
+namespace engine {
+
+namespace {
+
+bool carries_current(const std::array<num::complex, 3>& m) {
+    return m[0] != num::complex(0.0f, 0.0f) || m[1] != num::complex(0.0f, 0.0f) || m[2] != num::complex(0.0f, 0.0f);
+}
+
+// Source elements of the set that carry a current of the kinds the fields use.
+std::array<int, MAX_ELEMENTS> active_sources{};
+
+}  // namespace
+
+bool receiving_on_source(int channel, const float* off) {
+    int na = 0;
+    for (int i = 0; i < CURRENP.NP && i < MAX_ELEMENTS; ++i) {
+        const bool j = CURRENP.ITYPE < 2 && carries_current(CURRENJ.CJ[i]);
+        const bool m = CURRENP.ITYPE != 1 && carries_current(CURRENM.CM[i]);
+        if (j || m) active_sources[static_cast<std::size_t>(na++)] = i;
+    }
+    const double tiny = COINCIDENT_KR / D(CURRENP.AK);
+    CurrentHeader header;
+    if (!read_current_header(channel, header)) return false;
+    for (long r = 1; r <= header.NP; ++r) {
+        CurrentElement e;
+        if (!read_current_element(channel, r, e)) return false;
+        if (!carries_current(e.J) && !carries_current(e.M)) continue;
+        float p[3];
+        for (int k = 0; k < 3; ++k) p[k] = store(D(e.position[k]) + D(off[k]));
+        for (int a = 0; a < na; ++a) {
+            const auto& q = CURRENP.RP[static_cast<std::size_t>(active_sources[static_cast<std::size_t>(a)])];
+            const double dx = D(p[0]) - D(q[0]), dy = D(p[1]) - D(q[1]), dz = D(p[2]) - D(q[2]);
+            if (dx * dx + dy * dy + dz * dz < tiny * tiny) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -46,4 +46,12 @@ struct NearFieldGuard {
 extern NearFieldGuard near_field_guard;
 void reset_near_field_guard();
 
+// True when a receiving element of the current file on `channel`, moved by
+// `off`, and a source element of the loaded set, both carrying current, lie
+// at the same point (closer than COINCIDENT_KR / AK).  A program asks after a
+// reaction that met coincident pairs: pairs without current are harmless
+// (they are left out), a pair that both carry current makes the reaction
+// meaningless.
+bool receiving_on_source(int channel, const float* off);
+
 }  // namespace engine

@@ -210,3 +210,42 @@ TEST_F(CurrentFile, ScaleMultipliesEveryMomentByTheWeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record codec alone: every word of an element record, area and normal
+// included, against bytes built by shifts; decoding gives the fields back.
+TEST(CurrentRecordCodec, EncodesEveryWordAndDecodesItBack) {
+    const auto e = two_elements();
+    engine::CurrentElement x;
+    for (int k = 0; k < 3; ++k) {
+        x.position[k] = e[0].p[k];
+        x.J[k] = e[0].j[k];
+        x.M[k] = e[0].m[k];
+        x.normal[k] = 0.375f;
+    }
+    x.area = 2.5e-5f;
+    const auto bytes = engine::encode_element(x);
+    const auto want = engine_test::current_file(1, 2, 1.0f, {e[0]}, 2.5e-5f, 0.375f);
+    ASSERT_EQ(want.size(), 2u * 76u);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), want.begin() + 76));
+    const engine::CurrentElement back = engine::decode_element(bytes.data());
+    EXPECT_EQ(back.position, x.position);
+    EXPECT_EQ(back.area, x.area);
+    EXPECT_EQ(back.normal, x.normal);
+    EXPECT_EQ(back.J, x.J);
+    EXPECT_EQ(back.M, x.M);
+
+    engine::CurrentHeader h;
+    h.NP = 1;
+    h.ITYPE = 2;
+    h.AK = 1.0f;
+    const auto head = engine::encode_header(h);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), want.begin()));
+    const engine::CurrentHeader hb = engine::decode_header(head.data());
+    EXPECT_EQ(hb.NP, 1);
+    EXPECT_EQ(hb.ITYPE, 2);
+    EXPECT_EQ(hb.AK, 1.0f);
+}
+
+}  // namespace

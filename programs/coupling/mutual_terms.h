@@ -13,11 +13,6 @@ num::complex far_mutual(float g, float s);
 // The amplitude q with z = 2q/(1 - q^2): q = z / (1 + sqrt(1 + z^2)).
 num::complex coupling_amplitude(num::complex z);
 
-// True when a receiving element of the current file on `channel`, moved by
-// `off`, and a source element of the loaded set, both carrying current, lie
-// at the same point (closer than the engine's coincidence distance).
-bool receiving_on_source(int channel, const float* off);
-
 // The reaction sum S (twice POWCOL's value) of the loaded set on the copy in
 // the current file on channel 20 moved by d (cos phi, sin phi, 0) metres.
 // `coincident` is set when a receiving point carrying current fell on a

@@ -15,24 +15,12 @@ using num::store;
 
 namespace {
 
-using CurrentRecord = std::array<unsigned char, engine::CURRENT_RECORD_BYTES>;
-
 void write_header(int IU, int np, float ak) {
-    CurrentRecord rec{};
-    io::put_i32(rec.data(), np);
-    io::put_i32(rec.data() + 4, engine::KIND_ELECTRIC);
-    io::put_f32(rec.data() + 8, ak);
-    io::write_direct(IU, 1, rec.data());
-}
-
-void write_element(int IU, long record, const float* pos, const num::complex* J) {
-    CurrentRecord rec{};
-    for (int k = 0; k < 3; ++k) io::put_f32(rec.data() + 4 * (engine::WORD_POSITION + k), pos[k]);
-    for (int k = 0; k < 3; ++k) {
-        io::put_f32(rec.data() + 4 * (engine::WORD_ELECTRIC + 2 * k), J[k].real());
-        io::put_f32(rec.data() + 4 * (engine::WORD_ELECTRIC + 2 * k + 1), J[k].imag());
-    }
-    io::write_direct(IU, record, rec.data());
+    engine::CurrentHeader h;
+    h.NP = np;
+    h.ITYPE = engine::KIND_ELECTRIC;
+    h.AK = ak;
+    engine::write_current_header(IU, h);
 }
 
 // The mirror image in z = 0 of a position and an electric moment.
@@ -49,18 +37,18 @@ void WEKCUR(float FREQ, const float* ORG, float L, const float* DIR1, const floa
     const float wavelength = store(D(constants::LIGHT_SPEED) / D(FREQ));
     float k = store(2.0 * D(constants::PI) / D(wavelength));
 
-    long first = 2;  // record of the first element written
+    long first = 1;  // the first element written
     int np = 2 * N;
     if (MODE == 1) {
         np = 4 * N;
-        first = 2L * N + 2;
+        first = 2L * N + 1;
     } else if (MODE == 2 || MODE == 3) {
-        CurrentRecord head{};
-        if (!io::read_direct(IU, 1, head.data())) io::fatal("vee dipole: current file has no header to append to");
-        const int old = io::get_i32(head.data());
-        k = io::get_f32(head.data() + 8);
+        engine::CurrentHeader head;
+        if (!engine::read_current_header(IU, head)) io::fatal("vee dipole: current file has no header to append to");
+        const int old = head.NP;
+        k = head.AK;
         np = old + 2 * N;
-        first = old + 2L;
+        first = old + 1L;
     }
     engine::require_element_capacity(np, "vee dipole");
     write_header(IU, np, k);
@@ -68,20 +56,19 @@ void WEKCUR(float FREQ, const float* ORG, float L, const float* DIR1, const floa
     const bool image = (MODE == 1 || MODE == 3);
     const float ds = store(D(L) / (2.0 * N));
     const float half = store(D(L) / 2.0);
-    long record = first;
+    long element = first;
     const float* dirs[2] = {DIR1, DIR2};
     for (int arm = 0; arm < 2; ++arm) {
         const double sign = arm == 0 ? 1.0 : -1.0;
         const float* u = dirs[arm];
         for (int j = 1; j <= N; ++j) {
             const float s = store((j - 0.5) * D(ds));
-            std::array<float, 3> pos{};
-            VLINC(1.0f, ORG, s, u, pos.data());
+            engine::CurrentElement e;
+            VLINC(1.0f, ORG, s, u, e.position.data());
             const num::complex a = store(num::D(CUR) * (sign * std::sin(D(k) * (D(half) - D(s))) * D(ds)));
-            std::array<num::complex, 3> J{};
-            for (int c = 0; c < 3; ++c) J[c] = store(num::D(a) * D(u[c]));
-            if (image) mirror(pos.data(), J.data());
-            write_element(IU, record++, pos.data(), J.data());
+            for (int c = 0; c < 3; ++c) e.J[c] = store(num::D(a) * D(u[c]));
+            if (image) mirror(e.position.data(), e.J.data());
+            engine::write_current_element(IU, element++, e);
         }
     }
 }
