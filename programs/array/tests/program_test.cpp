@@ -1,0 +1,330 @@
+// Whole runs of the built morvind, tulvan and zenbor, driven through
+// standard input in a fresh folder per test: answer-file and keyboard
+// dialogues, listings against physics computed here, the efficiency-weighted
+// copy byte by byte, resistance files written by sotrel and kalfern in the
+// test itself, the graphs of a descending sweep, and the refusals.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "array_fixtures.h"
+
+using namespace array_test;
+
+namespace {
+
+const std::string MORVIND = MORVIND_EXE;
+const std::string TULVAN = TULVAN_EXE;
+const std::string ZENBOR = ZENBOR_EXE;
+const std::string SOTREL = SOTREL_EXE;
+const std::string KALFERN = KALFERN_EXE;
+
+struct ProgramRun {
+    int status = -1;
+    std::string console, errors;
+};
+
+class Programs : public ScratchTest {
+protected:
+    ProgramRun run(const std::string& exe, const std::string& keyboard, const std::map<std::string, std::string>& files = {}) {
+        for (const auto& [name, bytes] : files) spit(dir / name, bytes);
+        spit(dir / "keyboard.txt", keyboard);
+        const std::string cmd =
+            "cd '" + dir.string() + "' && '" + exe + "' < keyboard.txt > console.txt 2> errors.txt";
+        const int rc = std::system(cmd.c_str());
+        ProgramRun r;
+        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        r.console = slurp(dir / "console.txt");
+        r.errors = slurp(dir / "errors.txt");
+        return r;
+    }
+    std::string file(const std::string& name) const { return slurp(dir / name); }
+};
+
+std::string isotropic_nmr() {
+    return nmr_bytes(1.0f, 0.01f, 0.01f, table(1, 2400, 0.01, 0.01, [](double s, double) { return r_isotropic(s); }));
+}
+// Two planes, 0 and 90 degrees, of short dipoles along x.
+std::string dipole_nmr() { return nmr_bytes(1.5f, 0.01f, 0.01f, table(2, 1200, 0.01, 0.01, r_dipole)); }
+
+// Directivity in dB of the array at broadside by the direct double sum.
+template <class R>
+double direct_db(const std::vector<El>& els, double ratio, double eldir, R r) {
+    std::complex<double> s = 0;
+    double w = 0;
+    for (const El& a : els) s += std::complex<double>(a.re, a.im);
+    for (const El& a : els)
+        for (const El& b : els)
+            w += std::real(std::complex<double>(a.re, a.im) * std::conj(std::complex<double>(b.re, b.im))) *
+                 r((a.x - b.x) * ratio, (a.y - b.y) * ratio);
+    return 10.0 * std::log10(eldir * std::norm(s) / w);
+}
+
+// The " Directivity: " values of a morvind or tulvan listing, or the second
+// column of zenbor's table.
+std::vector<double> directivities(const std::string& text, bool zenbor) {
+    std::vector<double> out;
+    for (const std::string& line : lines_of(text)) {
+        if (!zenbor && line.rfind("      Directivity: ", 0) == 0) out.push_back(std::stod(line.substr(19, 8)));
+        if (zenbor && line.size() == 33 && line[4] == '.') out.push_back(std::stod(line.substr(10, 11)));
+    }
+    return out;
+}
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::vector<El> grid(int nx, int ny, double dx, double dy) {
+    std::vector<El> els;
+    for (int iy = 0; iy < ny; ++iy)
+        for (int ix = 0; ix < nx; ++ix) {
+            const float amp = static_cast<float>(1.0 - 0.1 * ix + 0.05 * iy);
+            els.push_back({dx * ix, dy * iy, 0.01 * ix, amp, 0.1f * amp, 0.1f * ix, 0.2f, 0.3f});
+        }
+    return els;
+}
+
+}  // namespace
+
+// morvind from an answer file: listing head and blocks, directivities
+// against the direct double sum (isotropic element), and the copy written
+// at the first frequency: every byte of the input file but the excitations,
+// which are scaled by the element efficiency computed here.
+TEST_F(Programs, MorvindAnswerFileRunWithItsEfficiencyWeightedCopy) {
+    const std::vector<El> els = grid(3, 2, 0.7, 0.8);
+    const std::string input = array_bytes(10.0f, els);
+    const std::string answers = "a.kol\n4\niso.nmr\n30\ny\n9 11 1\n1\nw.kol\n0\n0\nn\n";
+    const ProgramRun r = run(MORVIND, "1\nm.ans\n", {{"a.kol", input}, {"iso.nmr", isotropic_nmr()}, {"m.ans", answers}});
+    ASSERT_EQ(r.status, 0) << r.console << r.errors;
+    EXPECT_NE(r.console.find(" Enter units: 1 in, 2 ft, 3 mm, 4 cm, 5 m  4\n"), std::string::npos);
+    EXPECT_NE(r.console.find(" Enter rotation of beam ellipse about Z-axis  30.\n"), std::string::npos);
+    EXPECT_NE(r.console.find(" Enter file w.kol" + std::string(46, ' ') + "\n"), std::string::npos);
+    const std::string listing = file("morvind.out");
+    EXPECT_EQ(listing.rfind("\n Directivity of Planar Array\n\n KOLVE file name: a.kol" + std::string(36, ' ') +
+                                "\n Mutual Impedance File: iso.nmr" + std::string(34, ' ') +
+                                "\n Rotation of beam ellipse:   30.00\n Element Directivity =    0.00\n\n"
+                                "  No.  Element Location cm      Gain dB  Eff (dB)\n",
+                            0),
+              0u)
+        << listing;
+    // Element 2 at x = 0.7 wavelength at 10 GHz: 0.7 * 2.997925 cm.
+    EXPECT_NE(listing.find("\n    2  2.09855E+00  0.00000E+00"), std::string::npos) << listing;
+    EXPECT_EQ(count_of(listing, " Frequency (GHz): "), 3);
+    EXPECT_NE(listing.find(" Frequency (GHz):   10.00000\n      Directivity: "), std::string::npos);
+    EXPECT_NE(listing.find(" Effficiency: "), std::string::npos);
+    const auto ds = directivities(listing, false);
+    ASSERT_EQ(ds.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const double ratio = (9.0 + k) / 10.0;
+        EXPECT_NEAR(ds[k], direct_db(els, ratio, 1.0, [](double dx, double dy) { return r_isotropic(std::hypot(dx, dy)); }),
+                    0.0051)
+            << k;
+    }
+    // listing blocks come first, then the same lines on the console
+    EXPECT_NE(r.console.find(" Frequency (GHz):    9.00000\n      Directivity: "), std::string::npos);
+
+    const std::string copy = file("w.kol");
+    ASSERT_EQ(copy.size(), input.size());
+    EXPECT_EQ(copy.substr(0, 68), input.substr(0, 68));
+    for (std::size_t i = 0; i < els.size(); ++i) {
+        const std::size_t at = 68 * (i + 1);
+        EXPECT_EQ(copy.substr(at, 12), input.substr(at, 12)) << i;
+        EXPECT_EQ(copy.substr(at + 20, 48), input.substr(at + 20, 48)) << i;
+        double t = 0;
+        for (const El& b : els) t += r_isotropic(0.9 * std::hypot(els[i].x - b.x, els[i].y - b.y));
+        const double scale = std::pow(10.0, -10.0 * std::log10(t) / 20.0);
+        EXPECT_NEAR(get_f32(copy, at + 12), els[i].re * scale, 2e-6 * std::fabs(els[i].re * scale) + 1e-7) << i;
+        EXPECT_NEAR(get_f32(copy, at + 16), els[i].im * scale, 2e-6 * std::fabs(els[i].im * scale) + 1e-7) << i;
+    }
+}
+
+// The three programs at the keyboard (no echo), on the short-dipole file
+// with two planes: a line along x uses the collinear plane at rotation 0
+// (morvind) and the side-by-side plane at rotation 90 (zenbor); tulvan
+// reads the first plane only.  Then a second array in the same run.
+TEST_F(Programs, KeyboardRunsOnTheShortDipoleFile) {
+    std::vector<El> line;
+    for (int i = 0; i < 6; ++i) line.push_back({0.6 * i, 0.0, 0.0});
+    const std::map<std::string, std::string> files = {{"line.kol", array_bytes(10.0f, line)}, {"dip.nmr", dipole_nmr()}};
+    const auto collinear = [](double dx, double dy) { return r_dipole(std::hypot(dx, dy), 0.0); };
+    const auto side = [](double dx, double dy) { return r_dipole(std::hypot(dx, dy), PI / 2); };
+    struct Case {
+        const char* what;
+        const std::string& exe;
+        std::string keyboard;
+        bool zenbor;
+        bool side_by_side;
+        const char* listing;
+    } cases[] = {
+        {"morvind", MORVIND, "0\nline.kol\n1\ndip.nmr\n0\ny\n8 12 2\n0\n0\n0\ny\nline.kol\n1\ndip.nmr\n90\nn\n10 10 1\n0\nn\n", false, false, "morvind.out"},
+        {"tulvan", TULVAN, "0\nline.kol\n3\ndip.nmr\ny\n8 12 2\n0\n0\n0\nn\n", false, false, "tulvan.out"},
+        {"zenbor", ZENBOR, "0\nline.kol\ndip.nmr\n90\ny\n8 12 2\nn\nn\nn\n", true, true, "zenbor.out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun r = run(c.exe, c.keyboard, files);
+        ASSERT_EQ(r.status, 0) << r.console << r.errors;
+        EXPECT_NE(r.console.find(" Element Directivity =    1.76\n"), std::string::npos);
+        EXPECT_NE(r.console.find(" KOLVE file frequency (GHz): 10.00000\n Enter Frequency (GHz) Start,Stop,Step "),
+                  std::string::npos);
+        const auto ds = directivities(file(c.listing), c.zenbor);
+        ASSERT_EQ(ds.size(), 3u) << file(c.listing);
+        for (int k = 0; k < 3; ++k) {
+            const double ratio = (8.0 + 2 * k) / 10.0;
+            const double truth = c.side_by_side ? direct_db(line, ratio, 1.5, side) : direct_db(line, ratio, 1.5, collinear);
+            EXPECT_NEAR(ds[k], truth, 0.0051) << k;
+        }
+        if (std::string(c.what) == "morvind") {
+            // The second array, at rotation 90: the side-by-side plane.
+            const auto all = directivities(r.console, false);
+            ASSERT_EQ(all.size(), 4u);
+            EXPECT_NEAR(all[3], direct_db(line, 1.0, 1.5, side), 0.0051);
+            EXPECT_EQ(count_of(r.console, " Directivity of Planar Array unequal BW\n"), 2);
+        }
+        if (c.zenbor) {
+            EXPECT_NE(file(c.listing).find("\n Frequency  Directivity  Efficiency\n    GHz          dB           dB\n   8.00000"),
+                      std::string::npos);
+            EXPECT_NE(r.console.find("\n\n Plot?  Plot efficiency?  Another Array? "), std::string::npos) << r.console;
+        }
+    }
+}
+
+// Resistance files written by sotrel and kalfern in this test (half-wave
+// dipoles over ground, planes 0 and 90, spacings 0.5 to 3 in steps of 0.5):
+// an array whose spacings are the file's knots gets the directivity of the
+// direct double sum over the stored resistances.
+TEST_F(Programs, ArraysOnFilesWrittenBySotrelAndKalfern) {
+    const std::string element = "n\n5\n0.5 0.01\n";
+    const std::string pass = "0.2997925\n0.25\n0\n200 10\n1\n";
+    struct Writer {
+        const char* what;
+        const std::string& exe;
+        std::string answers;
+    } writers[] = {
+        {"sotrel", SOTREL, element + "0\n" + pass + "2\nr.nmr\nn\nn\n"},
+        {"kalfern", KALFERN, element + "0 0\n-200 0\n" + pass + "7\n2\nr.nmr\nn\nn\n"},
+    };
+    std::vector<El> line;
+    for (int i = 0; i < 4; ++i) line.push_back({0.5 * i, 0.0, 0.0, 1.0f, 0.0f});
+    std::vector<El> column;
+    for (int i = 0; i < 3; ++i) column.push_back({0.0, 1.0 * i, 0.0, 1.0f, 0.0f});
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        const ProgramRun made = run(w.exe, "2\nw.ans\n0.5 3 0.5\n", {{"w.ans", w.answers}});
+        ASSERT_EQ(made.status, 0) << made.console << made.errors;
+        const std::string nmr = file("r.nmr");
+        ASSERT_EQ(nmr.size(), 4u * (4 + 12));
+        const double gain = get_f32(nmr, 0);
+        const auto stored = [&](int plane, double s) {
+            const int i = static_cast<int>(std::lround(s / 0.5)) - 1;
+            return s < 1e-9 ? 1.0 : double(get_f32(nmr, 16 + 4 * (6 * plane + i)));
+        };
+        struct Case {
+            const std::string& exe;
+            std::string answers;
+            const std::vector<El>& els;
+            int plane;
+            bool zenbor;
+        } cases[] = {
+            {MORVIND, "a.kol\n5\nr.nmr\n0\nn\n10 10 1\n0\nn\n", line, 0, false},
+            {MORVIND, "a.kol\n5\nr.nmr\n90\nn\n10 10 1\n0\nn\n", line, 1, false},
+            {TULVAN, "a.kol\n5\nr.nmr\nn\n10 10 1\n0\nn\n", line, 0, false},
+            {ZENBOR, "c.kol\nr.nmr\n0\nn\n10 10 1\nn\nn\nn\n", column, 1, true},
+        };
+        for (const Case& c : cases) {
+            const ProgramRun r = run(c.exe, "1\nm.ans\n",
+                              {{"a.kol", array_bytes(10.0f, line)}, {"c.kol", array_bytes(10.0f, column)}, {"m.ans", c.answers}});
+            ASSERT_EQ(r.status, 0) << r.console << r.errors;
+            const auto ds = directivities(r.console, c.zenbor);
+            ASSERT_EQ(ds.size(), 1u) << r.console;
+            const double truth = direct_db(c.els, 1.0, gain, [&](double dx, double dy) { return stored(c.plane, std::hypot(dx, dy)); });
+            EXPECT_NEAR(ds[0], truth, 0.0051) << c.answers;
+        }
+    }
+}
+
+// zenbor's graphs of a descending sweep are those of the same frequencies
+// ascending; a sweep of no frequency draws no graph and says so.
+TEST_F(Programs, ZenborGraphsOfDescendingAndEmptySweeps) {
+    std::vector<El> line;
+    for (int i = 0; i < 5; ++i) line.push_back({0.5 * i, 0.0, 0.0});
+    const std::string graph = "8 12 1\n10 16 2\ng.plt\nFrequency (GHz)\nDirectivity (dB)\nn\nn\n1 1\n1\nn\n";
+    const std::map<std::string, std::string> files = {{"a.kol", array_bytes(10.0f, line)}, {"iso.nmr", isotropic_nmr()}};
+    spit(dir / "a.kol", files.at("a.kol"));
+    spit(dir / "iso.nmr", files.at("iso.nmr"));
+    const ProgramRun up = run(ZENBOR, "1\nz.ans\n", {{"z.ans", "a.kol\niso.nmr\n0\nn\n8 12 0.5\ny\n" + graph + "n\nn\n"}});
+    ASSERT_EQ(up.status, 0) << up.console << up.errors;
+    const std::string ascending = file("g.plt");
+    ASSERT_GT(count_of(ascending, "PD;PA"), 20);
+    const ProgramRun down = run(ZENBOR, "1\nz.ans\n", {{"z.ans", "a.kol\niso.nmr\n0\nn\n12 8 -0.5\ny\n" + graph + "n\nn\n"}});
+    ASSERT_EQ(down.status, 0) << down.console << down.errors;
+    EXPECT_EQ(file("g.plt"), ascending);
+    EXPECT_NE(down.console.find("  12.00000"), std::string::npos);
+    EXPECT_LT(down.console.find("  12.00000"), down.console.find("   8.00000"));
+
+    const ProgramRun none = run(ZENBOR, "1\nz.ans\n", {{"z.ans", "a.kol\niso.nmr\n0\nn\n8 12 0\ny\ny\nn\n"}});
+    ASSERT_EQ(none.status, 0) << none.console << none.errors;
+    EXPECT_NE(none.console.find(" Plot? y" + std::string(19, ' ') + "\n No frequency was evaluated: no graph of directivity\n"),
+              std::string::npos)
+        << none.console;
+    EXPECT_NE(none.console.find(" No frequency was evaluated: no graph of efficiency\n"), std::string::npos);
+}
+
+// Refusals: from the answer file the run ends with status 1 and the reason;
+// at the keyboard the question is asked again and the run goes on.
+TEST_F(Programs, RefusedFilesAndAnswers) {
+    std::vector<El> two = {{0, 0, 0}, {0.5, 0, 0}};
+    const std::string good = array_bytes(10.0f, two);
+    struct Case {
+        const char* what;
+        std::string array;
+        std::string answers;    // from the answer file
+        std::string expect;
+        std::string keyboard;   // the same at the keyboard, then a good answer ("" : not asked again)
+    } cases[] = {
+        {"more elements than the tables", array_bytes(10.0f, std::vector<El>(30001)), "a.kol\n",
+         "Array file a.kol refused: 30001 elements; the program holds 1 to 30000", ""},
+        {"file shorter than its header", array_bytes(10.0f, two, 5), "a.kol\n",
+         "Array file a.kol refused: its header announces 5 elements but it holds 2 element records", ""},
+        {"unit code outside 1 to 5", good, "a.kol\n6\n", "Length unit 6 refused: it must be 1 to 5",
+         "0\na.kol\n6\n0\n1\niso.nmr\n0\nn\n10 10 1\n0\nn\n"},
+        {"copy onto the array file", good, "a.kol\n1\niso.nmr\n0\nn\n10 10 1\n1\na.kol\n",
+         "KOLVE file a.kol refused: the program has that file open",
+         "0\na.kol\n1\niso.nmr\n0\nn\n10 10 1\n1\na.kol\niso.nmr\nw.kol\nn\n"},
+        {"copy onto the listing", good, "a.kol\n1\niso.nmr\n0\ny\n10 10 1\n1\nmorvind.out\n",
+         "KOLVE file morvind.out refused", ""},
+        {"more frequencies than the table", good, "a.kol\n1\niso.nmr\n0\nn\n1 3000 1\n",
+         "3000 frequencies: more than the 2048 that the table holds", ""},
+        {"frequencies not above zero", good, "a.kol\n1\niso.nmr\n0\nn\n-1 1 1\n",
+         "every frequency must be above 0 GHz", "0\na.kol\n1\niso.nmr\n0\nn\n-1 1 1\n10 10 1\n0\nn\n"},
+        {"missing coupling file", good, "a.kol\n1\nnone.nmr\n", "Normalized mutual resistance file none.nmr not found",
+         "0\na.kol\n1\nnone.nmr\niso.nmr\n0\nn\n10 10 1\n0\nn\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::map<std::string, std::string> files = {{"a.kol", c.array}, {"iso.nmr", isotropic_nmr()}, {"m.ans", c.answers}};
+        const ProgramRun r = run(MORVIND, "1\nm.ans\n", files);
+        EXPECT_EQ(r.status, 1) << r.console << r.errors;
+        EXPECT_NE(r.console.find(" " + c.expect), std::string::npos) << r.console;
+        EXPECT_EQ(slurp(dir / "a.kol"), c.array);
+        if (!c.keyboard.empty()) {
+            const ProgramRun k = run(MORVIND, c.keyboard, files);
+            EXPECT_EQ(k.status, 0) << k.console << k.errors;
+            EXPECT_NE(k.console.find(" " + c.expect), std::string::npos) << k.console;
+            EXPECT_NE(k.console.find(" Frequency (GHz):   10.00000"), std::string::npos) << k.console;
+            EXPECT_EQ(slurp(dir / "a.kol"), c.array);
+        }
+        fs::remove(dir / "w.kol");
+        fs::remove(dir / "morvind.out");
+    }
+}
