@@ -1,0 +1,238 @@
+// TICRA cut file reader and cut record file.
+#include "cut_file.h"
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "constants.h"
+#include "io.h"
+#include "pattern_file.h"
+
+using num::D;
+using num::store;
+
+namespace pattern {
+
+const char* const CUT_RECORD_NAME = "YELSOR.001";
+const char* const PATTERN_FILE_NAME = "YELSOR001.PAF";
+
+void convert_components(int polkind, float pc, num::complex e1, num::complex e2, num::complex& eth,
+                        num::complex& eph) {
+    num::dcomplex a = num::D(e1), b = num::D(e2);
+    if (polkind == 2) {
+        const double r2 = D(1.4142135f);
+        eth = num::store((a + b) / r2);
+        eph = num::store(num::dcomplex(0.0, -1.0) * ((a - b) / r2));
+    } else if (polkind == 3) {
+        double c = std::cos(D(pc)), s = std::sin(D(pc));
+        eth = num::store(c * a + s * b);
+        eph = num::store(-s * a + c * b);
+    } else {
+        eth = e1;
+        eph = e2;
+    }
+}
+
+}  // namespace pattern
+
+namespace {
+
+using pattern::MAX_CUT_POINTS;
+
+constexpr int MAX_WORDS = 3 * MAX_CUT_POINTS + 2;
+// Record buffers of one cut: E-theta and E-phi.
+std::array<unsigned char, 4 * MAX_WORDS> theta_record;
+std::array<unsigned char, 4 * MAX_WORDS> phi_record;
+
+// Reading one cut file, with the place reached for messages.
+struct CutReader {
+    std::string name;  // as typed, trailing blanks removed
+    int cut = 0;       // cut being read (1-based)
+    std::vector<std::string> tokens;
+    std::size_t next = 0;
+    std::string record;
+
+    [[noreturn]] void fail(const std::string& what) const {
+        io::fatal(" Cut file " + name + ", cut " + std::to_string(cut) + ": " + what);
+    }
+    // The next record, whole.
+    std::string text_record() {
+        std::string line;
+        if (!io::read_record(pattern::CUT_FILE_CHANNEL, line)) fail("the file ends before the cut's text record");
+        return line;
+    }
+    // Split records into values, reading further records as needed.
+    const std::string& token(const char* what) {
+        while (next >= tokens.size()) {
+            if (!io::read_record(pattern::CUT_FILE_CHANNEL, record))
+                fail(std::string("the file ends before the ") + what);
+            tokens.clear();
+            next = 0;
+            std::string cur;
+            for (char ch : record) {
+                if (ch == ' ' || ch == ',' || ch == '\t' || ch == '\r') {
+                    if (!cur.empty()) tokens.push_back(cur);
+                    cur.clear();
+                } else {
+                    cur.push_back(ch);
+                }
+            }
+            if (!cur.empty()) tokens.push_back(cur);
+        }
+        return tokens[next++];
+    }
+    // Start a new record: values left on the current one are skipped.
+    void end_record() {
+        tokens.clear();
+        next = 0;
+    }
+    float real(const char* what) {
+        std::string t = token(what);
+        for (char& ch : t)
+            if (ch == 'D' || ch == 'd') ch = 'E';
+        const char* s = t.c_str();
+        char* end = nullptr;
+        errno = 0;
+        double v = std::strtod(s, &end);
+        if (end == s || *end != '\0') fail(std::string("not a number in the ") + what + ": \"" + record + "\"");
+        return store(v);
+    }
+    int integer(const char* what) {
+        const std::string& t = token(what);
+        const char* s = t.c_str();
+        char* end = nullptr;
+        errno = 0;
+        long v = std::strtol(s, &end, 10);
+        if (end == s || *end != '\0' || errno == ERANGE || v > 2147483647L || v < -2147483647L - 1)
+            fail(std::string("not an integer in the ") + what + ": \"" + record + "\"");
+        return static_cast<int>(v);
+    }
+};
+
+// Refuse a dialogue answer: ask again at the keyboard, end the run when the
+// answer came from the answer file.
+bool refused(int iu, const std::string& message) {
+    io::write_record(io::CONSOLE, " " + message);
+    if (iu == io::ANSWER_FILE) io::stop(1);
+    return true;
+}
+
+void put_word(unsigned char* rec, int word, float v) { io::put_f32(rec + 4 * (word - 1), v); }
+
+}  // namespace
+
+void CUTPAF(int IU, int NPAF, float& FREQ) {
+    const float deg = constants::DEGREE;
+    io::write_prompt(io::CONSOLE, " Enter TICRA cut file ");
+    std::string file = io::read_answer_text(IU, 40);
+    CutReader rd;
+    rd.name = file.substr(0, file.find_last_not_of(' ') + 1);
+    io::open_text(pattern::CUT_FILE_CHANNEL, file, io::TextOpen::Existing);
+    io::write_prompt(io::CONSOLE, " Enter frequency (GHz) of file ");
+    io::read_answer(IU, {&FREQ});
+    float start = 0.0f, stop = 0.0f, cut_step = 0.0f;
+    int NUMCUT = 0;
+    for (;;) {
+        io::write_prompt(io::CONSOLE, " Enter step angle range in file start,stop,number  ");
+        io::read_answer(IU, {&start, &stop, &NUMCUT});
+        if (NUMCUT < 1 && refused(IU, "The number of cuts must be 1 or more.")) continue;
+        if (!std::isfinite(start) || !std::isfinite(stop)) {
+            refused(IU, "The azimuths of the first and last cut must be numbers.");
+            continue;
+        }
+        if (NUMCUT > 1 && start == stop) {
+            refused(IU, "Cuts at one azimuth: the last azimuth must differ from the first.");
+            continue;
+        }
+        break;
+    }
+    // One cut serves every azimuth: an infinite step.
+    cut_step = NUMCUT == 1 ? INFINITY : store((D(stop) - D(start)) / D(NUMCUT - 1));
+
+    // First reading: the first cut's header.
+    rd.cut = 1;
+    rd.text_record();
+    float th0 = rd.real("header"), dth = rd.real("header");
+    int npts = rd.integer("header");
+    float cutphi = rd.real("header");
+    int polkind = rd.integer("header");
+    rd.integer("header");  // CUTKIND: every cut is taken at constant azimuth
+    rd.integer("header");  // NCOMPS
+    rd.end_record();
+    if (npts > MAX_CUT_POINTS) {
+        io::write_record(io::CONSOLE, " Points in scan: " + io::I(npts, 7) + " Limited to 36001");
+        io::stop(1);
+    }
+    long total = long(npts) * NUMCUT;
+    if (total > pattern::MAX_TOTAL_POINTS) {
+        io::write_record(io::CONSOLE, " Too many total pattern points:" + io::I(total, 9));
+        io::stop(1);
+    }
+    if (npts < 1) rd.fail("no points in the cut");
+    if (!(dth != 0.0f) || !std::isfinite(dth) || !std::isfinite(th0)) rd.fail("polar-angle step is zero or not a number");
+    float last0 = store(D(th0) + D(npts - 1) * D(dth));
+    if (std::min(th0, last0) < -180.0f || std::max(th0, last0) > 360.0f)
+        rd.fail("polar angles must lie between -180 and 360 degrees");
+    const int N = npts, NW = 3 * N + 2;
+    const float first_start = th0, first_step = dth;
+
+    io::open_direct(pattern::CUT_RECORD_FILE_CHANNEL, pattern::CUT_RECORD_NAME, static_cast<std::size_t>(4 * NW));
+    theta_record.fill(0);
+    put_word(theta_record.data(), 1, FREQ);
+    put_word(theta_record.data(), 2, 2.0f);
+    put_word(theta_record.data(), 3, static_cast<float>(NUMCUT));
+    put_word(theta_record.data(), 4, static_cast<float>(N));
+    io::write_direct(pattern::CUT_RECORD_FILE_CHANNEL, 1, theta_record.data());
+
+    // Second reading, from the first cut's text record.
+    io::close(pattern::CUT_FILE_CHANNEL);
+    io::open_text(pattern::CUT_FILE_CHANNEL, file, io::TextOpen::Existing);
+    float last = last0;
+    for (int i = 1; i <= NUMCUT; ++i) {
+        rd.cut = i;
+        rd.end_record();
+        rd.text_record();
+        th0 = rd.real("header");
+        dth = rd.real("header");
+        npts = rd.integer("header");
+        cutphi = rd.real("header");
+        rd.end_record();
+        // Every cut must share the first cut's polar-angle grid: the
+        // pattern grid is built from one start, step and count.
+        if (npts != N || std::fabs(D(th0) - D(first_start)) > 1e-3 * std::fabs(D(first_step)) ||
+            std::fabs(D(dth) - D(first_step)) > 1e-5 * std::fabs(D(first_step)))
+            rd.fail("polar-angle grid (start " + io::free_format({th0}) + ", step" + io::free_format({dth}) +
+                    ", points " + std::to_string(npts) + ") differs from the first cut's (start" +
+                    io::free_format({first_start}) + ", step" + io::free_format({first_step}) + ", points " +
+                    std::to_string(N) + ")");
+        last = store(D(th0) + D(npts - 1) * D(dth));
+        const float pc = store(D(cutphi) * D(deg));
+        put_word(theta_record.data(), 1, 0.0f);
+        put_word(theta_record.data(), 2, cutphi);
+        put_word(phi_record.data(), 1, 90.0f);
+        put_word(phi_record.data(), 2, cutphi);
+        for (int j = 1; j <= npts; ++j) {
+            float ang = store(D(th0) + D(j - 1) * D(dth));
+            float e1r = rd.real("point records"), e1i = rd.real("point records");
+            float e2r = rd.real("point records"), e2i = rd.real("point records");
+            rd.end_record();
+            num::complex eth, eph;
+            pattern::convert_components(polkind, pc, {e1r, e1i}, {e2r, e2i}, eth, eph);
+            put_word(theta_record.data(), 3 * j, ang);
+            put_word(theta_record.data(), 3 * j + 1, eth.real());
+            put_word(theta_record.data(), 3 * j + 2, eth.imag());
+            put_word(phi_record.data(), 3 * j, ang);
+            put_word(phi_record.data(), 3 * j + 1, eph.real());
+            put_word(phi_record.data(), 3 * j + 2, eph.imag());
+        }
+        io::write_direct(pattern::CUT_RECORD_FILE_CHANNEL, i + 1, theta_record.data());
+        io::write_direct(pattern::CUT_RECORD_FILE_CHANNEL, NUMCUT + i + 1, phi_record.data());
+    }
+    io::close(pattern::CUT_RECORD_FILE_CHANNEL);
+    io::close(pattern::CUT_FILE_CHANNEL);
+    FRNPAF(NPAF, pattern::CUT_RECORD_NAME, pattern::PATTERN_FILE_NAME, 2, 1, 2, 1, 3, start, stop, cut_step, th0,
+           last, dth, rd.name);
+}

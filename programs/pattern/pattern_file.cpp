@@ -1,0 +1,319 @@
+// Pattern file: regridding of the cut record file and point queries.
+#include "pattern_file.h"
+
+#include <cmath>
+
+#include "constants.h"
+#include "io.h"
+#include "splines.h"
+#include "vector3.h"
+
+using num::D;
+using num::store;
+
+namespace pattern {
+
+void encode_header(const PatternHeader& h, unsigned char rec1[16], unsigned char rec2[16]) {
+    io::put_i32(rec1, h.kind);
+    io::put_i32(rec1 + 4, h.nrow);
+    io::put_i32(rec1 + 8, h.ncol);
+    io::put_f32(rec1 + 12, h.freq);
+    io::put_f32(rec2, h.row0);
+    io::put_f32(rec2 + 4, h.drow);
+    io::put_f32(rec2 + 8, h.col0);
+    io::put_f32(rec2 + 12, h.dcol);
+}
+
+PatternHeader decode_header(const unsigned char rec1[16], const unsigned char rec2[16]) {
+    PatternHeader h;
+    h.kind = io::get_i32(rec1);
+    h.nrow = io::get_i32(rec1 + 4);
+    h.ncol = io::get_i32(rec1 + 8);
+    h.freq = io::get_f32(rec1 + 12);
+    h.row0 = io::get_f32(rec2);
+    h.drow = io::get_f32(rec2 + 4);
+    h.col0 = io::get_f32(rec2 + 8);
+    h.dcol = io::get_f32(rec2 + 12);
+    return h;
+}
+
+void encode_point(num::complex eth, num::complex eph, unsigned char rec[16]) {
+    io::put_f32(rec, eth.real());
+    io::put_f32(rec + 4, eth.imag());
+    io::put_f32(rec + 8, eph.real());
+    io::put_f32(rec + 12, eph.imag());
+}
+
+void decode_point(const unsigned char rec[16], num::complex& eth, num::complex& eph) {
+    eth = num::complex(io::get_f32(rec), io::get_f32(rec + 4));
+    eph = num::complex(io::get_f32(rec + 8), io::get_f32(rec + 12));
+}
+
+PatinfState patinf_state;
+void reset_patinf() { patinf_state = PatinfState{}; }
+
+void PatternFileSource::far_field(float theta, float phi, num::complex& eth, num::complex& eph) {
+    PATINF(channel_, 2, store(D(theta) / D(constants::DEGREE)), store(D(phi) / D(constants::DEGREE)), eth, eph);
+}
+
+void PatternFileSource::far_field_degrees(float theta_deg, float phi_deg, num::complex& eth, num::complex& eph) {
+    PATINF(channel_, 2, theta_deg, phi_deg, eth, eph);
+}
+
+}  // namespace pattern
+
+namespace {
+
+constexpr int CUT_RECORD_CHANNEL = 60;
+constexpr int MAX_CUT_WORDS = 3 * 36001 + 2;
+
+// Read buffers of one E-theta and one E-phi cut record.
+std::array<unsigned char, 4 * MAX_CUT_WORDS> theta_bytes;
+std::array<unsigned char, 4 * MAX_CUT_WORDS> phi_bytes;
+
+[[noreturn]] void grid_refusal(const std::string& file, int cut, const std::string& what) {
+    io::fatal(" Cut file " + file + ", cut " + std::to_string(cut) + ": " + what);
+}
+
+// Writes of one regridding, each checked against the grid's rows and columns.
+struct GridWriter {
+    int channel, nrow, ncol;
+    std::string file;
+    void put(int row, int col, num::complex eth, num::complex eph, int cut) const {
+        if (row < 1 || row > nrow || col < 1 || col > ncol)
+            grid_refusal(file, cut, "polar angle outside the pattern grid (row " + std::to_string(row) +
+                                        ", column " + std::to_string(col) + ")");
+        unsigned char rec[16];
+        pattern::encode_point(eth, eph, rec);
+        io::write_direct(channel, long(row - 1) * ncol + col + 2, rec);
+    }
+};
+
+// Fold a polar angle of a two-sided cut onto 0..180.
+float fold(float th) {
+    float t = th;
+    if (t > 180.0f) t = store(360.0 - D(t));
+    if (t < 0.0f) t = -t;
+    return t;
+}
+
+}  // namespace
+
+void FRNPAF(int N, const std::string& CRNAME, const std::string& PAFNAME, int KIND, int IC1, int IC2,
+            int ISIGN, int LAYOUT, float PHI1, float PHI2, float DPHI, float TH1, float TH2, float DTH,
+            const std::string& source_name) {
+    const std::string file = source_name.empty() ? CRNAME : source_name;
+    // Record 1 of the cut record file gives the words per record.
+    io::open_direct(CUT_RECORD_CHANNEL, CRNAME, 16);
+    unsigned char head[16];
+    if (!io::read_direct(CUT_RECORD_CHANNEL, 1, head)) io::fatal(" Cut record file " + CRNAME + " is empty");
+    io::close(CUT_RECORD_CHANNEL);
+    const int NP = num::trunc_int(D(io::get_f32(head + 12)) + 0.1);
+    if (NP < 1 || NP > 36001) io::fatal(" Cut record file " + CRNAME + " holds no usable point count");
+    const int NW = 3 * NP + 2;
+    io::open_direct(CUT_RECORD_CHANNEL, CRNAME, static_cast<std::size_t>(4 * NW));
+
+    if (!(DTH != 0.0f) || !std::isfinite(DTH)) grid_refusal(file, 1, "polar-angle step is zero");
+    if (!(DPHI != 0.0f)) grid_refusal(file, 1, "azimuth step is zero");
+    const int NUMCUT = num::trunc_int((D(PHI2) - D(PHI1)) / D(DPHI) + 1.4);
+    const int NTH = num::trunc_int((D(TH2) - D(TH1)) / D(DTH) + 1.4);
+    if (NUMCUT < 1) grid_refusal(file, 1, "no cut between the first and the last azimuth");
+    if (NTH < 1 || NTH > NP)
+        grid_refusal(file, 1, "polar-angle grid of " + std::to_string(NTH) + " points, records hold " +
+                                  std::to_string(NP));
+
+    int IWTH = std::fabs(D(RELA(store(D(NTH) * D(DTH)), 0.0f))) < std::fabs(0.2 * D(DTH)) ? 1 : 0;
+    int IWPH = 0;
+    float THMAX = 0.0f;
+    if (KIND == 2) {
+        for (int j = 1; j <= NTH; ++j) {
+            float th = store(D(TH1) + D(j - 1) * D(DTH));
+            float tn = th;
+            if (tn > 180.0f) tn = store(D(tn) - 360.0);
+            if (tn < -180.0f) tn = store(D(tn) + 360.0);
+            if (std::fabs(tn) > THMAX) THMAX = std::fabs(tn);
+            if (std::sin(D(th) * D(constants::DEGREE)) < -0.4) KIND = -2;
+        }
+        if (KIND == 2)
+            IWPH = std::fabs(D(RELA(store(D(NUMCUT) * D(DPHI)), 0.0f))) < std::fabs(0.2 * D(DPHI)) ? 1 : 0;
+    }
+
+    pattern::PatternHeader h;
+    h.freq = io::get_f32(head);
+    h.row0 = PHI1;
+    h.drow = DPHI;
+    h.dcol = DTH;
+    if (KIND == -2) {
+        IWTH = 0;
+        IWPH = std::fabs(D(RELA(store(2.0 * D(NUMCUT) * D(DPHI)), 0.0f))) < std::fabs(0.2 * D(DPHI)) ? 1 : 0;
+        h.kind = 2;
+        h.nrow = 2 * NUMCUT + IWPH;
+        h.ncol = num::trunc_int(D(THMAX) / D(DTH) + 1.4);
+        h.col0 = 0.0f;
+    } else {
+        h.kind = KIND;
+        h.nrow = NUMCUT + IWPH;
+        h.ncol = NTH + IWTH;
+        h.col0 = TH1;
+    }
+    if (long(h.nrow) * h.ncol > 4L * 36001)
+        grid_refusal(file, 1, "pattern grid of " + std::to_string(long(h.nrow) * h.ncol) + " points");
+
+    io::open_direct(N, PAFNAME, pattern::PATTERN_RECORD);
+    unsigned char r1[16], r2[16];
+    pattern::encode_header(h, r1, r2);
+    io::write_direct(N, 1, r1);
+    io::write_direct(N, 2, r2);
+    unsigned char zero[16] = {};
+    for (long r = 3; r <= long(h.nrow) * h.ncol + 2; ++r) io::write_direct(N, r, zero);
+
+    const GridWriter grid{N, h.nrow, h.ncol, file};
+    for (int i = 1; i <= NUMCUT; ++i) {
+        long rt, rp;
+        if (LAYOUT == 2) {
+            rt = 2L * i + IC1 - 1;
+            rp = 2L * i + IC2 - 1;
+        } else {
+            rt = long(IC1 - 1) * NUMCUT + i + 1;
+            rp = long(IC2 - 1) * NUMCUT + i + 1;
+        }
+        if (!io::read_direct(CUT_RECORD_CHANNEL, rt, theta_bytes.data()) ||
+            !io::read_direct(CUT_RECORD_CHANNEL, rp, phi_bytes.data()))
+            io::fatal(" Cut record file " + CRNAME + " ends before cut " + std::to_string(i));
+        for (int j = 1; j <= NTH; ++j) {
+            // Words 3j + 1 and 3j + 2 (from 1) hold the real and imaginary part.
+            const unsigned char* wt = theta_bytes.data() + 4 * (3 * j);
+            const unsigned char* wp = phi_bytes.data() + 4 * (3 * j);
+            num::complex et(io::get_f32(wt), io::get_f32(wt + 4));
+            num::complex ep(io::get_f32(wp), io::get_f32(wp + 4));
+            if (ISIGN != 1) ep = -ep;
+            float th = store(D(TH1) + D(j - 1) * D(DTH));
+            if (KIND != -2) {
+                grid.put(i, j, et, ep, i);
+                if (IWPH == 1 && i == 1)
+                    grid.put(h.nrow, j, et, ep, i);
+                else if (IWTH == 1 && j == 1)
+                    grid.put(i, h.ncol, et, ep, i);
+                continue;
+            }
+            float t = fold(th);
+            int k = num::trunc_int(D(t) / D(DTH) + 0.05);
+            if (th >= 0.0f && th <= 180.0f) {
+                grid.put(i, k + 1, et, ep, i);
+                if (IWPH == 1 && i == 1) grid.put(h.nrow, k + 1, et, ep, i);
+                if (k == 0) grid.put(NUMCUT + i, 1, -et, -ep, i);
+            } else {
+                grid.put(NUMCUT + i, k + 1, -et, -ep, i);
+                if (k == 0) grid.put(i, 1, et, ep, i);
+            }
+            if (j == 1 && IWPH == 1) {
+                float t1 = fold(store(D(TH1) + 360.0));
+                int k1 = num::trunc_int(D(t1) / D(DTH) + 0.05);
+                grid.put(i, k1 + 1, et, ep, i);
+            }
+        }
+    }
+    io::close(CUT_RECORD_CHANNEL);
+}
+
+void RETSP(const float* X, float* S) {
+    double r = std::sqrt(D(X[0]) * D(X[0]) + D(X[1]) * D(X[1]) + D(X[2]) * D(X[2]));
+    S[0] = store(r);
+    S[1] = 0.0f;
+    S[2] = 0.0f;
+    if (S[0] == 0.0f) return;
+    S[1] = store(std::acos(D(X[2]) / D(S[0])));
+    if (S[1] == 0.0f || S[1] == constants::PI) return;
+    S[2] = store(std::atan2(D(X[1]), D(X[0])));
+}
+
+void PATINF(int N, int MODE, float A1, float A2, num::complex& ETH, num::complex& EPH) {
+    auto& st = pattern::patinf_state;
+    if (MODE < 2) {
+        unsigned char r1[16], r2[16];
+        if (!io::read_direct(N, 1, r1) || !io::read_direct(N, 2, r2)) io::fatal(" Pattern file holds no header");
+        st.header = pattern::decode_header(r1, r2);
+        st.S1 = store(std::pow(10.0, D(A1) / 20.0) / 0.1826374);
+        st.S2 = store(std::pow(10.0, D(A2) / 20.0) / 0.1826374);
+        st.ready = true;
+        return;
+    }
+    ETH = EPH = num::complex(0.0f, 0.0f);
+    if (!st.ready) return;
+    const auto& h = st.header;
+    const double deg = D(constants::DEGREE);
+
+    float dir[3] = {1.0f, store(D(A1) * deg), store(D(A2) * deg)};
+    float r[3], s[3];
+    ARADS(dir, r);
+    RETSP(r, s);
+    if (std::fabs(std::sin(D(s[1]))) < 0.001) s[2] = store(D(A2) * deg);
+    float th = store(D(s[1]) / deg);
+    float ph = store(D(s[2]) / deg);
+
+    float rowc, colc;
+    if (h.kind == 1) {
+        rowc = th;
+        colc = ph;
+    } else {
+        rowc = ph;
+        colc = th;
+        if (h.kind == -2 && ph < 0.0f) {
+            colc = store(360.0 - D(th));
+            rowc = store(D(ph) + 180.0);
+        }
+    }
+
+    // Column.
+    const int NC = num::trunc_int((h.kind == 2 ? 180.0 : 360.0) / D(h.dcol) + 0.1);
+    float d = store(D(colc) - D(h.col0));
+    if (h.kind != 2) {
+        d = store(std::fmod(D(d), 360.0));
+    } else if (!(std::fabs(D(d) - 180.0) <= 0.02)) {
+        d = store(std::fmod(D(d), 180.0));
+    }
+    d = store(D(d) / D(h.dcol));
+    if (D(d) < -0.02 * D(h.dcol)) d = store(D(d) + NC);
+    int I1 = num::trunc_int(D(d)) + 1;
+    float F1 = store(D(d) - num::trunc_int(D(d)));
+    if (I1 == NC) {
+        I1 = NC - 1;
+        F1 = store(D(F1) + 1.0);
+    }
+    // Row.
+    const int NR = num::trunc_int((h.kind == 2 ? 360.0 : 180.0) / D(h.drow) + 0.1);
+    float e = store(D(rowc) - D(h.row0));
+    if (h.kind == 2) {
+        e = store(std::fmod(D(e), 360.0));
+    } else if (!(std::fabs(D(e) - 180.0) <= 0.02)) {
+        e = store(std::fmod(D(e), 180.0));
+    }
+    e = store(D(e) / D(h.drow));
+    if (e < 0.0f) e = store(D(e) + NR);
+    int I2 = num::trunc_int(D(e)) + 1;
+    float F2 = store(D(e) - num::trunc_int(D(e)));
+
+    double thv = (h.kind == 1) ? D(h.row0) + D(I2 - 1) * D(h.drow) : D(h.col0) + D(I1 - 1) * D(h.dcol);
+    double sgn = std::sin(thv * deg) < 0.0 ? -1.0 : 1.0;
+
+    // Neighbours outside the grid contribute zero.
+    auto point = [&](int col, int row, num::dcomplex& et, num::dcomplex& ep) {
+        et = ep = num::dcomplex(0.0, 0.0);
+        if (col < 1 || row < 1 || col > h.ncol || row > h.nrow) return;
+        unsigned char rec[16];
+        if (!io::read_direct(N, long(row - 1) * h.ncol + col + 2, rec)) return;
+        num::complex a, b;
+        pattern::decode_point(rec, a, b);
+        et = num::D(a);
+        ep = num::D(b);
+    };
+    num::dcomplex t1, p1, t2, p2, t3, p3, t4, p4;
+    point(I1, I2, t1, p1);
+    point(I1 + 1, I2, t2, p2);
+    point(I1 + 1, I2 + 1, t3, p3);
+    point(I1, I2 + 1, t4, p4);
+    const double f1 = D(F1), f2 = D(F2);
+    const double w1 = (1 - f1) * (1 - f2), w2 = f1 * (1 - f2), w3 = f1 * f2, w4 = (1 - f1) * f2;
+    ETH = num::store(sgn * D(st.S1) * (w1 * t1 + w2 * t2 + w3 * t3 + w4 * t4));
+    EPH = num::store(sgn * D(st.S2) * (w1 * p1 + w2 * p2 + w3 * p3 + w4 * p4));
+}

@@ -1,0 +1,80 @@
+// The pattern file: complex E-theta and E-phi of an element on a regular
+// grid of rows (azimuths) and columns (polar angles), built from the cut
+// record file by FRNPAF, with a wrap row or column where the grid closes on
+// itself and two-sided cuts folded onto one-sided rows; PATINF answers point
+// queries by bilinear interpolation, reading the records it needs from the
+// open file (the grid is not held by the caller); RETSP turns a rectangular
+// vector into spherical coordinates.
+//
+// Pattern file: 16-byte little-endian records.  Record 1: kind (int32),
+// rows, columns (int32), frequency (float).  Record 2: angle of row 1, row
+// step, angle of column 1, column step (floats, degrees).  Record
+// (r - 1) NCOL + m + 2: E-theta (re, im) and E-phi (re, im) at row r,
+// column m.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "field_source.h"
+#include "numerics.h"
+
+namespace pattern {
+
+constexpr int PATTERN_RECORD = 16;
+
+// The two header records.
+struct PatternHeader {
+    int kind = 0;     // 2: rows are azimuths (the kind written here); 1: rows
+                      // are polar angles; -2: azimuths 0 to 180, polar angles 0 to 360
+    int nrow = 0;
+    int ncol = 0;
+    float freq = 0.0f;
+    float row0 = 0.0f, drow = 0.0f, col0 = 0.0f, dcol = 0.0f;
+};
+void encode_header(const PatternHeader& h, unsigned char rec1[16], unsigned char rec2[16]);
+PatternHeader decode_header(const unsigned char rec1[16], const unsigned char rec2[16]);
+void encode_point(num::complex eth, num::complex eph, unsigned char rec[16]);
+void decode_point(const unsigned char rec[16], num::complex& eth, num::complex& eph);
+
+// PATINF's state between calls, set by the header call.
+struct PatinfState {
+    PatternHeader header;
+    float S1 = 0.0f, S2 = 0.0f;  // component scales (10^(dB/20) / 0.1826374)
+    bool ready = false;
+};
+extern PatinfState patinf_state;
+void reset_patinf();
+
+// The field of the pattern file open on `channel` as the engine's field
+// source (PATINF queries in degrees).
+class PatternFileSource : public engine::FieldSource {
+public:
+    explicit PatternFileSource(int channel) : channel_(channel) {}
+    void far_field(float theta, float phi, num::complex& eth, num::complex& eph) override;
+    void far_field_degrees(float theta_deg, float phi_deg, num::complex& eth, num::complex& eph) override;
+
+private:
+    int channel_;
+};
+
+}  // namespace pattern
+
+// Regrid the cut record file CRNAME into the pattern file PAFNAME, left open
+// on channel N.  KIND 2 (the only kind the programs ask) detects two-sided
+// cuts and the azimuth wrap; IC1, IC2 the component blocks of E-theta and
+// E-phi; ISIGN 1 keeps E-phi; LAYOUT 3 component blocks, 2 interleaved.
+// Cuts at PHI1 to PHI2 in steps of DPHI, points from TH1 to TH2 in steps of
+// DTH (degrees).  A grid position outside the table (an angle that folds
+// beyond the last column) ends the run with a message naming the cut file
+// `source_name` and the cut; so does a zero step.
+void FRNPAF(int N, const std::string& CRNAME, const std::string& PAFNAME, int KIND, int IC1, int IC2,
+            int ISIGN, int LAYOUT, float PHI1, float PHI2, float DPHI, float TH1, float TH2, float DTH,
+            const std::string& source_name = "");
+
+// MODE < 2: header call (A1, A2 gain offsets of E-theta and E-phi in dB);
+// MODE >= 2: the field at polar angle A1 and azimuth A2 degrees.
+void PATINF(int N, int MODE, float A1, float A2, num::complex& ETH, num::complex& EPH);
+
+// S = (r, theta, phi) of the rectangular vector X, angles in radians.
+void RETSP(const float* X, float* S);
