@@ -1,0 +1,495 @@
+// Whole runs of the six built patch programs, driven through standard input
+// in a scratch working directory: answer-file and keyboard dialogues,
+// listing, console and resistance files, graphs, refusals, and the results
+// against the patches' closed-form models and against each other.
+//
+// Sources of truth: the cavity model of the circular patch and the two-slot
+// model of the edge patches (horizon gain relative to boresight); the far
+// form (G90/2)(sin x + j cos x)/x; the large-spacing limit of each program's
+// own near rows; the pattern-integral resistance of the same patch (another
+// method); the resistance file's byte layout.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using cd = std::complex<double>;
+const double PI = 3.141592653589793;
+
+const std::string WIMBAR = WIMBAR_EXE, FELGAN = FELGAN_EXE, TAVRID = TAVRID_EXE;
+const std::string BREDOK = BREDOK_EXE, GOMBEL = GOMBEL_EXE, HONDAR = HONDAR_EXE;
+
+struct ProgramRun {
+    int status = -1;
+    std::string console, errors;
+    fs::path dir;
+    double seconds = 0.0;
+    std::string file(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+fs::path runs_root() { return fs::temp_directory_path() / ("patch_runs_" + std::to_string(::getpid())); }
+
+class ScratchCleanup : public ::testing::Environment {
+public:
+    void TearDown() override { fs::remove_all(runs_root()); }
+};
+const auto* const cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
+// Run `exe` in a fresh directory with `keyboard` on standard input and the
+// given files in place.  The directory goes when the test executable ends.
+ProgramRun run_program(const std::string& exe, const std::string& keyboard,
+                       const std::map<std::string, std::string>& files = {}) {
+    static int counter = 0;
+    ProgramRun run;
+    run.dir = runs_root() / ("run_" + std::to_string(++counter));
+    fs::remove_all(run.dir);
+    fs::create_directories(run.dir);
+    for (const auto& [name, text] : files) std::ofstream(run.dir / name, std::ios::binary) << text;
+    std::ofstream(run.dir / "keyboard.txt", std::ios::binary) << keyboard;
+    const std::string cmd = "cd '" + run.dir.string() + "' && '" + exe + "' < keyboard.txt > console.txt 2> errors.txt";
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = std::system(cmd.c_str());
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    run.console = run.file("console.txt");
+    run.errors = run.file("errors.txt");
+    return run;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// One plane of a listing: its header quantities and its rows.
+struct Plane {
+    double phi = 0, horizon_db = 0;
+    std::vector<std::string> rows;
+};
+
+std::vector<Plane> planes_of(const std::string& listing) {
+    std::vector<Plane> planes;
+    bool in_table = false;
+    double phi = 0, gain = 0;
+    for (const auto& line : lines_of(listing)) {
+        if (line.rfind(" Direction of array: ", 0) == 0) phi = std::stod(line.substr(21));
+        if (line.rfind(" Gain (@90) dB: ", 0) == 0) gain = std::stod(line.substr(16));
+        if (line.rfind(" Spacing (wavel.)", 0) == 0) {
+            planes.push_back({phi, gain, {}});
+            in_table = true;
+            continue;
+        }
+        if (in_table && line.size() >= 15 && std::isdigit(static_cast<unsigned char>(line[14])))
+            planes.back().rows.push_back(line);
+        else
+            in_table = false;
+    }
+    return planes;
+}
+
+double field(const std::string& line, std::size_t at, std::size_t width) { return std::stod(line.substr(at, width)); }
+
+// Reaction rows: s F15.4, R and X 1PE13.4, R dB F10.2, spacing F10.3,
+// coupling F10.2.  Resistance rows: s F15.3, R 1PE15.4, R dB F10.2.
+struct Row {
+    double s = 0;
+    cd z;
+    double coupling = 0;
+    bool valid = true;
+};
+Row reaction_row(const std::string& line) {
+    Row r;
+    r.s = field(line, 0, 15);
+    if (line.find("receiving") != std::string::npos || line.find("no ") != std::string::npos) {
+        r.valid = false;
+        return r;
+    }
+    r.z = cd(field(line, 15, 13), field(line, 28, 13));
+    r.coupling = field(line, 61, 10);
+    return r;
+}
+Row resistance_row(const std::string& line) {
+    Row r;
+    r.s = field(line, 0, 15);
+    r.z = cd(field(line, 15, 15), 0);
+    return r;
+}
+
+// The normalized mutual resistance file, read byte by byte.
+struct ResistanceFile {
+    float gain = 0, first = 0, step = 0;
+    int nspc = 0, ncut = 0;
+    std::vector<float> values;
+    std::size_t bytes = 0;
+};
+ResistanceFile read_resistance(const std::string& b) {
+    ResistanceFile f;
+    f.bytes = b.size();
+    auto real_at = [&](std::size_t rec) {
+        float v;
+        std::memcpy(&v, b.data() + 4 * (rec - 1), 4);
+        return v;
+    };
+    if (b.size() < 16) return f;
+    f.gain = real_at(1);
+    std::int16_t counts[2];
+    std::memcpy(counts, b.data() + 4, 4);
+    f.nspc = counts[0];
+    f.ncut = counts[1];
+    f.first = real_at(3);
+    f.step = real_at(4);
+    for (std::size_t rec = 5; 4 * rec <= b.size(); ++rec) f.values.push_back(real_at(rec));
+    return f;
+}
+
+// The answers of one pass of a patch program, so that a test changes only
+// the answers it is about.
+struct Dialogue {
+    bool reaction = true;     // wimbar, felgan, tavrid
+    bool rectangular = false; // felgan, gombel: the width ratio
+    std::string plots = "n";
+    std::string eps = "2.2";
+    std::string unit = "3";
+    std::string ratio = "1.5";
+    std::string pol = "0";
+    std::string points = "16";
+    std::string freq = "10";
+    std::string sw = "1";
+    std::string sweep = "0.5 1.5 0.5";
+    std::string nphi = "1";
+    std::string file = "r.nmr";
+    std::string per_plane;        // plot answers of every plane
+    std::string tail = "n\nn\n";  // New frequency?, Another patch?
+
+    std::string head() const {
+        std::string s = plots + "\n" + eps + "\n" + unit + "\n";
+        if (rectangular) s += ratio + "\n";
+        s += pol + "\n";
+        if (reaction) s += points + "\n";
+        return s + freq + "\n" + sw + "\n";
+    }
+    std::string rest() const { return nphi + "\n" + file + "\n" + per_plane + tail; }
+    // Everything typed at the keyboard.
+    std::string keyboard() const { return "1\n" + head() + sweep + "\n" + rest(); }
+    // The answer file: the sweep is in it for the reaction form only ...
+    std::string answer_file() const { return head() + (reaction ? sweep + "\n" : "") + rest(); }
+    // ... and what is typed at the keyboard with it.
+    std::string keyboard_with_file() const { return "2\nanswers.ans\n" + (reaction ? "" : sweep + "\n"); }
+};
+
+struct ProgramCase {
+    const char* name;
+    std::string exe;
+    bool reaction, rectangular;
+};
+const ProgramCase PROGRAMS[] = {
+    {"wimbar", WIMBAR, true, false}, {"felgan", FELGAN, true, true},   {"tavrid", TAVRID, true, false},
+    {"bredok", BREDOK, false, false}, {"gombel", GOMBEL, false, true}, {"hondar", HONDAR, false, false},
+};
+Dialogue dialogue_for(const ProgramCase& p) {
+    Dialogue d;
+    d.reaction = p.reaction;
+    d.rectangular = p.rectangular;
+    return d;
+}
+
+ProgramRun run_answers(const ProgramCase& p, const Dialogue& d) {
+    return run_program(p.exe, d.keyboard_with_file(), {{"answers.ans", d.answer_file()}});
+}
+
+std::string console_number(const std::string& text, const std::string& label, std::size_t width) {
+    const auto at = text.find(label);
+    if (at == std::string::npos) return "";
+    return text.substr(at + label.size(), width);
+}
+
+// Graph dialogue of a first graph: axes, file, titles, pattern, pen.
+std::string first_graph(const std::string& plot_file) {
+    return "0.5 2 0.5\n-1 1 0.5\n" + plot_file + "\nSpacing (wavelengths)\nNormalized resistance\nn\nn\n1 1\n1\nn\n";
+}
+
+// Closed-form horizon-to-boresight ratios of the patch models.
+double cavity_ratio(double ka, double phi) {
+    const double j0 = std::cyl_bessel_j(0.0, ka), j2 = std::cyl_bessel_j(2.0, ka);
+    const double c = std::cos(phi) * (j0 - j2);
+    return c * c;  // E-phi carries cos theta: nothing at the horizon
+}
+double two_slot_ratio(double kl, double kw, double phi) {
+    const double a = std::cos(kl / 2 * std::cos(phi));
+    const double x = kw / 2 * std::sin(phi);
+    const double s = std::fabs(x) < 1e-12 ? 1.0 : std::sin(x) / x;
+    return a * a * s * s * std::cos(phi) * std::cos(phi);
+}
+
+// ---------------------------------------------------------------------------
+
+std::string fixed(double v, int w, int d) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%*.*f", w, d, v);
+    return b;
+}
+
+// Every sample answer file (with its keyboard lines) runs to its end and
+// leaves a listing of three planes and a resistance file holding them.
+TEST(PatchPrograms, SamplesRunEndToEnd) {
+    for (const ProgramCase& p : PROGRAMS) {
+        const fs::path samples = PATCH_SAMPLES;
+        std::ifstream ans(samples / (std::string(p.name) + ".ans")), keys(samples / (std::string(p.name) + ".keys"));
+        ASSERT_TRUE(ans && keys) << p.name;
+        const std::string answers((std::istreambuf_iterator<char>(ans)), std::istreambuf_iterator<char>());
+        const std::string keyboard((std::istreambuf_iterator<char>(keys)), std::istreambuf_iterator<char>());
+        const ProgramRun run = run_program(p.exe, keyboard, {{std::string(p.name) + ".ans", answers}});
+        ASSERT_EQ(run.status, 0) << p.name << run.errors << run.console;
+        EXPECT_EQ(run.errors, "") << p.name;
+        const std::string listing = run.file(std::string(p.name) + ".out");
+        const auto planes = planes_of(listing);
+        ASSERT_EQ(planes.size(), 3u) << p.name;
+        EXPECT_EQ(listing.find("NaN"), std::string::npos) << p.name;
+        const ResistanceFile f = read_resistance(run.file(std::string(p.name) + ".nmr"));
+        EXPECT_EQ(f.ncut, 3) << p.name;
+        ASSERT_EQ(f.values.size(), 3u * planes[0].rows.size()) << p.name;
+        for (std::size_t k = 0; k < 3; ++k)
+            for (std::size_t i = 0; i < planes[k].rows.size(); ++i) {
+                const double printed = (p.reaction ? reaction_row : resistance_row)(planes[k].rows[i]).z.real();
+                EXPECT_NEAR(f.values[k * planes[k].rows.size() + i], printed, 1e-4 * std::fabs(printed) + 1e-30)
+                    << p.name;
+            }
+    }
+}
+
+// The size block, the figures and the plane headers of each program, byte
+// for byte, with the dimensions of the patch models: radius
+// 1.84118 lambda/(2 pi sqrt eps), length and side lambda/(2 sqrt eps).
+TEST(PatchPrograms, SizeBlockAndHeadersByteForByte) {
+    const double lambda_mm = 299.7925 / 10.0, root = std::sqrt(2.2);
+    const double a = lambda_mm * 1.84118 / (2 * 3.1415927 * root), l = lambda_mm / (2 * root);
+    struct Expect {
+        std::vector<std::string> listing;
+        std::string wavelengths;
+    };
+    const Expect expect[6] = {
+        {{" Operating Frequency (GHz):  10.000", " Effective patch radius:   " + fixed(a, 8, 3) + " mm ",
+          " Edge integral points:       16"},
+         " Effective diameter (wavelengths): " + fixed(2 * a / lambda_mm, 8, 3)},
+        {{" Operating Frequency (GHz):  10.000", " Effective patch resonant length: " + fixed(l, 8, 3) + " mm ",
+          " Effective patch width:           " + fixed(1.5 * l, 8, 3) + " mm ",
+          " Edge integral points:              16"},
+         " Effective width (wavelengths): " + fixed(1.5 * l / lambda_mm, 8, 3)},
+        {{" Operating Frequency (GHz):  10.000", " Effective patch width:    " + fixed(l, 8, 3) + " mm ",
+          " Edge integral points:       16"},
+         " Effective width (wavelengths): " + fixed(l / lambda_mm, 8, 3)},
+        {{" Operating Frequency (GHz):  10.000", " Effective patch radius:   " + fixed(a, 8, 3) + " mm "},
+         " Effective diameter (wavelengths): " + fixed(2 * a / lambda_mm, 8, 3)},
+        {{" Operating Frequency (GHz):  10.000", " Effective patch resonant length: " + fixed(l, 8, 3) + " mm ",
+          " Effective patch width:           " + fixed(1.5 * l, 8, 3) + " mm "},
+         " Effective resonant length (wavelengths): " + fixed(l / lambda_mm, 8, 3)},
+        {{" Operating Frequency (GHz):  10.000", " Effective patch width:    " + fixed(l, 8, 3) + " mm "},
+         " Effective width (wavelengths): " + fixed(l / lambda_mm, 8, 3)},
+    };
+    for (int k = 0; k < 6; ++k) {
+        const ProgramCase& p = PROGRAMS[k];
+        Dialogue d = dialogue_for(p);
+        d.nphi = "2";
+        const ProgramRun run = run_program(p.exe, d.keyboard());
+        ASSERT_EQ(run.status, 0) << p.name << run.errors;
+        const std::string listing = run.file(std::string(p.name) + ".out");
+        std::string block = "\n";
+        for (const auto& line : expect[k].listing) block += line + "\n";
+        EXPECT_EQ(listing.rfind(block, 0), 0u) << p.name << "\n" << listing.substr(0, 300);
+        EXPECT_NE(run.console.find(block), std::string::npos) << p.name;
+        EXPECT_NE(run.console.find(expect[k].wavelengths + "\n Enter Spacing (wavelengths)  Start,Stop,Step "),
+                  std::string::npos)
+            << p.name;
+        if (p.reaction) {
+            EXPECT_NE(listing.find(" Spacing (wavel) Switch to vector effective height:    1.00\n E-plane beamwidth: "),
+                      std::string::npos);
+            EXPECT_NE(listing.find("\n Boresidght Gain (dB):"), std::string::npos);
+            EXPECT_EQ(count_of(listing, " Spacing (wavel.)  Resistance   Reactance  Resist. dB Spacing   Coupling\n"), 2);
+            EXPECT_NE(run.console.find("\n Enter method switch spacing (wavelengths): "), std::string::npos);
+        } else {
+            EXPECT_NE(run.console.find("\n Directivity (dB):  "), std::string::npos);
+            EXPECT_NE(run.console.find("\n Pattern Peak (dB): "), std::string::npos);
+            EXPECT_EQ(count_of(listing, " Spacing (wavel.)  Resistance    Resist. dB\n"), 2);
+        }
+        EXPECT_EQ(count_of(listing, " Direction of array:    0.00\n"), 1) << p.name;
+        EXPECT_EQ(count_of(listing, " Direction of array:   90.00\n"), 1) << p.name;
+        EXPECT_NE(run.console.find(" New frequency? "), std::string::npos);
+        EXPECT_NE(run.console.find(" Another patch? "), std::string::npos);
+    }
+}
+
+// Beyond the switch spacing every program's rows are the far form
+// j (G/2) exp(-jx)/x, x = 2 pi s, with G the horizon gain: the boresight gain
+// times the model's horizon-to-boresight ratio (cavity model for the
+// circular patch, two slots for the others), half of the free-space form
+// because the patches radiate into the upper half space only.
+TEST(PatchPrograms, FarRowsAreHalfTheHorizonGainForm) {
+    double worst = 0;
+    for (const ProgramCase& p : PROGRAMS) {
+        Dialogue d = dialogue_for(p);
+        d.sw = "0.3";
+        d.sweep = "0.5 3 0.25";
+        d.nphi = "3";
+        const ProgramRun run = run_program(p.exe, d.keyboard());
+        ASSERT_EQ(run.status, 0) << p.name << run.errors;
+        const std::string g0_text = console_number(run.console, " Boresight gain (dB): ", p.reaction ? 7 : 8);
+        ASSERT_FALSE(g0_text.empty());
+        const double g0 = std::pow(10.0, std::stod(g0_text) / 10);
+        const double root = std::sqrt(2.2);
+        const auto planes = planes_of(run.file(std::string(p.name) + ".out"));
+        ASSERT_EQ(planes.size(), 3u);
+        for (const Plane& plane : planes) {
+            const double phi = plane.phi * PI / 180;
+            double ratio;
+            if (std::string(p.name) == "wimbar" || std::string(p.name) == "bredok")
+                ratio = cavity_ratio(1.84118 / root, phi);
+            else
+                ratio = two_slot_ratio(PI / root, (p.rectangular ? 1.5 : 1.0) * PI / root, phi);
+            const double g = g0 * ratio;
+            for (const auto& line : plane.rows) {
+                const Row r = p.reaction ? reaction_row(line) : resistance_row(line);
+                ASSERT_TRUE(r.valid) << line;
+                const double x = 2 * PI * r.s;
+                const cd far = cd(0, g / 2) * std::exp(cd(0, -x)) / x;
+                const double scale = std::max(g0 / 2 / x, 1e-9);
+                const double err = p.reaction ? std::abs(r.z - far) : std::fabs(r.z.real() - far.real());
+                worst = std::max(worst, err / scale);
+                EXPECT_LT(err, 6e-3 * scale) << p.name << " plane " << plane.phi << ": " << line;
+                if (p.reaction) {
+                    // coupling column: 20 log10 |q|, z = 2q/(1 - q^2)
+                    const cd q = r.z / (1.0 + std::sqrt(1.0 + r.z * r.z));
+                    EXPECT_NEAR(r.coupling, 20 * std::log10(std::max(std::abs(q), 1e-12)), 0.011) << line;
+                }
+            }
+        }
+    }
+    std::cout << "[   worst  ] far rows against (G/2) j exp(-jx)/x, relative to G0/(2x): " << worst << std::endl;
+}
+
+// Answers for a run of several passes: patch 1 at two frequencies, patch 2
+// at one, each pass with its own POL, switch spacing, sweep, plane count and
+// file; a graph of the first plane's resistance of the first pass.
+struct MultiRun {
+    std::string answers;   // the answer file, or the keyboard after "1"
+    std::string sweeps;    // the sweeps typed at the keyboard (pattern form)
+};
+MultiRun multi_run(const ProgramCase& p, const std::string& pol1, const std::string& pol2, const std::string& stem,
+                   bool keyboard) {
+    const int questions = p.reaction ? 4 : 3;
+    auto no = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "n\n";
+        return s;
+    };
+    const std::string sweeps[3] = {"0.5 2 0.5", "0.75 1.5 0.75", "0.5 1 0.25"};
+    // the sweep is in its place of the dialogue at the keyboard and in the
+    // answer file of the reaction form; the pattern form types it apart
+    const bool inline_sweep = keyboard || p.reaction;
+    auto pass_head = [&](const std::string& freq, const std::string& sw, int k) {
+        return freq + "\n" + sw + "\n" + (inline_sweep ? sweeps[k] + "\n" : "");
+    };
+    auto patch_head = [&](const std::string& eps, const std::string& unit, const std::string& pol) {
+        return eps + "\n" + unit + "\n" + (p.rectangular ? "1.3\n" : "") + pol + "\n" + (p.reaction ? "12\n" : "");
+    };
+    MultiRun m;
+    m.answers = "y\n" + patch_head("2.2", "3", pol1) + pass_head("10", "1", 0) + "2\n" + stem + "1.nmr\n" + "y\n" +
+                first_graph(stem + ".plt") + no(questions - 1) + no(questions) + "y\n" + pass_head("12", "0.6", 1) +
+                "1\n" + stem + "2.nmr\n" + no(questions) + "n\ny\n" + patch_head("3", "4", pol2) +
+                pass_head("8", "0.6", 2) + "3\n" + stem + "3.nmr\n" + no(3 * questions) + "n\nn\n";
+    if (!inline_sweep) m.sweeps = sweeps[0] + "\n" + sweeps[1] + "\n" + sweeps[2] + "\n";
+    return m;
+}
+
+void expect_multi_run(const ProgramCase& p, const ProgramRun& run, const std::string& stem) {
+    ASSERT_EQ(run.status, 0) << p.name << run.errors << run.console;
+    EXPECT_EQ(run.errors, "") << p.name;
+    const std::string listing = run.file(std::string(p.name) + ".out");
+    const auto planes = planes_of(listing);
+    ASSERT_EQ(planes.size(), 6u) << p.name;
+    const std::size_t rows[6] = {4, 4, 2, 3, 3, 3};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(planes[k].rows.size(), rows[k]) << p.name << " plane " << k;
+    for (const auto& plane : planes)
+        for (const auto& row : plane.rows) EXPECT_EQ(row.size(), p.reaction ? 71u : 40u) << row;
+    EXPECT_EQ(listing.find("NaN"), std::string::npos) << p.name;
+    EXPECT_EQ(count_of(listing, " Operating Frequency (GHz):"), 3) << p.name;
+    EXPECT_EQ(count_of(listing, " cm \n"), p.rectangular ? 2 : 1) << p.name;
+    EXPECT_EQ(count_of(run.console, " New frequency? "), 3);
+    EXPECT_EQ(count_of(run.console, " Another patch? "), 2);
+    struct FileCheck {
+        std::string name;
+        int nspc, ncut, first_plane;
+        float first, step;
+    } files[] = {{stem + "1.nmr", 4, 2, 0, 0.5f, 0.5f}, {stem + "2.nmr", 2, 1, 2, 0.75f, 0.75f},
+                 {stem + "3.nmr", 3, 3, 3, 0.5f, 0.25f}};
+    double worst = 0;
+    for (const FileCheck& c : files) {
+        const ResistanceFile f = read_resistance(run.file(c.name));
+        EXPECT_EQ(f.nspc, c.nspc) << c.name;
+        EXPECT_EQ(f.ncut, c.ncut) << c.name;
+        EXPECT_EQ(f.first, c.first) << c.name;
+        EXPECT_EQ(f.step, c.step) << c.name;
+        ASSERT_EQ(f.bytes, 4u * (4 + c.nspc * c.ncut)) << c.name;
+        for (int k = 0; k < c.ncut; ++k)
+            for (int i = 0; i < c.nspc; ++i) {
+                const std::string& line = planes[c.first_plane + k].rows[i];
+                const double printed = (p.reaction ? reaction_row : resistance_row)(line).z.real();
+                worst = std::max(worst, std::fabs(f.values[k * c.nspc + i] - printed) / std::max(1e-30, std::fabs(printed)));
+            }
+    }
+    EXPECT_LT(worst, 1e-4) << p.name << ": stored against printed resistances";
+    const std::string plot = run.file(stem + ".plt");
+    EXPECT_EQ(plot.rfind("IN;\r\n", 0), 0u) << p.name << ": HP-GL plot file";
+}
+
+TEST(PatchPrograms, AnswerFileRunsOverFrequenciesPatchesAndPlanesWithAGraph) {
+    for (const ProgramCase& p : PROGRAMS) {
+        const MultiRun m = multi_run(p, "0", "0.5", "a", false);
+        const ProgramRun run = run_program(p.exe, "2\nanswers.ans\n" + m.sweeps, {{"answers.ans", m.answers}});
+        expect_multi_run(p, run, "a");
+        // every answer from the file is echoed, the sweep only in the reaction form
+        EXPECT_NE(run.console.find(" Enter Frequency (GHz)  12.\n"), std::string::npos) << p.name;
+        EXPECT_NE(run.console.find(" Enter polarization: 0 linear, -1 RHC, +1 LHC  0.5\n"), std::string::npos);
+        EXPECT_EQ(run.console.find(" Start,Stop,Step  0.75 1.5 0.75\n") != std::string::npos, p.reaction) << p.name;
+        EXPECT_NE(run.console.find(" Enter File Name a2.nmr" + std::string(34, ' ') + "\n"), std::string::npos);
+        // POL 0.5: the beamwidths of the major axis are measured
+        EXPECT_EQ(count_of(run.console, " D-plane beamwidth: "), 3) << p.name;
+    }
+}
+
+TEST(PatchPrograms, KeyboardRunsOverFrequenciesPatchesAndPlanesWithAGraph) {
+    for (const ProgramCase& p : PROGRAMS) {
+        const MultiRun m = multi_run(p, "1", "-1", "k", true);
+        const ProgramRun run = run_program(p.exe, "1\n" + m.answers);
+        expect_multi_run(p, run, "k");
+        EXPECT_NE(run.console.find(" Enter Frequency (GHz)  Operating"), std::string::npos) << p.name << ": no echo";
+    }
+}
+
+}  // namespace
