@@ -488,8 +488,220 @@ TEST(PatchPrograms, KeyboardRunsOverFrequenciesPatchesAndPlanesWithAGraph) {
         const MultiRun m = multi_run(p, "1", "-1", "k", true);
         const ProgramRun run = run_program(p.exe, "1\n" + m.answers);
         expect_multi_run(p, run, "k");
-        EXPECT_NE(run.console.find(" Enter Frequency (GHz)  Operating"), std::string::npos) << p.name << ": no echo";
+        EXPECT_NE(run.console.find(" Enter Frequency (GHz) \n Operating"), std::string::npos) << p.name << ": no echo";
     }
+}
+
+// The reaction form with z = +2s/(1 - s^2) (magnetic currents) and the
+// pattern-integral form agree: Re(2s) of wimbar's rows equals bredok's
+// resistance for the same patch and spacings in planes 0, 45 and 90, within
+// the ring's discretisation, and closer as wimbar's rim count grows (bredok
+// keeps its 64 rim points).
+TEST(PatchPrograms, ReactionAgreesWithThePatternIntegral) {
+    Dialogue b = dialogue_for(PROGRAMS[3]);
+    b.sw = "3";
+    b.sweep = "0.5 2 0.5";
+    b.nphi = "3";
+    const ProgramRun pattern = run_program(BREDOK, b.keyboard());
+    ASSERT_EQ(pattern.status, 0) << pattern.errors;
+    const auto reference = planes_of(pattern.file("bredok.out"));
+    ASSERT_EQ(reference.size(), 3u);
+    double previous = 1e9;
+    for (const char* points : {"4", "5", "8", "32"}) {
+        const bool last = std::string(points) == "32";
+        Dialogue w = dialogue_for(PROGRAMS[0]);
+        w.points = points;
+        w.sw = b.sw;
+        w.sweep = b.sweep;
+        w.nphi = b.nphi;
+        const ProgramRun reaction = run_program(WIMBAR, w.keyboard());
+        ASSERT_EQ(reaction.status, 0) << reaction.errors;
+        const auto planes = planes_of(reaction.file("wimbar.out"));
+        ASSERT_EQ(planes.size(), 3u);
+        double worst = 0;
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(planes[k].rows.size(), reference[k].rows.size());
+            for (std::size_t i = 0; i < planes[k].rows.size(); ++i) {
+                const cd z = reaction_row(planes[k].rows[i]).z;
+                const cd q = z / (1.0 + std::sqrt(1.0 + z * z));
+                const double r = resistance_row(reference[k].rows[i]).z.real();
+                worst = std::max(worst, std::fabs((2.0 * q).real() - r));
+                if (last) {
+                    EXPECT_NEAR((2.0 * q).real(), r, 0.01 * std::fabs(r) + 2e-4) << planes[k].rows[i];
+                }
+            }
+        }
+        std::cout << "[   worst  ] |Re 2s - R(pattern)| with " << points << " rim points: " << worst << std::endl;
+        // the ring's far field converges fast: beyond 8 points the rows agree
+        // to the integrations' accuracy
+        if (!last) {
+            EXPECT_LT(worst, previous) << points;
+            previous = worst;
+        }
+    }
+}
+
+// Patches that touch or overlap: a square patch of side 0.5 wavelength
+// (eps_r 1) at a spacing of 0.5 wavelength along an edge puts the receiving
+// edge on the source edge, and at 0.25 wavelength (a multiple of the edge
+// cell) the overlapping edges' cells coincide.  Those rows say so; the
+// spacing beyond the patch and the diagonal plane are computed.
+TEST(PatchPrograms, TouchingPatchesAreReportedNotComputed) {
+    Dialogue d = dialogue_for(PROGRAMS[2]);
+    d.eps = "1";
+    d.sw = "1";
+    d.sweep = "0.25 0.75 0.25";
+    d.nphi = "3";
+    const ProgramRun run = run_program(TAVRID, d.keyboard());
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string listing = run.file("tavrid.out");
+    EXPECT_EQ(listing.find("NaN"), std::string::npos);
+    const auto planes = planes_of(listing);
+    ASSERT_EQ(planes.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(planes[k].rows.size(), 3u);
+        const bool along_edge = k != 1;  // planes 0 and 90
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(planes[k].rows[i].find("receiving points lie on source points") != std::string::npos, along_edge)
+                << planes[k].rows[i];
+        EXPECT_TRUE(reaction_row(planes[k].rows[2]).valid) << planes[k].rows[2];
+    }
+    // the resistance file holds 0 for the reported spacing
+    const ResistanceFile f = read_resistance(run.file("r.nmr"));
+    ASSERT_EQ(f.values.size(), 9u);
+    EXPECT_EQ(f.values[1], 0.0f);
+    EXPECT_NE(f.values[4], 0.0f);
+    EXPECT_NE(f.values[2], 0.0f);
+}
+
+// A wide pattern that does not fall to half power inside the cut (circular
+// patch on eps_r 10: the cavity model's E-plane is about -1.1 dB at 88
+// degrees) has no E-plane width; the H-plane width is measured.
+TEST(PatchPrograms, WidthOutsideTheCutIsNotAvailable) {
+    for (const ProgramCase& p : {PROGRAMS[0], PROGRAMS[3]}) {
+        Dialogue d = dialogue_for(p);
+        d.eps = "10";
+        const ProgramRun run = run_program(p.exe, d.keyboard());
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(run.console.find(" E-plane beamwidth:      n/a\n"), std::string::npos) << p.name;
+        EXPECT_EQ(run.console.find(" H-plane beamwidth:      n/a\n"), std::string::npos) << p.name;
+        if (p.reaction) {
+            EXPECT_NE(run.file("wimbar.out").find(" E-plane beamwidth:      n/a\n"), std::string::npos);
+        }
+    }
+}
+
+// Answers that would overrun a table, divide by zero or give NaN are refused
+// with a message naming the answer: from an answer file the run ends with
+// status 1; at the keyboard the question is asked again.
+TEST(PatchPrograms, AnswersOutsideTheirRangeAreRefused) {
+    struct Case {
+        int program;
+        const char* what;
+        std::string Dialogue::*answer;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {0, "unit 0", &Dialogue::unit, "0", "Length unit 0 refused"},
+        {3, "unit 6", &Dialogue::unit, "6", "Length unit 6 refused"},
+        {1, "permittivity 0", &Dialogue::eps, "0", "Dielectric constant 0. refused"},
+        {5, "permittivity -2", &Dialogue::eps, "-2", "Dielectric constant -2. refused"},
+        {1, "ratio 0", &Dialogue::ratio, "0", "Width ratio 0. refused"},
+        {4, "ratio -1", &Dialogue::ratio, "-1", "Width ratio -1. refused"},
+        {0, "no rim points", &Dialogue::points, "0", "Edge integral points 0 refused"},
+        {0, "rim points beyond the set", &Dialogue::points, "30001", "Edge integral points 30001"},
+        {2, "edge points beyond the set", &Dialogue::points, "7501", "Edge integral points 7501"},
+        {0, "frequency 0", &Dialogue::freq, "0", "Frequency 0. GHz refused"},
+        {3, "frequency -5", &Dialogue::freq, "-5", "Frequency -5. GHz refused"},
+        {1, "no planes", &Dialogue::nphi, "0", "Number of phi planes 0 refused"},
+        {4, "planes beyond the reader", &Dialogue::nphi, "40000", "Number of phi planes 40000 refused"},
+        {2, "resistance file on the listing", &Dialogue::file, "tavrid.out", "tavrid.out"},
+        {5, "resistance file on the current file", &Dialogue::file, "hondar1.cur", "hondar1.cur"},
+    };
+    for (const Case& c : cases) {
+        const ProgramCase& p = PROGRAMS[c.program];
+        Dialogue d = dialogue_for(p);
+        d.*c.answer = c.value;
+        const ProgramRun run = run_answers(p, d);
+        EXPECT_EQ(run.status, 1) << c.what << "\n" << run.console;
+        EXPECT_NE(run.console.find(c.message), std::string::npos) << c.what << "\n" << run.console;
+        EXPECT_EQ(run.file("r.nmr"), "") << c.what;
+        // at the keyboard: refused, asked again, and the run goes on
+        Dialogue k = dialogue_for(p);
+        k.*c.answer = std::string(c.value) + "\n" + (k.*c.answer);
+        const ProgramRun again = run_program(p.exe, k.keyboard());
+        EXPECT_EQ(again.status, 0) << c.what << "\n" << again.console;
+        EXPECT_NE(again.console.find(c.message), std::string::npos) << c.what;
+        EXPECT_EQ(planes_of(again.file(std::string(p.name) + ".out")).size(), 1u) << c.what;
+    }
+}
+
+// The spacing count's limits: a zero step ends the run at once without a
+// message and without a resistance file; 2001 spacings are taken.
+TEST(PatchPrograms, SpacingCountLimits) {
+    for (const ProgramCase& p : {PROGRAMS[1], PROGRAMS[5]}) {
+        Dialogue d = dialogue_for(p);
+        d.sweep = "0.5 1 0";
+        const ProgramRun stop = run_answers(p, d);
+        EXPECT_EQ(stop.status, 0) << p.name;
+        EXPECT_FALSE(fs::exists(stop.dir / "r.nmr")) << p.name;
+        EXPECT_NE(stop.file(std::string(p.name) + ".out").find(" Operating Frequency"), std::string::npos);
+    }
+    Dialogue d = dialogue_for(PROGRAMS[0]);
+    d.points = "4";
+    d.sw = "0";
+    d.sweep = "1 2001 1";
+    const ProgramRun full = run_answers(PROGRAMS[0], d);
+    ASSERT_EQ(full.status, 0) << full.errors;
+    const ResistanceFile f = read_resistance(full.file("r.nmr"));
+    EXPECT_EQ(f.nspc, 2001);
+    EXPECT_EQ(f.values.size(), 2001u);
+}
+
+// At a zero spacing the two-element pattern is the element's own, doubled in
+// amplitude: the pattern-integral resistance is 1 to the accuracy of the
+// integrations.
+TEST(PatchPrograms, PatternIntegralAtZeroSpacingIsOne) {
+    for (const ProgramCase& p : {PROGRAMS[3], PROGRAMS[4], PROGRAMS[5]}) {
+        Dialogue d = dialogue_for(p);
+        d.sweep = "0 0.5 0.5";
+        d.nphi = "2";
+        const ProgramRun run = run_program(p.exe, d.keyboard());
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const auto planes = planes_of(run.file(std::string(p.name) + ".out"));
+        ASSERT_EQ(planes.size(), 2u);
+        for (const Plane& plane : planes) EXPECT_NEAR(resistance_row(plane.rows[0]).z.real(), 1.0, 1e-3) << p.name;
+    }
+}
+
+// Record layout of the normalized mutual resistance file: 4-byte
+// little-endian records, the gain, the two 16-bit counts, first spacing,
+// step, then each plane's resistances.
+TEST(PatchPrograms, ResistanceFileBytes) {
+    Dialogue d = dialogue_for(PROGRAMS[2]);
+    d.sweep = "0.75 1.25 0.25";
+    d.nphi = "2";
+    const ProgramRun run = run_answers(PROGRAMS[2], d);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string b = run.file("r.nmr");
+    ASSERT_EQ(b.size(), 4u * (4 + 6));
+    auto u8 = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(b[i])); };
+    EXPECT_EQ(u8(4) | (u8(5) << 8), 3u);  // spacings
+    EXPECT_EQ(u8(6) | (u8(7) << 8), 2u);  // planes
+    auto word = [&](std::size_t rec) { return u8(4 * rec) | (u8(4 * rec + 1) << 8) | (u8(4 * rec + 2) << 16) | (u8(4 * rec + 3) << 24); };
+    EXPECT_EQ(word(2), 0x3F400000u);  // 0.75
+    EXPECT_EQ(word(3), 0x3E800000u);  // 0.25
+    const std::string g = console_number(run.console, " Boresight gain (dB): ", 7);
+    float gain;
+    std::memcpy(&gain, b.data(), 4);
+    EXPECT_NEAR(10 * std::log10(gain), std::stod(g), 0.006);
+    const auto planes = planes_of(run.file("tavrid.out"));
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i) {
+            float v;
+            std::memcpy(&v, b.data() + 4 * (4 + 3 * k + i), 4);
+            EXPECT_NEAR(v, reaction_row(planes[k].rows[i]).z.real(), 1e-4 * std::fabs(v));
+        }
 }
 
 }  // namespace
