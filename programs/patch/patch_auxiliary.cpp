@@ -7,7 +7,6 @@
 #include "beamwidth.h"
 #include "constants.h"
 #include "current.h"
-#include "current_record.h"
 #include "io.h"
 #include "nearfield.h"
 #include "vector3.h"
@@ -37,8 +36,8 @@ float CPGAIN(float X) {
 
 void PLCGEO(float D_, const float* CEN, float DELTA, int IU) {
     const int NR = num::trunc_int(D(D_) / D(DELTA) / 2.0 + 0.5);
-    patch::CurrentRecord rec{};
-    patch::set_word(rec, engine::WORD_RESERVED + 2, 1.0f);  // normal (0, 0, 1)
+    engine::CurrentElement cell;
+    cell.normal = {0.0f, 0.0f, 1.0f};
     long written = 0;
     if (NR > 0) {
         const float DR = store(D(D_) / 2.0 / NR);
@@ -49,51 +48,38 @@ void PLCGEO(float D_, const float* CEN, float DELTA, int IU) {
             const int n = num::trunc_int(2.0 * D(constants::PI) * D(r) / D(DELTA) + 0.5);
             const int NC = 4 * (n / 4) + 4;
             const float DPHI = store(2.0 * D(constants::PI) / NC);
-            patch::set_word(rec, engine::WORD_AREA, store((D(r2) * D(r2) - D(r1) * D(r1)) * D(DPHI) / 2.0));
+            cell.area = store((D(r2) * D(r2) - D(r1) * D(r1)) * D(DPHI) / 2.0);
             for (int k = 1; k <= NC; ++k) {
                 const float phi = store((k - 1) * D(DPHI));
                 const float dir[3] = {store(std::cos(D(phi))), store(std::sin(D(phi))), 0.0f};
-                float centre[3];
-                VLINC(1.0f, CEN, r, dir, centre);
-                for (int c = 0; c < 3; ++c) patch::set_word(rec, engine::WORD_POSITION + c, centre[c]);
-                io::write_direct(IU, ++written + 1, rec.data());
+                VLINC(1.0f, CEN, r, dir, cell.position.data());
+                engine::write_current_element(IU, ++written, cell);
             }
         }
     }
-    patch::CurrentRecord head{};
-    io::put_i32(head.data(), static_cast<std::int32_t>(written));
-    io::put_i32(head.data() + 4, engine::KIND_ELECTRIC);
-    io::write_direct(IU, 1, head.data());
+    engine::write_current_header(IU, {static_cast<std::int32_t>(written), engine::KIND_ELECTRIC, 0.0f});
 }
 
 void REFCUR(const float* OFFSET, float AK, int IU, int MODE) {
-    patch::CurrentRecord head{};
-    if (!io::read_direct(IU, 1, head.data())) io::fatal("Surface-cell file " + io::channel_name(IU) + " has no header");
-    io::put_i32(head.data() + 4, engine::KIND_ELECTRIC);
-    io::put_f32(head.data() + 8, AK);
-    io::write_direct(IU, 1, head.data());
-    const long count = io::get_i32(head.data());
-    for (long i = 1; i <= count; ++i) {
-        patch::CurrentRecord rec{};
-        if (!io::read_direct(IU, i + 1, rec.data()))
+    engine::CurrentHeader head;
+    if (!engine::read_current_header(IU, head))
+        io::fatal("Surface-cell file " + io::channel_name(IU) + " has no header");
+    head.ITYPE = engine::KIND_ELECTRIC;
+    head.AK = AK;
+    engine::write_current_header(IU, head);
+    for (long i = 1; i <= head.NP; ++i) {
+        engine::CurrentElement cell;
+        if (!engine::read_current_element(IU, i, cell))
             io::fatal("Surface-cell file " + io::channel_name(IU) + " ends before cell " + std::to_string(i));
-        const float pos[3] = {patch::word(rec, 0), patch::word(rec, 1), patch::word(rec, 2)};
         num::complex E[3], H[3];
-        NFPATR(OFFSET, pos, E, H);
-        const num::complex none[3] = {};
-        patch::put_moment(rec, engine::WORD_MAGNETIC, none);
-        const float area = patch::word(rec, engine::WORD_AREA);
+        NFPATR(OFFSET, cell.position.data(), E, H);
+        cell.M = {};
         num::complex an[3];
-        for (int c = 0; c < 3; ++c)
-            an[c] = num::complex(store(2.0 * D(area) * D(patch::word(rec, engine::WORD_RESERVED + c))), 0.0f);
+        for (int c = 0; c < 3; ++c) an[c] = num::complex(store(2.0 * D(cell.area) * D(cell.normal[c])), 0.0f);
         num::complex induced[3];
         CCROSS(an, H, induced);
-        if (MODE == 1) {
-            num::complex old[3];
-            patch::get_moment(rec, engine::WORD_ELECTRIC, old);
-            for (int c = 0; c < 3; ++c) induced[c] = store(num::D(old[c]) + num::D(induced[c]));
-        }
-        patch::put_moment(rec, engine::WORD_ELECTRIC, induced);
-        io::write_direct(IU, i + 1, rec.data());
+        for (int c = 0; c < 3; ++c)
+            cell.J[c] = MODE == 1 ? store(num::D(cell.J[c]) + num::D(induced[c])) : induced[c];
+        engine::write_current_element(IU, i, cell);
     }
 }

@@ -7,7 +7,6 @@
 #include "beamwidth.h"
 #include "constants.h"
 #include "current.h"
-#include "current_record.h"
 
 using num::D;
 using num::store;
@@ -59,6 +58,15 @@ float wavenumber(float F) {
     return store(2.0 * D(constants::PI) / D(lambda));
 }
 
+void write_magnetic_element(int IU, long element, const float* pos, const num::complex* M) {
+    engine::CurrentElement e;
+    for (int c = 0; c < 3; ++c) {
+        e.position[c] = pos[c];
+        e.M[c] = M[c];
+    }
+    engine::write_current_element(IU, element, e);
+}
+
 // The moment amp J D of one element.
 void scaled_moment(float amp, const num::complex* J, float step, num::complex* M) {
     for (int c = 0; c < 3; ++c)
@@ -69,7 +77,7 @@ void scaled_moment(float amp, const num::complex* J, float step, num::complex* M
 void write_edges(float L, float W, float POL, int N, int IU, float R, float amp) {
     const float DW = store(D(W) / N);
     const float DL = store(D(L) / N);
-    long record = 2;
+    long record = 1;  // element number: record 2 onwards
     for (int E = 1; E <= 4; ++E) {
         const float step = (E == 1 || E == 3) ? DW : DL;
         for (int j = 1; j <= N; ++j) {
@@ -78,7 +86,7 @@ void write_edges(float L, float W, float POL, int N, int IU, float R, float amp)
             num::complex J[3], M[3];
             LUMERM(u, L, W, pos, J, E, POL, R);
             scaled_moment(amp, J, step, M);
-            patch::write_magnetic_element(IU, record++, pos, M);
+            write_magnetic_element(IU, record++, pos, M);
         }
     }
 }
@@ -213,7 +221,7 @@ void CPACUR(float A, float F, float POL, int M, int N, int IU) {
     const float G = CRADCN(store(D(A) / D(lambda)), M);
     const float amp = unit_power_amplitude(G);
     engine::require_element_capacity(N, "circular patch");
-    patch::write_header(IU, N, engine::KIND_MAGNETIC, k);
+    engine::write_current_header(IU, {N, engine::KIND_MAGNETIC, k});
     const float delta = store(2.0 * D(constants::PI) * D(A) / N);
     for (int i = 1; i <= N; ++i) {
         const float s = store((i - 1) * D(delta));
@@ -221,7 +229,7 @@ void CPACUR(float A, float F, float POL, int M, int N, int IU) {
         num::complex J[3], Mo[3];
         KOBERM(s, A, pos, J, POL, M);
         scaled_moment(amp, J, delta, Mo);
-        patch::write_magnetic_element(IU, i + 1L, pos, Mo);
+        write_magnetic_element(IU, i, pos, Mo);
     }
 }
 
@@ -309,7 +317,7 @@ void RPACUR(float L, float W, float F, float POL, int N, int IU, float R) {
     MPPRD(W, L, F, P);
     const float amp = unit_power_amplitude(P);
     engine::require_element_capacity(4L * N, "rectangular patch");
-    patch::write_header(IU, 4 * N, engine::KIND_MAGNETIC, k);
+    engine::write_current_header(IU, {4 * N, engine::KIND_MAGNETIC, k});
     write_edges(L, W, POL, N, IU, R, amp);
 }
 
@@ -328,6 +336,6 @@ void SPACUR(float W, float F, float POL, int N, int IU, float R) {
     const float G = RRADCN(store(D(W) / D(lambda)));
     const float amp = unit_power_amplitude(G);
     engine::require_element_capacity(4L * N, "square patch");
-    patch::write_header(IU, 4 * N, engine::KIND_MAGNETIC, k);
+    engine::write_current_header(IU, {4 * N, engine::KIND_MAGNETIC, k});
     write_edges(W, W, POL, N, IU, R, amp);
 }
