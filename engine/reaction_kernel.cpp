@@ -1,87 +1,28 @@
 // The near-field inner loop, written for the compiler's vector units: four
-// source elements at a time in double precision (GCC vector extensions), a
-// branch-free sine and cosine, and per-lane accumulators so that no sum is
-// reordered.  The results agree with the element-by-element kernels of
+// source elements at a time in double precision (GCC vector extensions, see
+// vector_math.h), a branch-free sine and cosine, and per-lane accumulators
+// so that no sum is reordered.  The results agree with the element-by-element kernels of
 // GREJC and GRHJC to single-precision rounding.
 #include "reaction_kernel.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "constants.h"
 #include "nearfield.h"
+#include "vector_math.h"
 
 namespace engine::detail {
 
 namespace {
 
-typedef double vd __attribute__((vector_size(32)));
-typedef long long vl __attribute__((vector_size(32)));
-typedef unsigned long long vu __attribute__((vector_size(32)));
-typedef float vf __attribute__((vector_size(16)));
-
-inline vd load(const float* p) {
-    vf f;
-    std::memcpy(&f, p, sizeof f);
-    return __builtin_convertvector(f, vd);
-}
-
-inline vd splat(double v) { return vd{v, v, v, v}; }
-
-inline vd vsqrt(vd x) {
-    vd r;
-    for (int l = 0; l < LANES; ++l) r[l] = __builtin_sqrt(x[l]);
-    return r;
-}
-
-inline vd select(vl mask, vd a, vd b) { return (vd)(((vl)a & mask) | ((vl)b & ~mask)); }
-
-// pi/2 in three parts of at most 33 significant bits (the first two), so that
-// n P1 and n P2 are exact for n below 2^20: Cody and Waite's reduction.
-constexpr double PIO2_1 = 0x1.921fb54400000p+0;
-constexpr double PIO2_2 = 0x1.0b4611a600000p-34;
-constexpr double PIO2_3 = 0x1.3198a2e037073p-69;
-constexpr double TWO_OVER_PI = 0.6366197723675814;
-constexpr double ROUNDER = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
-constexpr double REDUCTION_LIMIT = 1.0e6;       // |x| up to which the reduction is exact enough
-
-// sin and cos of x (|x| <= REDUCTION_LIMIT) to about one unit in the last
-// place: reduce to r in [-pi/4, pi/4], Taylor series to r^15 and r^16,
-// pick by quadrant.
-inline void vsincos(vd x, vd& s, vd& c) {
-    vd t = x * TWO_OVER_PI + ROUNDER;
-    vd n = t - ROUNDER;
-    vl q = (vl)t;  // the low bits of the shifted sum are those of n
-    vd r = x - n * PIO2_1;
-    r = r - n * PIO2_2;
-    r = r - n * PIO2_3;
-    vd r2 = r * r;
-    vd r4 = r2 * r2;
-    vd r8 = r4 * r4;
-    // sin r = r (1 + r^2 P(r^2)), P = -1/3! + r^2/5! - ... - r^12/15!; the
-    // next term, r^17/17!, is below 1e-16 on this interval.  Estrin's scheme
-    // keeps the dependency chain short.
-    vd s01 = (-1.0 / 6.0) + r2 * (1.0 / 120.0);
-    vd s23 = (-1.0 / 5040.0) + r2 * (1.0 / 362880.0);
-    vd s45 = (-1.0 / 39916800.0) + r2 * (1.0 / 6227020800.0);
-    vd s6 = splat(-1.0 / 1307674368000.0);
-    vd ps = (s01 + r4 * s23) + r8 * (s45 + r4 * s6);
-    vd sr = r + r * r2 * ps;
-    // cos r = 1 - r^2/2 + r^4 Q(r^2), Q = 1/4! - r^2/6! + ... + r^12/16!;
-    // the next term, r^18/18!, is below 1e-17.
-    vd c01 = (1.0 / 24.0) + r2 * (-1.0 / 720.0);
-    vd c23 = (1.0 / 40320.0) + r2 * (-1.0 / 3628800.0);
-    vd c45 = (1.0 / 479001600.0) + r2 * (-1.0 / 87178291200.0);
-    vd c6 = splat(1.0 / 20922789888000.0);
-    vd pc = (c01 + r4 * c23) + r8 * (c45 + r4 * c6);
-    vd cr = 1.0 - 0.5 * r2 + r4 * pc;
-    vl odd = -(q & 1);
-    s = select(odd, cr, sr);
-    c = select(odd, sr, cr);
-    vu uq = (vu)q;
-    s = (vd)((vu)s ^ ((uq & 2) << 62));
-    c = (vd)((vu)c ^ (((uq + 1) & 2) << 62));
-}
+using simd::load;
+using simd::REDUCTION_LIMIT;
+using simd::select;
+using simd::splat;
+using simd::vd;
+using simd::vl;
+using simd::vsincos;
+using simd::vsqrt;
 
 // Separation, coincidence and kernel coefficients of four source elements
 // seen from the point (px, py, pz):

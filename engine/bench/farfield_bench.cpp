@@ -1,0 +1,95 @@
+// Throughput of the far field of the set in element evaluations per second
+// (one element at one direction): FFPATR's element-by-element loop against
+// the vectorised far field over the kept copy of the set, on its baseline
+// and AVX2 builds.  Single-threaded.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "current.h"
+#include "farfield.h"
+#include "farfield_kernel.h"
+
+namespace {
+
+// A set of n elements spread over a few wavelengths at 1 GHz with moments of
+// the kind given (0 both, 1 electric, 2 magnetic).
+void make_far_set(int n, int kind) {
+    engine::reset_current_set();
+    std::mt19937 rng(4321);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    CURRENP.NP = n;
+    CURRENP.ITYPE = kind;
+    CURRENP.AK = 20.958446f;
+    for (int i = 0; i < n; ++i) {
+        CURRENP.RP[i] = {0.3f * u(rng), 0.3f * u(rng), 0.1f * (1.0f + u(rng))};
+        for (int k = 0; k < 3; ++k) {
+            CURRENJ.CJ[i][k] = num::complex(u(rng), u(rng));
+            CURRENM.CM[i][k] = num::complex(300.0f * u(rng), 300.0f * u(rng));
+        }
+    }
+}
+
+// The directions of one theta stage of a pattern integral: 256 points.
+constexpr int DIRECTIONS = 256;
+void stage_directions(std::vector<float>& th, std::vector<float>& ph) {
+    th.resize(DIRECTIONS);
+    ph.assign(DIRECTIONS, 0.7f);
+    for (int d = 0; d < DIRECTIONS; ++d) th[d] = num::store(1.570796327 * (d + 0.5) / DIRECTIONS);
+}
+
+void count_evaluations(benchmark::State& state, int n) {
+    state.counters["evals_per_s"] = benchmark::Counter(static_cast<double>(n) * DIRECTIONS * state.iterations(),
+                                                       benchmark::Counter::kIsRate);
+}
+
+void BM_FFPATR(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    make_far_set(n, static_cast<int>(state.range(1)));
+    std::vector<float> th, ph;
+    stage_directions(th, ph);
+    const float origin[3] = {0, 0, 0};
+    for (auto _ : state) {
+        for (int d = 0; d < DIRECTIONS; ++d) {
+            num::complex et, ep;
+            FFPATR(origin, th[d], ph[d], et, ep);
+            benchmark::DoNotOptimize(et);
+            benchmark::DoNotOptimize(ep);
+        }
+    }
+    count_evaluations(state, n);
+}
+
+template <void (*Kernel)(const engine::detail::FarSet&, const float*, const float*, int, num::complex*,
+                         num::complex*)>
+void BM_far_fields(benchmark::State& state) {
+    if (Kernel == engine::detail::far_fields_avx2 && !engine::detail::avx2_available()) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    make_far_set(n, static_cast<int>(state.range(1)));
+    std::vector<float> th, ph;
+    stage_directions(th, ph);
+    std::vector<num::complex> et(DIRECTIONS), ep(DIRECTIONS);
+    const float origin[3] = {0, 0, 0};
+    for (auto _ : state) {
+        // The copy is checked against the set on every call, as the pattern
+        // routines do once per stage.
+        Kernel(engine::detail::far_set(origin), th.data(), ph.data(), DIRECTIONS, et.data(), ep.data());
+        benchmark::DoNotOptimize(et.data());
+        benchmark::ClobberMemory();
+    }
+    count_evaluations(state, n);
+}
+
+}  // namespace
+
+// 64 elements: the sample vee-dipole element (N2 = 8); 400: N2 = 50; 30000:
+// a full set.
+#define FAR_SETS ->Args({64, 1})->Args({64, 0})->Args({400, 1})->Args({30000, 0})->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_FFPATR) FAR_SETS;
+BENCHMARK_TEMPLATE(BM_far_fields, engine::detail::far_fields) FAR_SETS;
+BENCHMARK_TEMPLATE(BM_far_fields, engine::detail::far_fields_baseline) FAR_SETS;
+BENCHMARK_TEMPLATE(BM_far_fields, engine::detail::far_fields_avx2) FAR_SETS;

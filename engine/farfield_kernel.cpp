@@ -1,0 +1,299 @@
+// The far-field inner loop, four directions side by side in double-precision
+// vectors (vector_math.h).  Each lane runs FFPATR's element loop for its own
+// direction: the same operations in the same order, every value that
+// FFPATR stores rounded to single precision at the same place, so the lanes'
+// sums are FFPATR's bit for bit.
+//
+// The one step that is not FFPATR's own arithmetic is the sine and cosine of
+// the phase psi (FFPATR takes them from the library's complex exponential).
+// The vector sine and cosine are within a few units in the last place of
+// the library's, and every value formed from them is rounded to single
+// precision right away: unless a value lies within a safe margin of a point
+// halfway between two single-precision numbers, both round to the same
+// number.  The rare lane that comes that close, and every phase outside the
+// vector reduction's range or too small for the halfway test, takes the
+// library's complex exponential instead.
+#include "farfield_kernel.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "constants.h"
+#include "vector3.h"
+#include "vector_math.h"
+
+using num::D;
+using num::store;
+
+namespace engine::detail {
+
+namespace {
+
+using simd::any;
+using simd::LANES;
+using simd::near_single_halfway;
+using simd::select;
+using simd::splat;
+using simd::vd;
+using simd::vl;
+
+// Distance, in units of the last place of a double, within which a value
+// formed from the vector sine and cosine counts as too close to a rounding
+// point of single precision.  The vector functions and the library's differ
+// by a few units; each later operation adds at most one.
+constexpr long long HALFWAY_MARGIN = 0;
+// Phases below this magnitude (zero among them) take the library's path:
+// their sines would fall below the range of the halfway test.
+constexpr double TINY_PHASE = 0;
+
+const double four_pi = D(12.566371f);
+
+// Unit vectors of four directions (FFDIRC's R, T and P), as doubles of the
+// single-precision components.
+struct Directions {
+    vd r0, r1, r2, t0, t1, t2, p0, p1, p2;
+};
+
+void directions(const float* theta, const float* phi, int first, int count, Directions& d) {
+    for (int l = 0; l < LANES; ++l) {
+        // Lanes past the end repeat the last direction; their sums are dropped.
+        const int i = first + l < count ? first + l : count - 1;
+        const float x[3] = {1.0f, theta[i], phi[i]};
+        float R[3], T[3], P[3];
+        ARADS(x, R);
+        ATHET(x, T);
+        APHI(x, P);
+        d.r0[l] = R[0], d.r1[l] = R[1], d.r2[l] = R[2];
+        d.t0[l] = T[0], d.t1[l] = T[1], d.t2[l] = T[2];
+        d.p0[l] = P[0], d.p1[l] = P[1], d.p2[l] = P[2];
+    }
+}
+
+// Sum of the real unit-vector components u times one complex moment
+// component (re, im), as FFPATR's projection forms it from (0, 0).
+struct Projection {
+    vd re, im;
+};
+template <class Ops>
+ENGINE_SIMD_INLINE Projection project(vd u0, vd u1, vd u2, double ar, double ai, double br, double bi, double cr,
+                                      double ci) {
+    const vd zero = splat(0.0);
+    Projection s;
+    s.re = Ops::round_single(zero + u0 * ar);
+    s.im = Ops::round_single(zero + u0 * ai);
+    s.re = Ops::round_single(s.re + u1 * br);
+    s.im = Ops::round_single(s.im + u1 * bi);
+    s.re = Ops::round_single(s.re + u2 * cr);
+    s.im = Ops::round_single(s.im + u2 * ci);
+    return s;
+}
+
+// The phase factors of four lanes from cos psi and sin psi:
+//   electric P = exp(j psi)/(4 pi), magnetic F = -jK exp(j psi)/(4 pi),
+// as the unrounded doubles that FFPATR's routines round.
+struct Phase {
+    vd pr, pi, fr, fi;
+};
+template <bool ELECTRIC, bool MAGNETIC>
+ENGINE_SIMD_INLINE void phase_factors(vd c, vd s, vd mk, Phase& f) {
+    const vd zero = splat(0.0);
+    if constexpr (ELECTRIC) {
+        f.pr = c / four_pi;
+        f.pi = s / four_pi;
+    }
+    if constexpr (MAGNETIC) {
+        f.fr = (zero * c - mk * s) / four_pi;
+        f.fi = (zero * s + mk * c) / four_pi;
+    }
+}
+
+template <bool ELECTRIC, bool MAGNETIC>
+ENGINE_SIMD_INLINE vl unsafe_lanes(const Phase& f) {
+    vl m = {};
+    if constexpr (ELECTRIC) m |= near_single_halfway(f.pr, HALFWAY_MARGIN) | near_single_halfway(f.pi, HALFWAY_MARGIN);
+    if constexpr (MAGNETIC) m |= near_single_halfway(f.fr, HALFWAY_MARGIN) | near_single_halfway(f.fi, HALFWAY_MARGIN);
+    return m;
+}
+
+// Elements per pass.  The element loop runs in three passes over a chunk of
+// elements (phases; phase factors; projections and sums), so that the long
+// chain of dependent roundings of one element overlaps with the next
+// elements' instead of stalling the sums.
+constexpr int CHUNK = 32;
+
+// Far field of four directions: FFPATR's element loop, lane by lane.
+template <class Ops, bool ELECTRIC, bool MAGNETIC>
+ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions& d, vd& etr, vd& eti, vd& epr, vd& epi) {
+    const vd zero = splat(0.0);
+    const vd k = splat(D(s.k));
+    const vd mk = splat(-D(s.k));
+    const vd ce = splat(D(s.ce));
+    etr = eti = epr = epi = zero;
+    vd psi[CHUNK], cs[CHUNK], sn[CHUNK];
+    Phase f[CHUNK];
+    for (int i0 = 0; i0 < s.n; i0 += CHUNK) {
+        const int m = s.n - i0 < CHUNK ? s.n - i0 : CHUNK;
+        for (int e = 0; e < m; ++e) {
+            const int i = i0 + e;
+            // psi = K (RHAT . Q), both rounded as DOT and VGREJF store them.
+            vd dot = Ops::round_single(zero + d.r0 * s.qx[i]);
+            dot = Ops::round_single(dot + d.r1 * s.qy[i]);
+            dot = Ops::round_single(dot + d.r2 * s.qz[i]);
+            psi[e] = Ops::round_single(k * dot);
+            simd::vsincos(psi[e], sn[e], cs[e]);
+        }
+        for (int e = 0; e < m; ++e) {
+            phase_factors<ELECTRIC, MAGNETIC>(cs[e], sn[e], mk, f[e]);
+            const vd apsi = (vd)((vl)psi[e] & 0x7fffffffffffffffLL);
+            const vl outside = ~(apsi <= simd::REDUCTION_LIMIT) | (apsi < TINY_PHASE);
+            const vl unsafe = outside | unsafe_lanes<ELECTRIC, MAGNETIC>(f[e]);
+            if (__builtin_expect(any(unsafe), 0)) {
+                for (int l = 0; l < LANES; ++l) {
+                    if (!unsafe[l]) continue;
+                    const num::dcomplex x = std::exp(num::dcomplex(0.0, psi[e][l]));
+                    cs[e][l] = x.real();
+                    sn[e][l] = x.imag();
+                }
+                phase_factors<ELECTRIC, MAGNETIC>(cs[e], sn[e], mk, f[e]);
+            }
+            if constexpr (ELECTRIC) {
+                f[e].pr = Ops::round_single(f[e].pr);
+                f[e].pi = Ops::round_single(f[e].pi);
+            }
+            if constexpr (MAGNETIC) {
+                f[e].fr = Ops::round_single(f[e].fr);
+                f[e].fi = Ops::round_single(f[e].fi);
+            }
+        }
+        for (int e = 0; e < m; ++e) {
+            const int i = i0 + e;
+            if constexpr (ELECTRIC) {
+                const vd pr = f[e].pr, pi = f[e].pi;
+                const Projection t = project<Ops>(d.t0, d.t1, d.t2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i], s.jr2[i], s.ji2[i]);
+                const Projection p = project<Ops>(d.p0, d.p1, d.p2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i], s.jr2[i], s.ji2[i]);
+                const vd ftr = Ops::round_single(t.re * pr - t.im * pi);
+                const vd fti = Ops::round_single(t.re * pi + t.im * pr);
+                const vd fpr = Ops::round_single(p.re * pr - p.im * pi);
+                const vd fpi = Ops::round_single(p.re * pi + p.im * pr);
+                // E += CE FT with CE = (0, ce).
+                etr = Ops::round_single(etr + (zero * ftr - ce * fti));
+                eti = Ops::round_single(eti + (zero * fti + ce * ftr));
+                epr = Ops::round_single(epr + (zero * fpr - ce * fpi));
+                epi = Ops::round_single(epi + (zero * fpi + ce * fpr));
+            }
+            if constexpr (MAGNETIC) {
+                const vd fr = f[e].fr, fi = f[e].fi;
+                const Projection p = project<Ops>(d.p0, d.p1, d.p2, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i], s.mr2[i], s.mi2[i]);
+                const Projection t = project<Ops>(d.t0, d.t1, d.t2, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i], s.mr2[i], s.mi2[i]);
+                // FT = -(PHAT . M) F, FP = (THAT . M) F; E -= FT, FP.
+                const vd npr = -p.re, npi = -p.im;
+                const vd ftr = Ops::round_single(npr * fr - npi * fi);
+                const vd fti = Ops::round_single(npr * fi + npi * fr);
+                const vd fpr = Ops::round_single(t.re * fr - t.im * fi);
+                const vd fpi = Ops::round_single(t.re * fi + t.im * fr);
+                etr = Ops::round_single(etr - ftr);
+                eti = Ops::round_single(eti - fti);
+                epr = Ops::round_single(epr - fpr);
+                epi = Ops::round_single(epi - fpi);
+            }
+        }
+    }
+}
+
+template <class Ops, bool ELECTRIC, bool MAGNETIC>
+ENGINE_SIMD_INLINE void all_blocks(const FarSet& s, const float* theta, const float* phi, int count,
+                                   num::complex* eth, num::complex* eph) {
+    for (int first = 0; first < count; first += LANES) {
+        Directions d;
+        directions(theta, phi, first, count, d);
+        vd etr, eti, epr, epi;
+        block<Ops, ELECTRIC, MAGNETIC>(s, d, etr, eti, epr, epi);
+        for (int l = 0; l < LANES && first + l < count; ++l) {
+            eth[first + l] = num::complex(store(etr[l]), store(eti[l]));
+            eph[first + l] = num::complex(store(epr[l]), store(epi[l]));
+        }
+    }
+}
+
+template <class Ops>
+ENGINE_SIMD_INLINE void dispatch(const FarSet& s, const float* theta, const float* phi, int count,
+                                 num::complex* eth, num::complex* eph) {
+    // ITYPE < 2 or ITYPE != 1 always holds: at least one kind is summed.
+    if (s.electric && s.magnetic)
+        all_blocks<Ops, true, true>(s, theta, phi, count, eth, eph);
+    else if (s.electric)
+        all_blocks<Ops, true, false>(s, theta, phi, count, eth, eph);
+    else
+        all_blocks<Ops, false, true>(s, theta, phi, count, eth, eph);
+}
+
+FarSet far_copy;
+
+bool same_bytes(const void* a, const void* b, std::size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
+
+}  // namespace
+
+const FarSet& far_set(const float* off) {
+    FarSet& s = far_copy;
+    const int n = CURRENP.NP < 0 ? 0 : (CURRENP.NP < MAX_ELEMENTS ? CURRENP.NP : MAX_ELEMENTS);
+    const std::size_t un = static_cast<std::size_t>(n);
+    if (s.np_raw == CURRENP.NP && s.itype_raw == CURRENP.ITYPE && same_bytes(&s.ak_raw, &CURRENP.AK, sizeof(float)) &&
+        same_bytes(s.off.data(), off, sizeof s.off) &&
+        same_bytes(s.rp_raw.data(), CURRENP.RP.data(), un * sizeof CURRENP.RP[0]) &&
+        same_bytes(s.cj_raw.data(), CURRENJ.CJ.data(), un * sizeof CURRENJ.CJ[0]) &&
+        same_bytes(s.cm_raw.data(), CURRENM.CM.data(), un * sizeof CURRENM.CM[0]))
+        return s;
+    s.np_raw = CURRENP.NP;
+    s.itype_raw = CURRENP.ITYPE;
+    s.ak_raw = CURRENP.AK;
+    s.rp_raw.assign(CURRENP.RP.begin(), CURRENP.RP.begin() + n);
+    s.cj_raw.assign(CURRENJ.CJ.begin(), CURRENJ.CJ.begin() + n);
+    s.cm_raw.assign(CURRENM.CM.begin(), CURRENM.CM.begin() + n);
+    std::memcpy(s.off.data(), off, sizeof s.off);
+    s.n = n;
+    s.electric = CURRENP.ITYPE < 2;
+    s.magnetic = CURRENP.ITYPE != 1;
+    s.k = CURRENP.AK;
+    s.ce = store(-D(constants::LIGHT_SPEED) * D(CURRENP.AK) * 400.0 * D(constants::PI));
+    for (int i = 0; i < n; ++i) {
+        const auto& p = CURRENP.RP[static_cast<std::size_t>(i)];
+        s.qx[i] = D(store(D(p[0]) + D(off[0])));
+        s.qy[i] = D(store(D(p[1]) + D(off[1])));
+        s.qz[i] = D(store(D(p[2]) + D(off[2])));
+        const auto& j = CURRENJ.CJ[static_cast<std::size_t>(i)];
+        s.jr0[i] = D(j[0].real()), s.ji0[i] = D(j[0].imag());
+        s.jr1[i] = D(j[1].real()), s.ji1[i] = D(j[1].imag());
+        s.jr2[i] = D(j[2].real()), s.ji2[i] = D(j[2].imag());
+        const auto& m = CURRENM.CM[static_cast<std::size_t>(i)];
+        s.mr0[i] = D(m[0].real()), s.mi0[i] = D(m[0].imag());
+        s.mr1[i] = D(m[1].real()), s.mi1[i] = D(m[1].imag());
+        s.mr2[i] = D(m[2].real()), s.mi2[i] = D(m[2].imag());
+    }
+    return s;
+}
+
+void far_fields_baseline(const FarSet& s, const float* theta, const float* phi, int count, num::complex* eth,
+                         num::complex* eph) {
+    dispatch<simd::BaselineOps>(s, theta, phi, count, eth, eph);
+}
+
+__attribute__((target("avx2"))) void far_fields_avx2(const FarSet& s, const float* theta, const float* phi,
+                                                     int count, num::complex* eth, num::complex* eph) {
+    dispatch<simd::Avx2Ops>(s, theta, phi, count, eth, eph);
+}
+
+bool avx2_available() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+void far_fields(const FarSet& s, const float* theta, const float* phi, int count, num::complex* eth,
+                num::complex* eph) {
+    if (count <= 0) return;
+    if (avx2_available())
+        far_fields_avx2(s, theta, phi, count, eth, eph);
+    else
+        far_fields_baseline(s, theta, phi, count, eth, eph);
+}
+
+}  // namespace engine::detail

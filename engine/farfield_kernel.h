@@ -1,0 +1,61 @@
+// Inner loop of the far field: (E-theta, E-phi) of the whole current-element
+// set at many directions, over a structure-of-arrays copy of the set that is
+// kept until the set changes.  Internal to the engine.
+//
+// Every direction is summed element by element in the order and with the
+// roundings of FFPATR's own loop (each stored value rounded to single
+// precision), so the results are FFPATR's bit for bit; four directions go
+// through the vector units side by side.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "current.h"
+#include "numerics.h"
+
+namespace engine::detail {
+
+// The set with every element moved by an offset, by components: positions
+// Q = RP + OFF as stored in single precision, moments as stored, each held
+// as a double (the conversion is exact).  The raw records are kept beside
+// them, so that a change of the set is seen by comparing bytes.
+struct FarSet {
+    int n = 0;
+    bool electric = false;  // ITYPE < 2
+    bool magnetic = false;  // ITYPE != 1
+    float k = 0.0f;         // AK, rad/m
+    float ce = 0.0f;        // imaginary part of -j omega mu0 (ohm/m), as stored
+    std::array<float, 3> off{};
+    alignas(64) std::array<double, MAX_ELEMENTS> qx{}, qy{}, qz{};
+    alignas(64) std::array<double, MAX_ELEMENTS> jr0{}, ji0{}, jr1{}, ji1{}, jr2{}, ji2{};
+    alignas(64) std::array<double, MAX_ELEMENTS> mr0{}, mi0{}, mr1{}, mi1{}, mr2{}, mi2{};
+    // The shared records this copy was made from.
+    std::int32_t np_raw = -1, itype_raw = 0;
+    float ak_raw = 0.0f;
+    std::vector<std::array<float, 3>> rp_raw;
+    std::vector<std::array<num::complex, 3>> cj_raw, cm_raw;
+};
+
+// The far-field copy of the shared set moved by `off`, made again only when
+// NP, ITYPE, AK, a position, a moment or the offset differs (bit for bit)
+// from the copy's.  Not for concurrent use: call it before work is shared
+// out, then hand the copy to far_fields() on every thread.
+const FarSet& far_set(const float* off);
+
+// (E-theta, E-phi) of `s` at the directions (theta[d], phi[d]) in radians,
+// d = 0 .. count-1, equal bit for bit to FFPATR(off, theta[d], phi[d]) for
+// the set the copy was made from.  Uses AVX2 when the processor has it, the
+// baseline instruction set otherwise; safe to call from several threads.
+void far_fields(const FarSet& s, const float* theta, const float* phi, int count, num::complex* eth,
+                num::complex* eph);
+
+// The two builds of far_fields(), for tests and benchmarks: baseline x86-64
+// and AVX2 (only where avx2_available()).
+void far_fields_baseline(const FarSet& s, const float* theta, const float* phi, int count, num::complex* eth,
+                         num::complex* eph);
+void far_fields_avx2(const FarSet& s, const float* theta, const float* phi, int count, num::complex* eth,
+                     num::complex* eph);
+bool avx2_available();
+
+}  // namespace engine::detail
