@@ -52,6 +52,8 @@ num::complex ch_factor() {
 
 // The set as arrays, reused by every NFPATR of one POWCOL.
 engine::detail::SourceArrays source_arrays;
+// The receiving elements of one POWCOL, kept between calls.
+std::vector<engine::detail::Receiver> receivers;
 
 void fields_at(double px, double py, double pz, num::dcomplex* E, num::dcomplex* H) {
     engine::detail::FieldSums f;
@@ -145,7 +147,7 @@ num::complex POWCOL(int IU, const float* OFF, const float* ROT, const float* ORG
     const float zero[3] = {0.0f, 0.0f, 0.0f};
     engine::detail::load_sources(source_arrays, zero);
     num::dcomplex ce = D(ce_factor()), ch = D(ch_factor());
-    num::dcomplex S(0.0, 0.0);
+    receivers.clear();
     for (long i = 1; i <= n; ++i) {
         engine::CurrentElement e;
         if (!engine::read_current_element(IU, i, e))
@@ -159,18 +161,18 @@ num::complex POWCOL(int IU, const float* OFF, const float* ROT, const float* ORG
         for (int k = 0; k < 3; ++k) pr[k] = store(D(pr[k]) + D(ORG[k]) + D(OFF[k]));
         CVTROT(e.J.data(), ROT, Jr);
         CVTROT(e.M.data(), ROT, Mr);
-        double Jd[3][2], Md[3][2];
+        engine::detail::Receiver q;
         for (int k = 0; k < 3; ++k) {
-            Jd[k][0] = D(Jr[k].real()), Jd[k][1] = D(Jr[k].imag());
-            Md[k][0] = D(Mr[k].real()), Md[k][1] = D(Mr[k].imag());
+            q.p[k] = D(pr[k]);
+            q.J[k][0] = D(Jr[k].real()), q.J[k][1] = D(Jr[k].imag());
+            q.M[k][0] = D(Mr[k].real()), q.M[k][1] = D(Mr[k].imag());
         }
-        // E . J' - H . M' summed over the set without forming E and H.
-        engine::detail::ReactionSums t;
-        engine::detail::reaction_sums(source_arrays, D(pr[0]), D(pr[1]), D(pr[2]), Jd, Md, t);
-        engine::near_field_guard.coincident += t.coincident;
-        S += ce * num::dcomplex(t.te[0], t.te[1]) - num::dcomplex(t.tx[0], t.tx[1]) -
-             ch * num::dcomplex(t.tm[0], t.tm[1]);
+        receivers.push_back(q);
     }
+    // E . J' - H . M' summed over the set without forming E and H, the
+    // receiving elements shared out over the threads.
+    num::dcomplex S = engine::detail::reaction_total(source_arrays, receivers, ce, ch,
+                                                     engine::near_field_guard.coincident);
     return store(S / 2.0);
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "current.h"
+#include "numerics.h"
 
 namespace engine::detail {
 
@@ -52,5 +54,21 @@ struct ReactionSums {
 };
 void reaction_sums(const SourceArrays& s, double px, double py, double pz, const double (&J)[3][2],
                    const double (&M)[3][2], ReactionSums& out);
+
+// One receiving element of a reaction: position and moments as POWCOL has
+// placed and turned them ([component][re, im]).
+struct Receiver {
+    double p[3];
+    double J[3][2], M[3][2];
+};
+
+// Sum over the receiving elements of E . J - H . M, i.e. of
+// CE te - tx - CH tm from reaction_sums, in double precision.  Each
+// receiving element's term is formed on its own (on as many threads as
+// OpenMP gives) and the terms are added in the order of `r`, so the sum is
+// the same bit for bit on any thread count.  Coincident pairs are added to
+// `coincident`.
+num::dcomplex reaction_total(const SourceArrays& s, const std::vector<Receiver>& r, num::dcomplex ce,
+                             num::dcomplex ch, long& coincident);
 
 }  // namespace engine::detail

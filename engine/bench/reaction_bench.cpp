@@ -1,7 +1,9 @@
 // Throughput of the reaction (POWCOL) and the near field (NFPATR) in kernel
 // pairs per second, against the element-by-element loop over GREJC, GRHJC
-// and CMTMUL that they replace.  Single-threaded.
+// and CMTMUL that they replace.  POWCOL on one thread and on all (its
+// receiving elements shared out); the near field single-threaded.
 #include <benchmark/benchmark.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstdio>
@@ -46,11 +48,17 @@ void make_set(int n, int kind) {
 const float IDENTITY[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const float ORIGIN[3] = {0, 0, 0};
 
+// range(2): threads, 0 for all the processor has.
 void BM_POWCOL(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
     make_set(n, static_cast<int>(state.range(1)));
+    const int saved = omp_get_max_threads();
+    const int threads = state.range(2) > 0 ? static_cast<int>(state.range(2)) : omp_get_num_procs();
+    omp_set_num_threads(threads);
     float off[3] = {0.1f, 0.02f, 0.0f};
     for (auto _ : state) benchmark::DoNotOptimize(POWCOL(CHANNEL, off, IDENTITY, ORIGIN));
+    omp_set_num_threads(saved);
+    state.counters["threads"] = threads;
     state.counters["pairs_per_s"] =
         benchmark::Counter(static_cast<double>(n) * n * state.iterations(), benchmark::Counter::kIsRate);
 }
@@ -79,7 +87,12 @@ void BM_straightforward_NFPATR(benchmark::State& state) { time_field(state, engi
 
 }  // namespace
 
-BENCHMARK(BM_POWCOL)->Args({2000, 1})->Args({2000, 0})->Args({8000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_POWCOL)
+    ->Args({400, 1, 1})->Args({400, 1, 0})
+    ->Args({2000, 1, 1})->Args({2000, 1, 0})
+    ->Args({2000, 0, 1})->Args({2000, 0, 0})
+    ->Args({8000, 0, 1})->Args({8000, 0, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NFPATR)->Args({30000, 1})->Args({30000, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_straightforward_NFPATR)->Args({30000, 1})->Args({30000, 0})->Unit(benchmark::kMicrosecond);
 

@@ -50,9 +50,10 @@ public:
 const auto* const cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 // Run `exe` in a fresh directory with `keyboard` on standard input and the
-// given files in place.
+// given files in place; `environment` (assignments such as
+// "OMP_NUM_THREADS=4") goes before the command.
 ProgramRun run_program(const std::string& exe, const std::string& keyboard,
-                const std::map<std::string, std::string>& files = {}) {
+                const std::map<std::string, std::string>& files = {}, const std::string& environment = "") {
     static int counter = 0;
     ProgramRun run;
     run.dir = runs_root() / ("run_" + std::to_string(++counter));
@@ -60,7 +61,8 @@ ProgramRun run_program(const std::string& exe, const std::string& keyboard,
     fs::create_directories(run.dir);
     for (const auto& [name, text] : files) std::ofstream(run.dir / name, std::ios::binary) << text;
     std::ofstream(run.dir / "keyboard.txt", std::ios::binary) << keyboard;
-    const std::string cmd = "cd '" + run.dir.string() + "' && '" + exe + "' < keyboard.txt > console.txt 2> errors.txt";
+    const std::string cmd = "cd '" + run.dir.string() + "' && " + environment + " '" + exe +
+                            "' < keyboard.txt > console.txt 2> errors.txt";
     const auto t0 = std::chrono::steady_clock::now();
     const int rc = std::system(cmd.c_str());
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -473,6 +475,37 @@ TEST(Sotrel, ZeroStepEndsWithoutMessageOrFile) {
 }
 
 // ---------------------------------------------------------------------------
+
+// The reaction and the pattern integrals share their work out over the
+// threads; every byte a run writes must be the same on one thread and on
+// four: console, listing, resistance file and both current files.
+TEST(ThreadCount, SweepsWriteTheSameBytesOnOneAndOnFourThreads) {
+    struct Sweep {
+        const char* what;
+        std::string exe, stem, answers, keyboard;
+    };
+    const Sweep sweeps[] = {
+        {"sotrel, reaction range, two planes", SOTREL, "sotrel",
+         "n\n4\n15 0.2\n-1\n1.0\n7.5\n30\n300 10\n25\n2\nr.nmr\nn\nn\n", "2\nanswers.ans\n0.25 2 0.25\n"},
+        {"kalfern, pattern-integral range, two planes", KALFERN, "kalfern",
+         "n\n4\n15 0.2\n0 0\n0 -90\n1.0\n7.5\n30\n300 8\n25\n2\n2\nr.nmr\nn\nn\n", "2\nanswers.ans\n0.5 1 0.25\n"},
+    };
+    for (const Sweep& s : sweeps) {
+        std::map<std::string, std::string> written[2];
+        const char* threads[2] = {"OMP_NUM_THREADS=1", "OMP_NUM_THREADS=4"};
+        for (int t = 0; t < 2; ++t) {
+            const ProgramRun run = run_program(s.exe, s.keyboard, {{"answers.ans", s.answers}}, threads[t]);
+            ASSERT_EQ(run.status, 0) << s.what << " " << threads[t] << run.errors;
+            written[t]["console"] = run.console;
+            for (const std::string& f : {s.stem + ".out", std::string("r.nmr"), s.stem + ".cur", s.stem + "1.cur"}) {
+                ASSERT_TRUE(fs::exists(run.dir / f)) << s.what << " " << threads[t] << " wrote no " << f;
+                written[t][f] = slurp(run.dir / f);
+            }
+        }
+        ASSERT_NE(written[0][s.stem + ".out"].find("Direction of array:   90.00"), std::string::npos) << s.what;
+        for (const auto& [name, bytes] : written[0]) EXPECT_TRUE(bytes == written[1][name]) << s.what << ": " << name;
+    }
+}
 
 TEST(Samples, RunInAFewSeconds) {
     for (const char* program : {"sotrel", "kalfern"}) {
