@@ -1,0 +1,301 @@
+// The TICRA array exporter.
+#include "ticra_export.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "array_dialogue.h"
+#include "array_directivity.h"
+#include "array_file.h"
+#include "constants.h"
+#include "deviates.h"
+#include "dialogue.h"
+#include "io.h"
+#include "numerics.h"
+#include "vector3.h"
+
+using num::D;
+using num::store;
+using namespace array_dialogue;
+
+namespace ticra {
+
+namespace {
+
+constexpr int ISP_CHANNEL = 56;
+constexpr int EXI_CHANNEL = 57;
+constexpr float DEGREE = constants::DEGREE;  // 0.01745329 radians per degree
+constexpr int MAX_ELEMENTS = 32767;            // the header's 16-bit count
+
+// The generator state of the run, used only by the deviates.
+std::int32_t generator = 0;
+
+float degrees(double radians) { return store(radians / D(DEGREE)); }
+
+std::string trimmed(const std::string& s) { return array_file::trimmed(s); }
+
+// An output file name: not blank, not one of the program's open files, not
+// one of the `others` (files of this array already named).
+std::string ask_output_name(const std::string& prompt, const std::string& what, const std::string& other1,
+                            const std::string& other2 = "") {
+    for (;;) {
+        const std::string name = ask_text(prompt, 40);
+        const std::string path = trimmed(name);
+        if (path.empty()) {
+            refuse(what + " file name is blank");
+            continue;
+        }
+        if (io::names_open_file(path) || same_file(path, other1) || (!other2.empty() && same_file(path, other2))) {
+            refuse(what + " file " + path + " refused: it is the array file, the element-position file, the "
+                   "listing or the answer file");
+            continue;
+        }
+        return path;
+    }
+}
+
+struct Taper {
+    float QX = 0, QY = 0, RX = 0, RY = 0;
+};
+
+Taper ask_taper() {
+    for (;;) {
+        Taper t;
+        io::write_prompt(io::CONSOLE, " Enter quadratic phase taper (deg) X,Y, Max Radius X,Y ");
+        io::read_list(INPUTL.INUNIT, {&t.QX, &t.QY, &t.RX, &t.RY});
+        if (from_answer_file()) console(io::F(t.QX, 9, 2) + io::F(t.QY, 9, 2) + io::F(t.RX, 9, 2) + io::F(t.RY, 9, 2));
+        if (!std::isfinite(t.QX) || !std::isfinite(t.QY) || !std::isfinite(t.RX) || !std::isfinite(t.RY)) {
+            refuse("Phase taper" + io::free_format({t.QX, t.QY, t.RX, t.RY}) + " refused: every value must be finite");
+            continue;
+        }
+        if ((t.QX != 0.0f && t.RX == 0.0f) || (t.QY != 0.0f && t.RY == 0.0f)) {
+            refuse("Phase taper" + io::free_format({t.QX, t.QY, t.RX, t.RY}) +
+                   " refused: a taper over a radius of zero has no value");
+            continue;
+        }
+        return t;
+    }
+}
+
+float ask_efficiency() {
+    for (;;) {
+        const float e = ask_real(" Enter array efficiency dB ");
+        if (std::isfinite(e) && std::isfinite(store(std::pow(10.0, D(e) / 20.0))) &&
+            store(std::pow(10.0, D(e) / 20.0)) > 0.0f) {
+            return e;
+        }
+        refuse("Array efficiency " + text_of(e) + " dB refused: its amplitude factor is not a finite positive number");
+    }
+}
+
+int ask_bits() {
+    for (;;) {
+        const int bits = ask_int(" Enter Number of Phase Bits ");
+        if (bits >= 1 && bits <= MAX_BITS) return bits;
+        refuse("Number of phase bits " + std::to_string(bits) + " refused: it must be 1 to " + std::to_string(MAX_BITS));
+    }
+}
+
+void ask_pair(const std::string& prompt, const std::string& what, float& a, float& b) {
+    for (;;) {
+        ask_reals(prompt, a, b);
+        if (std::isfinite(a) && std::isfinite(b)) return;
+        refuse(what + io::free_format({a, b}) + " refused: both must be finite");
+    }
+}
+
+int ask_unit() {
+    for (;;) {
+        const int unit = ask_int(" Enter units: 1 in, 2 ft, 3 mm, 4 cm, 5 m ");
+        if (unit >= 1 && unit <= 5) return unit;
+        refuse("Length unit " + std::to_string(unit) + " refused: it must be 1 to 5");
+    }
+}
+
+std::string open_array(array_file::Header& header) {
+    for (;;) {
+        const std::string name = ask_text(" Enter KOLVE array File Name ", 40);
+        const std::string reason = array_file::open_checked(array_file::CHANNEL, name, MAX_ELEMENTS, header);
+        if (reason.empty()) return trimmed(name);
+        refuse(reason);
+    }
+}
+
+// The element's position in inches.
+void position(const array_file::Element& e, double k0, float* xyz) {
+    xyz[0] = store(D(e.KX) / k0);
+    xyz[1] = store(D(e.KY) / k0);
+    xyz[2] = store(D(e.KZ) / k0);
+}
+
+}  // namespace
+
+float QUPHS(float phase, int bits) {
+    float p = degrees(std::fmod(D(phase), 6.283185));
+    if (std::fabs(p) > 180.0f) p = p > 0.0f ? store(D(p) - 360.0) : store(D(p) + 360.0);
+    const bool negative = p < 0.0f;
+    const float a = std::fabs(p);
+    float q = 0.0f;
+    if (bits > 1) {
+        const int nq = 1 << (bits - 1);
+        const float step = store(180.0 / nq);
+        for (int k = 1; k <= nq; ++k)
+            if ((k - 0.5) * D(step) < D(a)) q = store(k * D(step));
+    } else {
+        q = a > 90.0f ? 180.0f : 0.0f;
+    }
+    const float result = negative ? store(360.0 - D(q)) : q;
+    return store(D(result) * D(DEGREE));
+}
+
+void run() {
+    deviates::reset_deviates();
+    generator = -1;
+    deviates::RAN1(generator);
+    INPUTL.INUNIT = io::KEYBOARD;
+    io::open_text(LISTING, "jandro.out", io::TextOpen::Rewrite);
+
+    io::write_prompt(io::CONSOLE, " Enter input 0 keyboard, 1 file ");
+    int choice = 0;
+    io::read_list(io::KEYBOARD, {&choice});
+    if (choice == 1) {
+        io::write_prompt(io::CONSOLE, " Enter file ");
+        const std::string name = io::read_text(io::KEYBOARD, 40);
+        io::open_answer_file(name);
+        INPUTL.INUNIT = io::ANSWER_FILE;
+    }
+
+    const float two_pi = store(2.0 * D(constants::PI));
+    int bits = -1;  // no quantization until a beam asks for it
+    for (;;) {
+        array_file::Header header;
+        const std::string array_name = open_array(header);
+        const int n = header.NELEM;
+        console(" Number of Elements: " + io::I(n, 6));
+        console(" Frequency:          " + io::F(header.FREQ0, 8, 3) + "GHz");
+        const double k0 = D(constants::WAVENUMBER_INCH) * D(header.FREQ0);
+
+        const std::string isp_name =
+            ask_output_name(" Enter Ticra element position output filename (.isp) ", "Element-position", array_name);
+        const int unit = ask_unit();
+        const double factor = D(constants::UNIT_FROM_INCH[unit - 1]);
+        console(" Enter label ");
+        const std::string label = io::read_answer_text(INPUTL.INUNIT, 60);
+        const std::string source = ask_text(" Enter TICRA source object name for element pattern ", 40);
+
+        // The element-position file, written whole once its answers are in.
+        io::open_text(ISP_CHANNEL, isp_name, io::TextOpen::Rewrite);
+        io::write_record(ISP_CHANNEL, io::A(label, 60));
+        io::write_record(ISP_CHANNEL, "++++" + std::string(56, ' '));
+        io::write_record(ISP_CHANNEL, array_dir::UNIT_LABEL2[unit - 1]);
+        for (int i = 1; i <= n; ++i) {
+            array_file::Record record{};
+            array_file::read(array_file::CHANNEL, i + 1, record);
+            const array_file::Element e = array_file::element_of(record);
+            float xyz[3];
+            position(e, k0, xyz);
+            std::string line = io::I(i, 5);
+            for (float c : xyz) line += io::PE(store(D(c) * factor), 14, 6);
+            line += io::F(degrees(D(e.ANGB)), 9, 3) + io::F(degrees(D(e.ANGA)), 9, 3) +
+                    io::F(degrees(D(e.ANGA) + D(e.ANGC)), 9, 3) + "  " + io::A(source, 40);
+            io::write_record(ISP_CHANNEL, line);
+        }
+        io::close(ISP_CHANNEL);
+
+        for (;;) {
+            const std::string exi_name =
+                ask_output_name(" Enter Ticra excitation output filename (.exi) ", "Excitation", array_name, isp_name);
+            listing("");
+            std::string exi_field = exi_name.substr(0, 40);
+            exi_field.resize(40, ' ');
+            listing(" Excitation file out: " + exi_field);
+            const Taper t = ask_taper();
+            listing(" X-axis Quadratic phase taper (deg): " + io::F(t.QX, 7, 2) + " Radius: " + io::F(t.RX, 8, 3));
+            listing(" Y-axis Quadratic phase taper (deg): " + io::F(t.QY, 7, 2) + " Radius: " + io::F(t.RY, 8, 3));
+            const float eff = ask_efficiency();
+            listing(" Array efficiency dB: " + io::F(eff, 7, 2));
+            const float g = store(std::pow(10.0, D(eff) / 20.0));
+
+            float power = 0.0f;
+            for (int i = 1; i <= n; ++i) {
+                array_file::Record record{};
+                array_file::read(array_file::CHANNEL, i + 1, record);
+                const array_file::Element e = array_file::element_of(record);
+                power = store(D(power) + D(e.EXRE) * D(e.EXRE) + D(e.EXIM) * D(e.EXIM));
+            }
+            const float anorm = store(std::sqrt(D(power)) / D(g));
+
+            float kb = 0.0f;
+            float u0[3] = {0.0f, 0.0f, 0.0f};
+            if (ask_int(" Enter 1 to form beam of array ") == 1) {
+                float theta = 0.0f, phi = 0.0f, fb = 0.0f;
+                ask_pair(" Enter scan direction of array Theta, Phi ", "Scan direction", theta, phi);
+                listing(" Scan direction of array: Theta: " + io::F(theta, 7, 2) + "  Phi: " + io::F(phi, 7, 2));
+                for (;;) {
+                    fb = ask_real(" Enter beam pointing frequency (GHz) ");
+                    if (std::isfinite(fb)) break;
+                    refuse("Beam pointing frequency " + text_of(fb) + " refused: it must be finite");
+                }
+                listing(" Beam pointing frequency (GHz): " + io::F(fb, 8, 3));
+                kb = store(2.0 * D(constants::PI) * D(fb) / D(constants::LIGHT_SPEED_INCH));
+                const float dir[3] = {1.0f, store(D(theta) * D(DEGREE)), store(D(phi) * D(DEGREE))};
+                ARADS(dir, u0);
+                if (ask_yes(" Quantize Phase? ")) {
+                    bits = ask_bits();
+                    listing(" Quantized Phase Shifters with " + io::I(bits, 2) + " bits");
+                } else {
+                    bits = -1;
+                }
+            }
+            float sigma_a = 0.0f, sigma_p = 0.0f;
+            ask_pair(" Enter Feed Error (1 Sigma) Ampl(dB), Phase(deg) ", "Feed error", sigma_a, sigma_p);
+            listing(" Feed (1 Sigma) error, dB: " + io::F(sigma_a, 7, 2) + " Phase: " + io::F(sigma_p, 7, 2));
+            const float s_a = store(std::pow(10.0, D(sigma_a) / 20.0) - 1.0);
+            const float s_p = store(D(sigma_p) * D(DEGREE));
+
+            io::open_text(EXI_CHANNEL, exi_name, io::TextOpen::Rewrite);
+            io::write_record(EXI_CHANNEL, io::A(label, 60));
+            io::write_record(EXI_CHANNEL, "++++" + std::string(56, ' '));
+            listing("");
+            listing("  No." + std::string(11, ' ') + " Element Position" + std::string(11, ' ') + " Ampl(dB)  Phase");
+            const double ux = t.QX != 0.0f ? factor / D(t.RX) : 0.0;
+            const double uy = t.QY != 0.0f ? factor / D(t.RY) : 0.0;
+            for (int i = 1; i <= n; ++i) {
+                array_file::Record record{};
+                array_file::read(array_file::CHANNEL, i + 1, record);
+                const array_file::Element e = array_file::element_of(record);
+                const double amplitude = std::hypot(D(e.EXRE), D(e.EXIM));
+                const double ratio = anorm > 0.0f ? amplitude / D(anorm) : 0.0;
+                float a = ratio > 1.0e-12 ? store(8.68589 * std::log(ratio)) : FLOOR_DB;
+                const float p0 = store(std::atan2(D(e.EXIM), D(e.EXRE)));
+                float xyz[3];
+                position(e, k0, xyz);
+                // A taper of 0 degrees is none, whatever its radius.
+                const double tx = t.QX != 0.0f ? D(t.QX) * (D(xyz[0]) * ux) * (D(xyz[0]) * ux) : 0.0;
+                const double ty = t.QY != 0.0f ? D(t.QY) * (D(xyz[1]) * uy) * (D(xyz[1]) * uy) : 0.0;
+                float taper = store((ty + tx) * D(DEGREE));
+                taper = store(D(taper) - D(kb) * D(DOT(xyz, u0)));
+                float p = store(std::fmod(D(p0) + D(taper), D(two_pi)));
+                if (bits > 0) p = QUPHS(p, bits);
+                p = store(D(p) + D(s_p) * D(deviates::GASDEV(generator)));
+                const float amp_factor = store(1.0 + D(s_a) * D(deviates::GASDEV(generator)));
+                // An amplitude driven to nothing or below by the feed error:
+                // the element is off.
+                a = amp_factor > 1.0e-12f ? store(D(a) + 20.0 * std::log10(D(amp_factor))) : FLOOR_DB;
+                const float pdeg = degrees(D(p));
+                io::write_record(EXI_CHANNEL, io::I(i, 5) + io::F(a, 10, 3) + io::F(pdeg, 10, 3));
+                std::string line = io::I(i, 5);
+                for (float c : xyz) line += io::PE(store(D(c) * factor), 13, 5);
+                listing(line + io::F(a, 8, 2) + io::F(pdeg, 8, 2));
+            }
+            io::close(EXI_CHANNEL);
+            if (!ask_yes(" Another beam excitation file? ")) break;
+        }
+        io::close(array_file::CHANNEL);
+        if (!ask_yes(" Process another array file? ")) break;
+    }
+    io::stop(0);
+}
+
+}  // namespace ticra
