@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "patch_models.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -702,6 +704,91 @@ TEST(PatchPrograms, ResistanceFileBytes) {
             std::memcpy(&v, b.data() + 4 * (4 + 3 * k + i), 4);
             EXPECT_NEAR(v, reaction_row(planes[k].rows[i]).z.real(), 1e-4 * std::fabs(v));
         }
+}
+
+// The far branch is the large-spacing limit of the same program's near
+// branch, in every plane and polarization.  Near rows z(s) at 4, 8 and 16
+// wavelengths are written as j C exp(-jx)/x (R = |C| sin(x - arg C)/x for a
+// real far factor); C tends to the far rows' constant, the distance halving
+// as the spacing doubles (the amplitude's and the phase lag's 1/x terms).
+TEST(PatchPrograms, FarRowsContinueTheNearRows) {
+    for (int k : {0, 1, 2}) {
+        const ProgramCase& p = PROGRAMS[k];
+        struct Case {
+            const char* pol;
+            const char* nphi;
+        } cases[] = {{"0", "3"}, {"-1", "1"}, {"1", "1"}};
+        for (const Case& c : cases) {
+            const char* pol = c.pol;
+            Dialogue d = dialogue_for(p);
+            d.pol = pol;
+            d.sweep = "4 16 4";
+            d.nphi = c.nphi;
+            d.sw = "100";
+            const ProgramRun near = run_program(p.exe, d.keyboard());
+            d.sw = "0.1";
+            const ProgramRun far = run_program(p.exe, d.keyboard());
+            ASSERT_EQ(near.status, 0) << near.errors;
+            ASSERT_EQ(far.status, 0) << far.errors;
+            const auto np = planes_of(near.file(std::string(p.name) + ".out"));
+            const auto fp = planes_of(far.file(std::string(p.name) + ".out"));
+            ASSERT_EQ(np.size(), fp.size());
+            auto constant0 = [](const Row& r) {
+                const double x = 2 * PI * r.s;
+                return cd(0, -1) * r.z * x * std::exp(cd(0, x));
+            };
+            // the size of the far constant in the plane of largest horizon gain
+            const double reference = std::abs(constant0(reaction_row(fp[0].rows[0])));
+            for (std::size_t q = 0; q < np.size(); ++q) {
+                auto constant = [](const Row& r) {
+                    const double x = 2 * PI * r.s;
+                    return cd(0, -1) * r.z * x * std::exp(cd(0, x));
+                };
+                const cd c_far = constant(reaction_row(fp[q].rows[0]));
+                double dist[4];
+                for (int i = 0; i < 4; ++i) dist[i] = std::abs(constant(reaction_row(np[q].rows[i])) - c_far);
+                // spacings 4, 8, 12, 16: the distance falls like 1/s
+                const std::string where = std::string(p.name) + " POL " + pol + " plane " + std::to_string(np[q].phi);
+                const double scale = std::max(std::abs(c_far), reference);
+                if (dist[0] < 1e-4 * scale) continue;  // already at the far form
+                // halving (or faster, where the 1/x term vanishes by symmetry)
+                EXPECT_LT(dist[1] / dist[0], 0.65) << where << " " << dist[0] << " " << dist[1];
+                EXPECT_LT(dist[3] / dist[1], 0.65) << where << " " << dist[1] << " " << dist[3];
+                EXPECT_LT(dist[3], 0.1 * scale) << where;
+            }
+        }
+    }
+}
+
+// The pattern-integral programs' figures against the closed-form models:
+// directivity and principal-plane widths of the cavity model (circular) and
+// of two slots (rectangular, square); the circular patch's boresight gain
+// equals its directivity (unit power), the edge patches' exceeds it by the
+// share their power integral leaves out (about 0.5 dB at eps_r 2.2).
+TEST(PatchPrograms, FiguresAgreeWithTheClosedFormModels) {
+    const double root = std::sqrt(2.2);
+    for (int k : {3, 4, 5, 0}) {
+        const ProgramCase& p = PROGRAMS[k];
+        const ProgramRun run = run_program(p.exe, dialogue_for(p).keyboard());
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const bool circular = k == 0 || k == 3;
+        const patch_model::Pattern model =
+            circular ? patch_model::cavity_pattern(1.84118 / root)
+                     : patch_model::two_slot_pattern(PI / root, (p.rectangular ? 1.5 : 1.0) * PI / root);
+        const double d = 10 * std::log10(patch_model::directivity(model));
+        const double g0 = std::stod(console_number(run.console, " Boresight gain (dB): ", p.reaction ? 7 : 8));
+        if (!p.reaction) {
+            const double dp = std::stod(console_number(run.console, " Directivity (dB):  ", 8));
+            EXPECT_NEAR(dp, d, 0.01) << p.name;
+            EXPECT_NEAR(g0 - dp, circular ? 0.0 : 0.53, circular ? 0.01 : 0.05) << p.name;
+        } else {
+            EXPECT_NEAR(g0, d, 0.011) << p.name;
+        }
+        const double e = std::stod(console_number(run.console, " E-plane beamwidth: ", 8));
+        const double h = std::stod(console_number(run.console, " H-plane beamwidth: ", 8));
+        EXPECT_NEAR(e, patch_model::half_power_width(model, 0.0), 0.3) << p.name;
+        EXPECT_NEAR(h, patch_model::half_power_width(model, PI / 2), 0.3) << p.name;
+    }
 }
 
 }  // namespace
