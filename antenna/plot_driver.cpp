@@ -132,6 +132,10 @@ void PINITF(int device, const std::string& name) {
     io::open_text(PLOT_CHANNEL, name, io::TextOpen::Rewrite, io::LineEnd::CRLF);
     PINITF_STATE.opened = 1;
     SPLOT(-3, 0, 0, PAGE_CORNER, PAGE_CORNER);
+    // Every file states the character size the program set, so that a viewer
+    // letters the axis numbers and titles at that size, not at its own
+    // default.  A cell not set yet has no size to state.
+    if (PLOTIF.CHWID > 0.0f && PLOTIF.CHHGT > 0.0f) LTSIZE(PLOTIF.CHWID, PLOTIF.CHHGT);
 }
 
 std::string read_plot_file_name(int channel) {
@@ -139,10 +143,15 @@ std::string read_plot_file_name(int channel) {
     for (;;) {
         io::write_prompt(io::CONSOLE, " Enter Plot File Name ");
         const std::string name = io::read_answer_text(channel, NAME_WIDTH);
-        if (!io::names_open_file(name, PLOT_CHANNEL)) return name;
         std::string shown = name;
         shown.erase(shown.find_last_not_of(' ') + 1);
-        io::write_record(io::CONSOLE, " Plot file " + shown + " refused: the program has that file open already");
+        if (shown.empty()) {
+            io::write_record(io::CONSOLE, " Plot file name is blank");
+        } else if (io::names_open_file(name, PLOT_CHANNEL)) {
+            io::write_record(io::CONSOLE, " Plot file " + shown + " refused: the program has that file open already");
+        } else {
+            return name;
+        }
         if (channel != io::KEYBOARD) io::stop(1);
     }
 }

@@ -36,7 +36,9 @@ extern PlotIf PLOTIF;
 constexpr int PLOT_CHANNEL = 13;
 
 // Open the plot file `name` (40 characters, trailing blanks ignored) on
-// channel 13, closing the previous plot file, and start it with "IN;".
+// channel 13, closing the previous plot file, and start it with "IN;" and,
+// once the program has set the character cell, the character-size record
+// of that cell.
 // Device 1 (a screen) is not supported: the program ends with
 // " VGA NOT SUPPORTED " on the console.
 void PINITF(int device, const std::string& name);
@@ -77,7 +79,7 @@ void reset_plot_driver();
 
 // The plot-file name dialogue of the graphs: prompts " Enter Plot File Name ",
 // reads the 40-character name from `channel` (echoed from the answer file) and
-// refuses a name that is one of the program's other open files (its listing,
+// refuses a blank name and a name that is one of the program's other open files (its listing,
 // a current file, the answer file), which the plot would overwrite.  The
 // plot file still open from the previous graph may be named again.  A refused
 // name is asked again at the keyboard; from an answer file the program ends

@@ -66,7 +66,7 @@ protected:
     void open() { PINITF(2, name_); }
     std::vector<std::string> body() {
         io::close(PLOT_CHANNEL);
-        return antenna_test::records_after_init(read_file(name_));
+        return antenna_test::records_after_init(read_file(name_), antenna_test::PROGRAM_CELL_SIZE);
     }
     std::string name_;
 };

@@ -67,6 +67,13 @@ protected:
         p.console = io::test_console();
         io::test_end();
         antenna_test::PlotRecords file = antenna_test::read_plot(path_);
+        // The character-size record of the file's head is checked here and
+        // left out: records[0] is "IN;" and the curve follows it.
+        EXPECT_GE(file.records.size(), 2u);
+        if (file.records.size() >= 2) {
+            EXPECT_EQ(file.records[1], antenna_test::PROGRAM_CELL_SIZE);
+            file.records.erase(file.records.begin() + 1);
+        }
         p.records = std::move(file.records);
         p.crlf = file.crlf;
         return p;

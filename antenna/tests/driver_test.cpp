@@ -115,6 +115,29 @@ TEST_F(PlotFile, CharacterSizeRecord) {
     EXPECT_EQ(body(), (std::vector<std::string>{"SI 0.190, 0.250;", "SI 0.285, 0.375;"}));
 }
 
+// Every plot file opened after the program set its character cell starts
+// with the size record of that cell (each side times 2.5/1.5), so that a
+// viewer letters the labels at that size: the first file and each later one.
+TEST_F(PlotFile, EveryFileStartsWithTheCharacterSizeTheProgramSet) {
+    struct Cell { float width, height; const char* head; };
+    const Cell cells[] = {
+        {0.114f, 0.15f, "IN;\r\nSI 0.190, 0.250;\r\n"},   // the programs' cell
+        {0.2f, 0.3f, "IN;\r\nSI 0.333, 0.500;\r\n"},
+        {0.0f, 0.0f, "IN;\r\n"},                          // no cell set: nothing to state
+    };
+    for (const Cell& c : cells) {
+        PLOTIF.CHWID = c.width;
+        PLOTIF.CHHGT = c.height;
+        open();
+        const std::string second = dir_ + "driver_size_second.plt";
+        PINITF(2, second);
+        io::close(PLOT_CHANNEL);
+        EXPECT_EQ(read_file(name_), c.head) << c.width;
+        EXPECT_EQ(read_file(second), c.head) << c.width;
+        std::remove(second.c_str());
+    }
+}
+
 TEST_F(PlotFile, DriverFunctionsOtherThanMoves) {
     open();
     SPLOT(3, 0, 0, 0, 0);                 // page advance

@@ -172,7 +172,7 @@ TEST_P(GraphKeyboardTest, FirstGraphDrawsAWholePage) {
     const PlotFile p = read_plot("first.plt");
     ASSERT_TRUE(p.crlf);
     EXPECT_EQ(shape(p.records),
-              "IN; SP3; PU PD PD PD PD " + PAGE_AXES_SOLID +
+              "IN; SI 0.190, 0.250; SP3; PU PD PD PD PD " + PAGE_AXES_SOLID +
                   " PU LB[Frequency (GHz)] END PU VERT LB[R (ohm)] END HORZ"
                   " PU LB[Lower title] END SI 0.285, 0.375; PU LB[Upper title] END SI 0.190, 0.250;");
     // The curve: x scale 7.5 / 2, y scale 5 / 1 inches per unit on the wide frame.
@@ -184,12 +184,12 @@ TEST_P(GraphKeyboardTest, FirstGraphDrawsAWholePage) {
         move_record(true, 7.125f, static_cast<float>(0.25 * ys + double(1.2f))),
         move_record(true, 9.0f, 1.2f),
     };
-    EXPECT_EQ(std::vector<std::string>(p.records.begin() + 2, p.records.begin() + 7), curve);
+    EXPECT_EQ(std::vector<std::string>(p.records.begin() + 3, p.records.begin() + 8), curve);
     // The frame on the wide page.
     const std::vector<std::string> frame = {
         move_record(false, 1524, 1219), move_record(true, 9144, 1219), move_record(true, 9144, 6298),
         move_record(true, 1524, 6298), move_record(true, 1524, 1219)};
-    EXPECT_EQ(std::vector<std::string>(p.records.begin() + 8, p.records.begin() + 13), frame);
+    EXPECT_EQ(std::vector<std::string>(p.records.begin() + 9, p.records.begin() + 14), frame);
     // Page titles: the lower one at (XLEFT + CHWID, YTOP + CHHGT / 3), the
     // upper one a character height above it.
     const float xa = static_cast<float>(double(1.5f) + double(0.114f));
@@ -286,8 +286,9 @@ TEST_P(GraphSessionTest, AnswerFileSessionOfFiveGraphs) {
     ASSERT_TRUE(p1.crlf);
     ASSERT_GT(p1.records.size(), 20u);
     EXPECT_EQ(p1.records[0], "IN;");
-    EXPECT_EQ(p1.records[1], "SP2;");
-    EXPECT_EQ(p1.records[2], move_record(false, 1.5f, 1.2f));
+    EXPECT_EQ(p1.records[1], "SI 0.190, 0.250;");
+    EXPECT_EQ(p1.records[2], "SP2;");
+    EXPECT_EQ(p1.records[3], move_record(false, 1.5f, 1.2f));
     // The frame of a page with a legend: 1.5 .. 8.7 by 1.2 .. 6.0 inches.
     const std::vector<std::string> narrow = {
         move_record(false, 1524, 1219), move_record(true, 8839, 1219), move_record(true, 8839, 6096),
@@ -303,7 +304,7 @@ TEST_P(GraphSessionTest, AnswerFileSessionOfFiveGraphs) {
     const std::size_t legend_records = 2 + 8 + 1 + 2 + 1 + 2 + 1 + 1;
     EXPECT_EQ(shape(p1.records, sp1 - legend_records, sp1), legend1);
     // The curve between pen 2 and the legend is dashed: pen-down and pen-up alternate.
-    const std::string curve1 = shape(p1.records, 3, sp1 - legend_records);
+    const std::string curve1 = shape(p1.records, 4, sp1 - legend_records);
     EXPECT_EQ(curve1.substr(0, 11), "PD PU PD PU");
     // Grid lines are drawn in dash steps (the legend set the dash step):
     // far more than one pen-down record per line.
@@ -347,10 +348,10 @@ TEST_P(GraphSessionTest, AnswerFileSessionOfFiveGraphs) {
     const PlotFile p3 = read_plot("page2.plt");
     ASSERT_TRUE(p3.crlf);
     EXPECT_EQ(shape(p3.records),
-              "IN; SP1; PU PD PD PD PD " + PAGE_AXES_SOLID +
+              "IN; SI 0.190, 0.250; SP1; PU PD PD PD PD " + PAGE_AXES_SOLID +
                   " PU LB[Frequency (GHz)] END PU VERT LB[R (ohm)] END HORZ"
                   " SI 0.285, 0.375; PU LB[Upper two] END SI 0.190, 0.250;");
-    EXPECT_EQ(std::vector<std::string>(p3.records.begin() + 8, p3.records.begin() + 13),
+    EXPECT_EQ(std::vector<std::string>(p3.records.begin() + 9, p3.records.begin() + 14),
               (std::vector<std::string>{move_record(false, 1524, 1219), move_record(true, 9144, 1219),
                                         move_record(true, 9144, 6298), move_record(true, 1524, 6298),
                                         move_record(true, 1524, 1219)}))
@@ -408,7 +409,7 @@ TEST_F(GraphTest, SameLayoutAtTheKeyboardEditsTheTitleEnteredBefore) {
               " Label trace? ");
     io::test_end();
     const PlotFile p = read_plot("kb2.plt");
-    EXPECT_EQ(p.records[1], "SP2;");
+    EXPECT_EQ(p.records[2], "SP2;");
     const std::size_t n = p.records.size();
     EXPECT_EQ(shape(p.records, n - 5), "SI 0.285, 0.375; PU LB[New upper] END SI 0.190, 0.250;");
     EXPECT_EQ(shape(p.records, n - 10, n - 5), "PU VERT LB[R] END HORZ") << "no lower title (answered no)";
@@ -465,20 +466,20 @@ TEST_F(GraphTest, UnusableAxesAreNotDrawn) {
         // numbers; the axis titles still.
         {"1,1,0.5\n0,1,0.5\n",
          " Curve not drawn: x axis start equals stop\n Axes not drawn: x axis start equals stop\n",
-         "IN; SP1; PU LB[X] END PU VERT LB[Y] END HORZ"},
+         "IN; SI 0.190, 0.250; SP1; PU LB[X] END PU VERT LB[Y] END HORZ"},
         // A zero label increment: the curve, no grid, axes or numbers.
         {"0,2,0\n0,1,0.5\n", " Axes not drawn: x axis label increment is 0\n",
-         "IN; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
+         "IN; SI 0.190, 0.250; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
         {"0,2,1\n0,1,0\n", " Axes not drawn: y axis label increment is 0\n",
-         "IN; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
+         "IN; SI 0.190, 0.250; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
         // An increment against the axis direction: no numbers off the page.
         {"0,2,-1\n0,1,0.5\n", " Axes not drawn: x axis label increment has the wrong sign\n",
-         "IN; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
+         "IN; SI 0.190, 0.250; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
         {"0,2,1\n1,0,0.5\n", " Axes not drawn: y axis label increment has the wrong sign\n",
-         "IN; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
+         "IN; SI 0.190, 0.250; SP1; PU PD PD PD PD PU LB[X] END PU VERT LB[Y] END HORZ"},
         {"0,2,1\n1,1,1\n",
          " Curve not drawn: y axis start equals stop\n Axes not drawn: y axis start equals stop\n",
-         "IN; SP1; PU LB[X] END PU VERT LB[Y] END HORZ"},
+         "IN; SI 0.190, 0.250; SP1; PU LB[X] END PU VERT LB[Y] END HORZ"},
     };
     for (const Case& k : cases) {
         SetUp();
@@ -551,8 +552,8 @@ TEST_F(GraphTest, DataBeyondTheCurveTableDrawsThePageWithoutTheCurve) {
     io::test_end();
     const PlotFile p = read_plot("long.plt");
     EXPECT_EQ(shape(p.records),
-              "IN; SP3; " + PAGE_AXES_SOLID + " PU LB[Frequency (GHz)] END PU VERT LB[R (ohm)] END HORZ");
-    EXPECT_EQ(std::vector<std::string>(p.records.begin() + 3, p.records.begin() + 8),
+              "IN; SI 0.190, 0.250; SP3; " + PAGE_AXES_SOLID + " PU LB[Frequency (GHz)] END PU VERT LB[R (ohm)] END HORZ");
+    EXPECT_EQ(std::vector<std::string>(p.records.begin() + 4, p.records.begin() + 9),
               (std::vector<std::string>{move_record(false, 1524, 1219), move_record(true, 9144, 1219),
                                         move_record(true, 9144, 6298), move_record(true, 1524, 6298),
                                         move_record(true, 1524, 1219)}));
@@ -573,6 +574,31 @@ TEST_F(GraphTest, PlotFileNameOfAnOpenFileIsAskedAgainAtTheKeyboard) {
     io::test_end();
     EXPECT_EQ(antenna_test::read_file("listing.out"), " listing line\n");
     EXPECT_EQ(read_plot("safe.plt").records.front(), "IN;");
+}
+
+TEST_F(GraphTest, BlankPlotFileNameIsAskedAgainAtOnceAtTheKeyboard) {
+    // The blank name is refused at its answer, before the titles are asked;
+    // the next name is used.
+    begin("0,2,1\n0,1,0.5\n\nnamed.plt\nX\nY\nn\nn\n0,1\n3\nn\n");
+    graph(X5, Y5);
+    const std::string out = console();
+    EXPECT_NE(out.find(" Enter Plot File Name  Plot file name is blank\n Enter Plot File Name  Enter X axis title"),
+              std::string::npos)
+        << out;
+    io::test_end();
+    EXPECT_EQ(read_plot("named.plt").records.front(), "IN;");
+}
+
+TEST_F(GraphTest, BlankPlotFileNameEndsAnAnswerFileRunAtThatAnswer) {
+    // The whole-program runs show the message at that answer.
+    EXPECT_EXIT(
+        {
+            antenna_test::write_file("answers.ans", "0,2,1\n0,1,0.5\n\nX title\nY title\n");
+            io::open_text(io::ANSWER_FILE, "answers.ans", io::TextOpen::Existing);
+            INPUTL.INUNIT = io::ANSWER_FILE;
+            graph(X5, Y5);
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(GraphTest, PlotFileNameOfTheLastPlotMayBeNamedAgain) {

@@ -81,11 +81,13 @@ protected:
     }
     std::string path(const std::string& ext) { return antenna_test::test_file("polar_", "." + ext); }
     void open() { PINITF(2, name_); }
-    std::vector<std::string> records(const std::string& file) {
+    // The records after the file's head ("IN;" and, when the test set a
+    // character cell first, its character-size record `size`).
+    std::vector<std::string> records(const std::string& file, const std::string& size = "") {
         io::close(PLOT_CHANNEL);
-        return antenna_test::records_after_init(read_file(file));
+        return antenna_test::records_after_init(read_file(file), size);
     }
-    std::vector<std::string> body() { return records(name_); }
+    std::vector<std::string> body(const std::string& size = "") { return records(name_, size); }
     std::string name_;
 };
 
@@ -168,7 +170,7 @@ TEST_F(Polar, FullChartLabels) {
     PLOTIF.CHHGT = 0.3f;
     open();
     POCLAB(3.75f, 5.1f, 4.0f, 15.0f);
-    const auto recs = body();
+    const auto recs = body("SI 0.333, 0.500;");
     ASSERT_EQ(recs.size(), 1u + 1 + 2 * 24 + 2 * 3 + 1);
     EXPECT_EQ(recs[0], "SI 0.190, 0.250;");
     EXPECT_EQ(recs[1], " DI 0,-1;");
@@ -222,7 +224,7 @@ TEST_F(Polar, HalfChartLabels) {
     PLOTIF.CHHGT = 0.15f;
     open();
     POCLAH(3.75f, 5.1f, 4.0f, 15.0f);
-    const auto recs = body();
+    const auto recs = body(antenna_test::PROGRAM_CELL_SIZE);
     ASSERT_EQ(recs.size(), 2u + 2 * 13 + 2 * 3 + 1);
     EXPECT_EQ(label_texts(recs),
               (std::vector<std::string>{"-90", "-75", "-60", "-45", "-30", "-15", " 0", "15", "30", "45", "60",
@@ -252,7 +254,7 @@ TEST_F(Polar, DetailedFullChart) {
     PLOTIF.CHHGT = 0.15f;
     open();
     SACHART(5.1f, 4.0f, 3.75f);
-    const auto recs = body();
+    const auto recs = body(antenna_test::PROGRAM_CELL_SIZE);
     const std::size_t circles = 8 + 360 + 360 + 180 + 180 + 120 + 120 + 90 + 90;
     ASSERT_EQ(recs.size(), 48 + circles + 361 + 8 + 57);
     // Radials from r/8 to r every 15 degrees.
@@ -287,7 +289,7 @@ TEST_F(Polar, DetailedHalfChart) {
     PLOTIF.CHHGT = 0.15f;
     open();
     SACHARH(5.1f, 4.0f, 3.75f);
-    const auto recs = body();
+    const auto recs = body(antenna_test::PROGRAM_CELL_SIZE);
     const std::size_t arcs = 8 + 180 + 180 + 90 + 90 + 60 + 60 + 45 + 45;
     ASSERT_EQ(recs.size(), 26 + arcs + 181 + 6 + (2 + 26 + 6 + 1));
     // Every arc runs from -90 to +90 degrees: x never left of the centre.
@@ -489,7 +491,7 @@ TEST_F(Polar, LabelsOfATinyChartStayNearIt) {
     PLOTIF.CHHGT = 0.15f;
     open();
     POCLAB(0.1f, 5.0f, 5.0f, 15.0f);
-    const auto recs = body();
+    const auto recs = body(antenna_test::PROGRAM_CELL_SIZE);
     for (const auto& r : recs) {
         if (!is_move(r)) continue;
         EXPECT_EQ(r.find('*'), std::string::npos) << r;

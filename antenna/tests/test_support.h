@@ -116,13 +116,22 @@ inline std::vector<std::string> split_records(const std::string& bytes) {
     return p.records;
 }
 
-// The records after the "IN;" that must open the plot file.
-inline std::vector<std::string> records_after_init(const std::string& bytes) {
+// The character-size record that heads every plot file opened after the
+// program set its character cell of 0.114 by 0.15 in: each side times
+// 2.5/1.5, in fields of 6 with 3 decimals.
+inline const std::string PROGRAM_CELL_SIZE = "SI 0.190, 0.250;";
+
+// The records after the head that must open the plot file: "IN;", then the
+// character-size record `size` when the cell was set before the file was
+// opened ("" when it was not).
+inline std::vector<std::string> records_after_init(const std::string& bytes, const std::string& size = "") {
     std::vector<std::string> r = split_records(bytes);
-    EXPECT_FALSE(r.empty());
-    if (r.empty()) return r;
-    EXPECT_EQ(r.front(), "IN;");
-    r.erase(r.begin());
+    std::vector<std::string> head{"IN;"};
+    if (!size.empty()) head.push_back(size);
+    EXPECT_GE(r.size(), head.size());
+    if (r.size() < head.size()) return r;
+    EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + static_cast<long>(head.size())), head);
+    r.erase(r.begin(), r.begin() + static_cast<long>(head.size()));
     return r;
 }
 

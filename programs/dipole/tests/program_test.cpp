@@ -457,6 +457,10 @@ const Failure failures[] = {
      " Dipole diameter 1.E-09 is too small for the impedance integral at 0.2997925 GHz"},
     {"ArmsBelowTheGroundPlaneRefused", false, true, with([](Dialogue& d) { d.height = "0.1"; d.tilt = "30"; }), 1,
      " Height 0.1 and tilt 30. refused: the feed and the arm tips must lie above the ground plane"},
+    // a blank plot-file name ends the run at that answer, not after the titles
+    {"BlankPlotFileNameEndsAnAnswerFileRun", false, true,
+     with([](Dialogue& d) { d.plots = "y"; d.per_plane = "y\n0.5 2 0.5\n-1 1 0.5\n\nSpacing\nR\nn\nn\n1 1\n1\nn\n"; }), 1,
+     " Enter Plot File Name " "                                        " "\n Plot file name is blank\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, Failures, ::testing::ValuesIn(failures),
