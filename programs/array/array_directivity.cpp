@@ -58,7 +58,12 @@ void AVEVAR(const float* data, int n, float& mean, float& variance) {
     variance = n > 1 ? store(D(squares) / (n - 1)) : 0.0f;
 }
 
-float pair_resistance(Variant variant, int i, int j, float ratio, float rotation) {
+PairAxes pair_axes(float rotation) {
+    const double rot = D(rotation) * D(DEG_TO_RAD);
+    return {store(std::cos(rot)), store(std::sin(rot))};
+}
+
+float pair_resistance(Variant variant, int i, int j, float ratio, const PairAxes& axes) {
     if (i == j) return 1.0f;
     const float dx = store(D(LOCATE.XW[i]) - D(LOCATE.XW[j]));
     const float dy = store(D(LOCATE.YW[i]) - D(LOCATE.YW[j]));
@@ -66,10 +71,8 @@ float pair_resistance(Variant variant, int i, int j, float ratio, float rotation
         const float r = store(std::sqrt(D(dx) * D(dx) + D(dy) * D(dy)));
         return rrro::RRRO(store(D(r) * D(ratio)));
     }
-    const double rot = D(rotation) * D(DEG_TO_RAD);
-    const float cr = store(std::cos(rot)), sr = store(std::sin(rot));
-    const float u = store(D(cr) * D(dx) + D(sr) * D(dy));
-    const float v = store(D(cr) * D(dy) - D(sr) * D(dx));
+    const float u = store(D(axes.cr) * D(dx) + D(axes.sr) * D(dy));
+    const float v = store(D(axes.cr) * D(dy) - D(axes.sr) * D(dx));
     const float alpha = store(D(ATAN3(std::fabs(v), std::fabs(u))) / D(DEG_TO_RAD));
     const float r = store(std::sqrt(D(u) * D(u) + D(v) * D(v)));
     return rrro::RRRO(store(D(r) * D(ratio)), alpha);
@@ -97,10 +100,11 @@ float DRCPA(Variant variant, std::array<float, 8>& apar, float rotation) {
     const int n = count_of(apar);
     const num::complex s = PLPAF(apar);
     const float ratio = apar[4];
+    const PairAxes axes = pair_axes(rotation);
     float w = 0.0f;
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            const float r = pair_resistance(variant, i, j, ratio, rotation);
+            const float r = pair_resistance(variant, i, j, ratio, axes);
             const double re = (num::D(LOCATE.CA[j]) * std::conj(num::D(LOCATE.CA[i]))).real();
             w = store(D(w) + D(r) * re);
         }
@@ -138,10 +142,11 @@ void DRCPE(Variant variant, std::array<float, 8>& apar, float rotation, float el
 
     const double dir_db = 10.0 * std::log10(D(element_directivity));
     const float ratio = apar[4];
+    const PairAxes axes = pair_axes(rotation);
     bool all_valid = true;
     for (int i = 0; i < n; ++i) {
         float t = 0.0f;
-        for (int j = 0; j < n; ++j) t = store(D(t) + D(pair_resistance(variant, i, j, ratio, rotation)));
+        for (int j = 0; j < n; ++j) t = store(D(t) + D(pair_resistance(variant, i, j, ratio, axes)));
         // An uncoupled element (T = 1) has the efficiency 0, not -0.
         drcpe_tables.efficiency[i] = t > 0.0f ? store(0.0 - 10.0 * std::log10(D(t))) : no_value();
         drcpe_tables.gain[i] = std::isfinite(drcpe_tables.efficiency[i])

@@ -72,9 +72,17 @@ num::complex PLPAF(std::array<float, 8>& apar);
 // less.
 float DRCPA(Variant variant, std::array<float, 8>& apar, float rotation);
 
+// Cosine and sine of the beam-ellipse rotation (degrees), the axes in which
+// a pair's spacing is measured.
+struct PairAxes {
+    float cr = 1.0f, sr = 0.0f;
+};
+PairAxes pair_axes(float rotation);
+
 // The normalized mutual resistance of elements i and j (0-based) at the
-// frequency ratio of APAR.
-float pair_resistance(Variant variant, int i, int j, float ratio, float rotation);
+// frequency ratio: by the spacing and its angle from the rotated axes
+// (Morvind, Zenbor) or by the spacing only (Tulvan).
+float pair_resistance(Variant variant, int i, int j, float ratio, const PairAxes& axes);
 
 // The copy question, the element table with its averages (console and, with
 // listing flag 1, the listing file) and the efficiency-weighted copy.  The
