@@ -25,6 +25,7 @@ const std::string TULVAN = TULVAN_EXE;
 const std::string ZENBOR = ZENBOR_EXE;
 const std::string SOTREL = SOTREL_EXE;
 const std::string KALFERN = KALFERN_EXE;
+const std::string JANDRO_EXE_PATH = JANDRO_EXE;
 
 struct ProgramRun {
     int status = -1;
@@ -326,5 +327,28 @@ TEST_F(Programs, RefusedFilesAndAnswers) {
         }
         fs::remove(dir / "w.kol");
         fs::remove(dir / "morvind.out");
+    }
+}
+
+// The samples: each program runs its sample answer file to the end.
+TEST_F(Programs, SamplesRunToTheEnd) {
+    const fs::path samples = ARRAY_SAMPLES;
+    for (const auto& entry : fs::directory_iterator(samples)) fs::copy_file(entry.path(), dir / entry.path().filename());
+    struct Case {
+        const std::string& exe;
+        const char* stem;
+        const char* made;
+    } cases[] = {{MORVIND, "morvind", "square16w.kol"}, {TULVAN, "tulvan", "tulvan.out"},
+                 {ZENBOR, "zenbor", "zenbor.plt"}, {JANDRO_EXE_PATH, "jandro", "beam2.exi"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const ProgramRun r = run(c.exe, slurp(samples / (std::string(c.stem) + ".keys")));
+        EXPECT_EQ(r.status, 0) << r.console << r.errors;
+        EXPECT_EQ(r.errors, "");
+        EXPECT_TRUE(fs::exists(dir / c.made));
+        const std::string listing = file(std::string(c.stem) + ".out");
+        EXPECT_GT(listing.size(), 200u);
+        EXPECT_EQ(listing.find("NaN"), std::string::npos);
+        EXPECT_EQ(listing.find("n/a"), std::string::npos);
     }
 }
