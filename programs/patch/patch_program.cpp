@@ -46,8 +46,10 @@ void read_patch(const Program& program, State& st) {
     Answers& a = st.patch;
     for (;;) {
         a.eps = ask_real(program.permittivity_prompt);
-        if (finite_positive(a.eps)) break;
-        refuse("Dielectric constant " + text_of(a.eps) + " refused: it must be positive");
+        // Below 1 the edge patches' power integral has a pole on the real
+        // axis (cos^2 theta = eps_r) and the tables are left behind.
+        if (a.eps >= 1.0f && std::isfinite(a.eps)) break;
+        refuse("Dielectric constant " + text_of(a.eps) + " refused: a substrate's relative permittivity is 1 or more");
     }
     for (;;) {
         a.iunit = ask_int(" Enter length units: 1 in., 2 ft, 3 mm, 4 cm, 5 m ");
