@@ -160,7 +160,15 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     loop.plot_questions = e.plot_questions;
     loop.horizon = [&e](float phi) { return horizon_value(e.horizon, phi); };
     if (e.near == NearForm::Reaction) {
-        loop.near_term = [&e](const Plane& plane, float, float d) { return reaction_term(e.reaction, plane, d); };
+        loop.near_term = [&e](const Plane& plane, float, float d) {
+            if (e.overlapping && e.overlapping(plane, d)) {
+                MutualTerm term;
+                term.valid = false;
+                term.reason = "the two elements overlap at this spacing: no reaction";
+                return term;
+            }
+            return reaction_term(e.reaction, plane, d);
+        };
     } else {
         loop.near_term = [&integrals](const Plane& plane, float s, float) { return pattern_term(integrals, plane, s); };
     }

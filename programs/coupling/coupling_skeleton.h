@@ -133,6 +133,10 @@ struct ElementDescription {
     // --- mutual terms and the table ---------------------------------------
     NearForm near = NearForm::Reaction;
     ReactionMap reaction;
+    // Reaction form: true where the two elements overlap at the distance d
+    // (m) in the plane; such a row reports the overlap instead of a value.
+    // Empty: elements never overlap.
+    std::function<bool(const Plane& plane, float d)> overlapping;
     Horizon horizon = Horizon::TotalGain;  // the plane header's quantity
     FarForm far;
     TableLayout table = reaction_table();

@@ -281,6 +281,44 @@ TEST_F(SkeletonPass, ShortDipolesSideBySideFollowTheClosedForm) {
     for (double g : far_gap) EXPECT_LT(g, 1.5 / (4 * PI * PI * 4) * 1.2);
 }
 
+TEST_F(SkeletonPass, OverlappingElementsReportTheirReactionRows) {
+    coupling::ElementDescription e;
+    e.stem = "stub";
+    e.gain_rule = coupling::GainRule::Total;
+    e.directivity = false;
+    e.near = coupling::NearForm::Reaction;
+    e.reaction = {{0.5, 0.0}, -1.0};
+    e.far = {coupling::Horizon::TotalGain, 1.0};
+    e.table = coupling::reaction_table();
+    // elements 1.1 m wide along x, 0.6 m along y
+    e.overlapping = [](const coupling::Plane& plane, float d) {
+        return std::fabs(d * std::cos(plane.phi)) < 1.1f && std::fabs(d * std::sin(plane.phi)) < 0.6f;
+    };
+    begin("2\n0.5 1.5 0.5\n2\nov.nmr\n");
+    io::open_direct(coupling::ELEMENT_FILE, "stub.cur", engine::CURRENT_RECORD_BYTES);
+    io::open_direct(coupling::COPY_FILE, "stub1.cur", engine::CURRENT_RECORD_BYTES);
+    short_dipole();
+    EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
+    const std::string listing = end();
+    const std::string reason = "  the two elements overlap at this spacing: no reaction\n";
+    // plane 0: 0.5 and 1.0 overlap, 1.5 does not; plane 90: only 0.5
+    EXPECT_NE(listing.find("         0.5000" + reason), std::string::npos) << listing;
+    EXPECT_NE(listing.find("         1.0000" + reason), std::string::npos) << listing;
+    std::size_t count = 0;
+    for (std::size_t at = listing.find(reason); at != std::string::npos; at = listing.find(reason, at + 1)) ++count;
+    EXPECT_EQ(count, 3u) << listing;
+    // plane 90 at 1 wavelength: the reaction's value
+    const std::size_t plane90 = listing.find(" Direction of array:   90.00");
+    ASSERT_NE(plane90, std::string::npos);
+    const std::size_t row = listing.find("\n         1.0000", plane90);
+    ASSERT_NE(row, std::string::npos);
+    std::istringstream fields(listing.substr(row + 1, 80));
+    double s = 0, r = 0;
+    fields >> s >> r;
+    const cd zn = short_dipole_pair(1.0);
+    EXPECT_NEAR(r, (zn / (1.0 - zn * zn / 4.0)).real(), 2e-4);
+}
+
 // Sweep limits: the tables hold what the program's limit allows; one more
 // spacing is refused with a message.  The isotropic element in the far form
 // only (switch spacing below the sweep) keeps the long sweeps fast.
