@@ -290,3 +290,41 @@ TEST_F(Jandro, RefusedNamesAndAnswers) {
         fs::remove(dir / "c.exi");
     }
 }
+
+// An efficiency-weighted copy written by morvind and exported: the exported
+// amplitudes are those of the excitations scaled by each element's
+// efficiency (-10 log10 of its resistance sum, isotropic element), relative
+// to the root of the scaled total power; positions and angles are those of
+// the input file.
+TEST_F(Jandro, ExportOfAnEfficiencyWeightedCopy) {
+    std::vector<El> els;
+    for (int i = 0; i < 6; ++i) els.push_back({0.4 * (i % 3), 0.45 * (i / 3), 0.0, 1.0f + 0.2f * i, 0.0f, 0.1f * i, 0.0f, 0.0f});
+    const std::string iso =
+        nmr_bytes(1.0f, 0.01f, 0.01f, table(1, 2400, 0.01, 0.01, [](double s, double) { return r_isotropic(s); }));
+    spit(dir / "a.kol", array_bytes(10.0f, els));
+    spit(dir / "iso.nmr", iso);
+    spit(dir / "m.ans", "a.kol\n1\niso.nmr\n0\nn\n10 10 1\n1\nw.kol\nn\n");
+    spit(dir / "keyboard.txt", "1\nm.ans\n");
+    const std::string cmd = "cd '" + dir.string() + "' && '" MORVIND_EXE "' < keyboard.txt > m.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(dir / "m.txt");
+
+    const std::string ans = "w.kol\nw.isp\n1\ncopy\nsrc\nw.exi\n0 0 1 1\n0\n0\n0 0\nn\nn\n";
+    const ProgramRun r = run("1\nj.ans\n", {{"j.ans", ans}});
+    ASSERT_EQ(r.status, 0) << r.console << r.errors;
+    std::vector<double> scaled;
+    double power = 0;
+    for (const El& a : els) {
+        double t = 0;
+        for (const El& b : els) t += r_isotropic(std::hypot(a.x - b.x, a.y - b.y));
+        scaled.push_back(a.re / std::sqrt(t));
+        power += scaled.back() * scaled.back();
+    }
+    const auto ex = excitations(file("w.exi"));
+    const auto pos = positions(file("w.isp"));
+    ASSERT_EQ(ex.size(), els.size());
+    for (std::size_t i = 0; i < els.size(); ++i) {
+        EXPECT_NEAR(ex[i].a, 20.0 * std::log10(scaled[i] / std::sqrt(power)), 1e-3) << i;
+        EXPECT_NEAR(pos[i][0], els[i].x * 11.80285 / 10.0, 1e-5) << i;
+        EXPECT_NEAR(std::stod(lines_of(file("w.isp"))[3 + i].substr(56, 9)), 0.1 * i / 0.01745329, 1e-3) << i;
+    }
+}
