@@ -85,9 +85,10 @@ MutualTerm pattern_term(PatternIntegrals& integrals, const Plane& plane, float s
     return term;
 }
 
-MutualTerm far_term(const ElementDescription& e, const Plane& plane, float s) {
+MutualTerm far_term(const ElementDescription& e, const Figures& fig, const Plane& plane, float s) {
     MutualTerm term;
-    const float factor = e.far.factor == e.horizon ? plane.horizon : horizon_value(e.far.factor, plane.phi);
+    float factor = e.far.factor == e.horizon ? plane.horizon : horizon_value(e.far.factor, plane.phi);
+    if (e.far.relative_to_pattern_total) factor = store(D(factor) * 4.0 * constants::DPI / fig.dir.T);
     term.z = far_mutual(store(D(factor) * e.far.scale), s);
     // The far form falls off as 1/s: at a zero spacing (a switch spacing
     // below zero) or a spacing so small that it overflows it has no value.
@@ -172,7 +173,7 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     } else {
         loop.near_term = [&integrals](const Plane& plane, float s, float) { return pattern_term(integrals, plane, s); };
     }
-    loop.far_term = [&e](const Plane& plane, float s, float) { return far_term(e, plane, s); };
+    loop.far_term = [&e, &fig](const Plane& plane, float s, float) { return far_term(e, fig, plane, s); };
     run_planes(loop);
     return PassEnd::Done;
 }

@@ -55,6 +55,10 @@ struct ReactionMap {
 struct FarForm {
     Horizon factor = Horizon::TotalGain;
     double scale = 1.0;
+    // F taken relative to the pattern's own total: times 4 pi / T = D / PMAX,
+    // T the integral of the gain over the integration range (for a pattern
+    // on an arbitrary scale, whose near form is normalised by T).
+    bool relative_to_pattern_total = false;
 };
 
 // How a frequency pass ended: done, or refused at the keyboard and to be

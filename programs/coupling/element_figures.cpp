@@ -83,6 +83,11 @@ HorizonFields horizon_fields(float phi) {
 
 float horizon_value(Horizon rule, float phi) {
     if (rule == Horizon::TotalGain) return horizon_gain(phi);
+    if (rule == Horizon::TurnedMeanGain) {
+        const float ahead = -phi;
+        const float behind = store(D(constants::PI) - D(phi));
+        return store((D(horizon_gain(ahead)) + D(horizon_gain(behind))) / 2.0);
+    }
     const HorizonFields f = horizon_fields(phi);
     num::dcomplex sum(0.0, 0.0);
     switch (rule) {
@@ -95,7 +100,8 @@ float horizon_value(Horizon rule, float phi) {
         case Horizon::GlobalProduct:
             for (int k = 0; k < 3; ++k) sum += num::D(f.h1[k]) * -num::D(f.h2[k]);
             break;
-        case Horizon::TotalGain: break;
+        case Horizon::TotalGain:
+        case Horizon::TurnedMeanGain: break;
     }
     return store(std::abs(sum));
 }

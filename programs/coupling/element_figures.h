@@ -45,6 +45,10 @@ enum class Horizon {
     ComponentProduct,        // |Et1 conj(Et2) + Ep1 conj(Ep2)|
     GlobalConjugateProduct,  // |h1 . conj(h2)|
     GlobalProduct,           // |h1 . (-h2)|, no conjugation
+    // Mean total gain toward both ends of the array axis of the pattern as
+    // the two-element integrand turns it (azimuths -phi and pi - phi): the
+    // horizon quantity of the pattern integral's large-spacing limit.
+    TurnedMeanGain,
 };
 float horizon_value(Horizon rule, float phi);
 
