@@ -87,9 +87,15 @@ MutualTerm pattern_term(PatternIntegrals& integrals, const Plane& plane, float s
 
 MutualTerm far_term(const ElementDescription& e, const Figures& fig, const Plane& plane, float s) {
     MutualTerm term;
-    float factor = e.far.factor == e.horizon ? plane.horizon : horizon_value(e.far.factor, plane.phi);
-    if (e.far.relative_to_pattern_total) factor = store(D(factor) * 4.0 * constants::DPI / fig.dir.T);
-    term.z = far_mutual(store(D(factor) * e.far.scale), s);
+    if (e.far.reaction_limit && e.near == NearForm::Reaction) {
+        const num::dcomplex g = num::D(horizon_product(plane.phi)) * e.reaction.amplitude *
+                                (2.0 * e.reaction.sign * e.far.scale);
+        term.z = far_mutual(store(g), s);
+    } else {
+        float factor = e.far.factor == e.horizon ? plane.horizon : horizon_value(e.far.factor, plane.phi);
+        if (e.far.relative_to_pattern_total) factor = store(D(factor) * 4.0 * constants::DPI / fig.dir.T);
+        term.z = far_mutual(store(D(factor) * e.far.scale), s);
+    }
     // The far form falls off as 1/s: at a zero spacing (a switch spacing
     // below zero) or a spacing so small that it overflows it has no value.
     if (!std::isfinite(term.z.real()) || !std::isfinite(term.z.imag())) {

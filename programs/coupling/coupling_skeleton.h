@@ -59,6 +59,12 @@ struct FarForm {
     // T the integral of the gain over the integration range (for a pattern
     // on an arbitrary scale, whose near form is normalised by T).
     bool relative_to_pattern_total = false;
+    // Reaction form: the reaction's own large-spacing limit instead of a
+    // horizon quantity.  S tends to j G exp(-jx)/x with the complex
+    // G = horizon_product(phi), so Z = j (sign 2 amplitude scale G)
+    // exp(-jx)/x by the program's reaction map: the far rows continue the
+    // near rows in every plane and polarization.
+    bool reaction_limit = false;
 };
 
 // How a frequency pass ended: done, or refused at the keyboard and to be

@@ -106,6 +106,13 @@ float horizon_value(Horizon rule, float phi) {
     return store(std::abs(sum));
 }
 
+num::complex horizon_product(float phi) {
+    const HorizonFields f = horizon_fields(phi);
+    num::dcomplex sum(0.0, 0.0);
+    for (int k = 0; k < 3; ++k) sum += num::D(f.h1[k]) * num::D(f.h2[k]);
+    return store(sum);
+}
+
 const Directivity& PatternIntegrals::directivity() {
     dir_ = Directivity{};
     X_[2] = 0.0f;

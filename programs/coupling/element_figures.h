@@ -52,6 +52,12 @@ enum class Horizon {
 };
 float horizon_value(Horizon rule, float phi);
 
+// The unconjugated global-frame product h1 . h2 of the two horizon fields
+// toward each other (complex): the reaction of two elements side by side in
+// the azimuth phi tends to j (h1 . h2) exp(-jx)/x (twice POWCOL's value) as
+// the spacing grows.
+num::complex horizon_product(float phi);
+
 struct Directivity {
     double T = 0.0;     // integral of the gain over the integration range
     float PMAX = 0.0f;  // largest gain (or component, by the peak rule) met

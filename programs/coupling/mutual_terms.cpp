@@ -17,6 +17,12 @@ num::complex far_mutual(float g, float s) {
     return store(num::dcomplex(D(g) * std::sin(D(x)) / D(x), D(g) * std::cos(D(x)) / D(x)));
 }
 
+num::complex far_mutual(num::complex g, float s) {
+    const float x = store(2.0 * D(constants::PI) * D(s));
+    // j g exp(-jx)/x = g (sin x + j cos x)/x
+    return store(num::D(g) * num::dcomplex(std::sin(D(x)), std::cos(D(x))) / D(x));
+}
+
 num::complex coupling_amplitude(num::complex z) {
     const num::dcomplex zz = num::D(z);
     return store(zz / (1.0 + std::sqrt(1.0 + zz * zz)));

@@ -9,6 +9,8 @@ namespace coupling {
 
 // Far-region normalized mutual impedance j g exp(-jx)/x, x = 2 pi s.
 num::complex far_mutual(float g, float s);
+// The same with a complex factor g.
+num::complex far_mutual(num::complex g, float s);
 
 // The amplitude q with z = 2q/(1 - q^2): q = z / (1 + sqrt(1 + z^2)).
 num::complex coupling_amplitude(num::complex z);

@@ -11,6 +11,8 @@
 // except where a test says otherwise.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -317,6 +319,56 @@ TEST_F(SkeletonPass, OverlappingElementsReportTheirReactionRows) {
     fields >> s >> r;
     const cd zn = short_dipole_pair(1.0);
     EXPECT_NEAR(r, (zn / (1.0 - zn * zn / 4.0)).real(), 2e-4);
+}
+
+// The reaction's own limit as the far form: an x-directed short dipole, whose
+// far rows are j 1.5 sin^2(phi) exp(-jx)/x (the 1/x term of the closed form
+// of two parallel short dipoles, sin^2 of the angle between the dipole and
+// the array axis), and whose near rows at 8, 16 and 32 wavelengths close in
+// on them as 1/x.
+TEST_F(SkeletonPass, ReactionLimitFarFormContinuesTheNearRows) {
+    coupling::ElementDescription e;
+    e.stem = "stub";
+    e.gain_rule = coupling::GainRule::Total;
+    e.directivity = false;
+    e.near = coupling::NearForm::Reaction;
+    e.reaction = {{0.5, 0.0}, -1.0};
+    e.far.reaction_limit = true;
+    e.table = coupling::reaction_table();
+    std::map<double, cd> near[3], far[3];
+    for (const char* sw : {"40", "0"}) {
+        begin(std::string(sw) + "\n8 32.25 0.25\n3\nlim.nmr\n");
+        io::open_direct(coupling::ELEMENT_FILE, "stub.cur", engine::CURRENT_RECORD_BYTES);
+        io::open_direct(coupling::COPY_FILE, "stub1.cur", engine::CURRENT_RECORD_BYTES);
+        short_dipole();
+        CURRENJ.CJ[0][0] = CURRENJ.CJ[0][2];  // turn the moment to x
+        CURRENJ.CJ[0][2] = num::complex(0, 0);
+        CURSAV(coupling::COPY_FILE);
+        EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
+        const std::string listing = end();
+        const char* planes[3] = {"   0.00", "  45.00", "  90.00"};
+        for (int p = 0; p < 3; ++p)
+            for (const auto& row : rows_of(listing, planes[p])) (sw[0] == '0' ? far : near)[p][row[0]] = cd(row[1], row[2]);
+    }
+    for (int p = 0; p < 3; ++p) {
+        const double g = 1.5 * std::pow(std::sin(p * PI / 4), 2);
+        ASSERT_EQ(far[p].size(), 98u);
+        for (const auto& [s, z] : far[p]) {
+            const double x = 2 * PI * s;
+            EXPECT_LT(std::abs(z - g * cd(std::sin(x), std::cos(x)) / x), 2e-6) << "plane " << p << " s " << s;
+        }
+        // (a sin x + b cos x)/x from the rows at s and s + 1/4, against the
+        // far form's a and b: the gap halves as the spacing doubles
+        double gap[3];
+        for (int k = 0; k < 3; ++k) {
+            const double s = 8 << k;
+            const cd a_near = near[p][s + 0.25] * (2 * PI * (s + 0.25)), b_near = near[p][s] * (2 * PI * s);
+            const cd a_far = far[p][s + 0.25] * (2 * PI * (s + 0.25)), b_far = far[p][s] * (2 * PI * s);
+            gap[k] = std::abs(a_near - a_far) + std::abs(b_near - b_far);
+        }
+        EXPECT_NEAR(gap[1] / gap[0], 0.5, 0.1) << "plane " << p;
+        EXPECT_NEAR(gap[2] / gap[1], 0.5, 0.1) << "plane " << p;
+    }
 }
 
 // Sweep limits: the tables hold what the program's limit allows; one more
