@@ -491,7 +491,7 @@ TEST_F(Axes, BundledScalesAxesAndNumbers) {
 // A small page rendered by hp2xx: frame, grid, ticks, numbers, titles, a
 // dashed line and a legend row must give a non-empty picture.
 TEST_F(Axes, PageRendersWithHp2xx) {
-    if (!antenna_test::hp2xx_installed()) GTEST_SKIP() << "hp2xx is not installed";
+    REQUIRE_HP2XX();
     PLOTIF.XRIGHT = 8.7f;
     PLOTIF.YTOP = 6.0f;
     scales(0.0f, 5.0f, -30.0f, 0.0f);

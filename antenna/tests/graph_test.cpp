@@ -24,6 +24,10 @@
 #include "plot_driver.h"
 #include "test_support.h"
 
+// The graph's form as the test log names a case, instead of the bytes of
+// the value.
+void PrintTo(PlotForm form, std::ostream* os) { *os << (form == PlotForm::Current ? "Current" : "Older"); }
+
 namespace {
 
 const std::string FIXTURES = GRAPH_FIXTURES;
@@ -498,7 +502,7 @@ TEST_F(GraphTest, UnusableAxesAreNotDrawn) {
 // hp2xx must read every command (none ignored) and draw a picture that is
 // neither empty nor black.
 TEST_F(GraphTest, PageRendersWithAnIndependentHpglReader) {
-    if (!antenna_test::hp2xx_installed()) GTEST_SKIP() << "hp2xx not installed";
+    REQUIRE_HP2XX();
 
     // Normalized resistance of two half-wave dipoles vs spacing, roughly
     // sin(2 pi s) / (2 pi s): two labelled curves, titles, resampled second curve.

@@ -775,7 +775,7 @@ TEST(PolarDeath, StraightSegmentDialogueRefusesTheScreen) {
 }
 
 TEST_F(Polar, ChartRendersWithHp2xx) {
-    if (!antenna_test::hp2xx_installed()) GTEST_SKIP() << "hp2xx is not installed";
+    REQUIRE_HP2XX();
     std::vector<float> pat(72);
     for (int i = 0; i < 72; ++i) {
         const double c = std::cos(5.0 * i * DEG);

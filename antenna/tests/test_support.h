@@ -163,6 +163,23 @@ inline std::string move_record(bool down, int px, int py) {
 
 inline bool hp2xx_installed() { return std::system("command -v hp2xx > /dev/null 2>&1") == 0; }
 
+// True in continuous integration (CI=true), where the installer brings hp2xx.
+inline bool in_ci() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+// At the head of a test that renders with hp2xx: without hp2xx the test is
+// skipped on a workstation, but fails in continuous integration, where a
+// missing hp2xx means the rendering was never checked.
+#define REQUIRE_HP2XX()                                                                    \
+    do {                                                                                   \
+        if (!antenna_test::hp2xx_installed()) {                                            \
+            if (antenna_test::in_ci()) FAIL() << "hp2xx is not installed; CI installs it"; \
+            GTEST_SKIP() << "hp2xx is not installed";                                     \
+        }                                                                                  \
+    } while (false)
+
 // A plot file drawn by hp2xx as a raw PBM image and the share of its pixels
 // set.  Nothing is counted unless the image is a whole "P4" picture.
 struct Picture {

@@ -381,6 +381,8 @@ struct LimitCase {
     int count;
     bool accepted;
 };
+// The case's name in the test log, instead of the bytes of the case.
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 class SweepLimit : public SkeletonPass, public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(SweepLimit, TablesHoldTheProgramsLimit) {

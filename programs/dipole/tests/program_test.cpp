@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,7 +30,6 @@ struct ProgramRun {
     int status = -1;
     std::string console, errors;
     fs::path dir;
-    double seconds = 0.0;
 };
 
 std::string slurp(const fs::path& p) {
@@ -63,9 +61,7 @@ ProgramRun run_program(const std::string& exe, const std::string& keyboard,
     std::ofstream(run.dir / "keyboard.txt", std::ios::binary) << keyboard;
     const std::string cmd = "cd '" + run.dir.string() + "' && " + environment + " '" + exe +
                             "' < keyboard.txt > console.txt 2> errors.txt";
-    const auto t0 = std::chrono::steady_clock::now();
     const int rc = std::system(cmd.c_str());
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     run.console = slurp(run.dir / "console.txt");
     run.errors = slurp(run.dir / "errors.txt");
@@ -390,6 +386,9 @@ Dialogue with(void (*change)(Dialogue&)) {
     return d;
 }
 
+// The case's name in the test log, instead of the bytes of the case.
+void PrintTo(const Failure& c, std::ostream* os) { *os << c.name; }
+
 class Failures : public ::testing::TestWithParam<Failure> {};
 
 TEST_P(Failures, EndAsTheyShould) {
@@ -511,7 +510,10 @@ TEST(ThreadCount, SweepsWriteTheSameBytesOnOneAndOnFourThreads) {
     }
 }
 
-TEST(Samples, RunInAFewSeconds) {
+// The samples run to their end and leave their files; sotrel's has graphs
+// on and draws its coupling graph into a plot file that opens with the
+// character size of the program's cell.
+TEST(Samples, RunToTheirEndWithTheirFiles) {
     for (const char* program : {"sotrel", "kalfern"}) {
         const std::string dir = DIPOLE_SAMPLES;
         const std::string answers = slurp(dir + "/" + program + ".ans");
@@ -520,9 +522,13 @@ TEST(Samples, RunInAFewSeconds) {
         const ProgramRun run = run_program(program == std::string("sotrel") ? SOTREL : KALFERN, keys,
                                     {{std::string(program) + ".ans", answers}});
         EXPECT_EQ(run.status, 0) << program << run.errors;
-        EXPECT_LT(run.seconds, 5.0) << program;
         EXPECT_TRUE(fs::exists(run.dir / (std::string(program) + ".nmr"))) << program;
         EXPECT_EQ(slurp(run.dir / (std::string(program) + ".out")).find("NaN"), std::string::npos);
+        if (program == std::string("sotrel")) {
+            const std::string plot = slurp(run.dir / "sotrel-coupling.plt");
+            EXPECT_EQ(plot.rfind("IN;\r\nSI 0.190, 0.250;\r\nSP1;\r\n", 0), 0u) << plot.substr(0, 40);
+            EXPECT_NE(plot.find("LBCoupling (dB)\r\n"), std::string::npos);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // pattern file's grid and its point queries.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -309,6 +311,24 @@ struct BadFile {
     const char* message;  // regular expression on standard error
 };
 
+// The case in the test log: its description, and as a test name the same
+// words run together ("later cut with more points": LaterCutWithMorePoints).
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.what; }
+std::string case_name(const ::testing::TestParamInfo<BadFile>& info) {
+    std::string name;
+    bool start = true;
+    for (const char* c = info.param.what; *c; ++c) {
+        const unsigned char ch = static_cast<unsigned char>(*c);
+        if (!std::isalnum(ch)) {
+            start = true;
+            continue;
+        }
+        name += start ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
+        start = false;
+    }
+    return name;
+}
+
 class BadCutFile : public CutFile, public ::testing::WithParamInterface<BadFile> {};
 
 std::string points(int n, const char* line = "1 0 0 0\n") {
@@ -343,7 +363,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Cut file bad.cut, cut 2: the file ends"},
         BadFile{"no header", "a\n", "0 0 1\n", "cut 1: the file ends"},
         BadFile{"a value that is no number", "a\n0 1 3 0 1 1 2\n" + points(2) + "1 0 x 0\n", "0 0 1\n",
-                "cut 1: not a number"}));
+                "cut 1: not a number"}),
+    case_name);
 
 TEST_F(CutFile, PointLimitsEndTheRun) {
     // 36002 points fail the first check; 161 points in 201 cuts the second.

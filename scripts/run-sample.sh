@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Build one program and run it on its sample answer file in a scratch folder:
+#   scripts/run-sample.sh PROGRAM [FOLDER]
+# The sample is programs/<family>/samples/PROGRAM.ans; PROGRAM.keys beside it
+# holds what is typed at the keyboard (the input mode, the answer-file name
+# and, in the programs that read it there, the spacing sweep).  The run
+# happens in FOLDER (made when missing) or in a fresh folder under the
+# temporary directory; the console goes to the terminal and to console.txt
+# there, and every file the program writes stays there.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+
+usage() {
+  echo "usage: scripts/run-sample.sh PROGRAM [FOLDER]" >&2
+  echo "programs with a sample:" $(cd "$top/programs" && ls */samples/*.keys 2>/dev/null |
+    sed 's|.*/||; s|\.keys$||' | sort) >&2
+  exit 2
+}
+[ $# -ge 1 ] && [ $# -le 2 ] || usage
+program="$1"
+# A program name is lower-case letters and digits only: it becomes part of
+# paths and of a build target.
+[[ "$program" =~ ^[a-z0-9]+$ ]] || usage
+keys=""
+for candidate in "$top"/programs/*/samples/"$program".keys; do
+  [ -f "$candidate" ] && keys="$candidate" && break
+done
+[ -n "$keys" ] || usage
+samples="$(dirname "$keys")"
+family="$(basename "$(dirname "$samples")")"
+
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$top/build" -j"$(nproc)" --target "$program" >/dev/null
+
+if [ $# -eq 2 ]; then
+  run="$2"
+  mkdir -p "$run"
+else
+  run="$(mktemp -d "${TMPDIR:-/tmp}/$program-sample.XXXXXX")"
+fi
+[ -f "$samples/$program.ans" ] && cp "$samples/$program.ans" "$run/"
+cd "$run"
+set +e
+"$top/build/programs/$family/$program" < "$keys" | tee console.txt
+status="${PIPESTATUS[0]}"   # the program's own status, not tee's
+set -e
+echo
+echo "---- $program ran in $run (status $status); files there:"
+ls "$run"
+exit "$status"
