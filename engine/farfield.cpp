@@ -5,6 +5,7 @@
 
 #include "constants.h"
 #include "current.h"
+#include "farfield_kernel.h"
 #include "vector3.h"
 
 using num::D;
@@ -43,29 +44,9 @@ void VGRHJF(const float* RHAT, const float* THAT, const float* PHAT, const float
 }
 
 void FFPATR(const float* OFF, float TH, float PH, num::complex& ETH, num::complex& EPH) {
-    float R[3], T[3], P[3];
-    FFDIRC(TH, PH, R, T, P);
-    num::complex CE(0.0f, store(-D(constants::LIGHT_SPEED) * D(CURRENP.AK) * 400.0 * D(constants::PI)));
-    num::complex et(0.0f, 0.0f), ep(0.0f, 0.0f);
-    int n = CURRENP.NP < engine::MAX_ELEMENTS ? CURRENP.NP : engine::MAX_ELEMENTS;
-    bool electric = CURRENP.ITYPE < 2, magnetic = CURRENP.ITYPE != 1;
-    for (int i = 0; i < n; ++i) {
-        float Q[3];
-        for (int k = 0; k < 3; ++k) Q[k] = store(D(CURRENP.RP[i][k]) + D(OFF[k]));
-        num::complex FT, FP;
-        if (electric) {
-            VGREJF(R, T, P, Q, CURRENP.AK, CURRENJ.CJ[i].data(), FT, FP);
-            et = store(D(et) + D(CE) * D(FT));
-            ep = store(D(ep) + D(CE) * D(FP));
-        }
-        if (magnetic) {
-            VGRHJF(R, T, P, Q, CURRENP.AK, CURRENM.CM[i].data(), FT, FP);
-            et = store(D(et) - D(FT));
-            ep = store(D(ep) - D(FP));
-        }
-    }
-    ETH = et;
-    EPH = ep;
+    // The element loop runs in the vector kernel over the kept copy of the
+    // set (the same sums, bit for bit).
+    engine::detail::far_fields(engine::detail::far_set(OFF), &TH, &PH, 1, &ETH, &EPH);
 }
 
 void OUTCC(int IPOL, num::complex ETH, num::complex EPH, num::complex& OUT) {

@@ -1,7 +1,8 @@
 // Throughput of the far field of the set in element evaluations per second
-// (one element at one direction): FFPATR's element-by-element loop against
-// the vectorised far field over the kept copy of the set, on its baseline
-// and AVX2 builds.  Single-threaded.
+// (one element at one direction): the element-by-element loop over VGREJF
+// and VGRHJF against FFPATR (one direction per call) and the vectorised far
+// field over the kept copy of the set (a stage of directions per call), on
+// its baseline and AVX2 builds.  Single-threaded.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -9,6 +10,7 @@
 
 #include "current.h"
 #include "farfield.h"
+#include "element_far_field.h"
 #include "farfield_kernel.h"
 
 namespace {
@@ -44,7 +46,8 @@ void count_evaluations(benchmark::State& state, int n) {
                                                        benchmark::Counter::kIsRate);
 }
 
-void BM_FFPATR(benchmark::State& state) {
+template <void (*Field)(const float*, float, float, num::complex&, num::complex&)>
+void BM_one_direction(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     make_far_set(n, static_cast<int>(state.range(1)));
     std::vector<float> th, ph;
@@ -53,7 +56,7 @@ void BM_FFPATR(benchmark::State& state) {
     for (auto _ : state) {
         for (int d = 0; d < DIRECTIONS; ++d) {
             num::complex et, ep;
-            FFPATR(origin, th[d], ph[d], et, ep);
+            Field(origin, th[d], ph[d], et, ep);
             benchmark::DoNotOptimize(et);
             benchmark::DoNotOptimize(ep);
         }
@@ -89,7 +92,8 @@ void BM_far_fields(benchmark::State& state) {
 // 64 elements: the sample vee-dipole element (N2 = 8); 400: N2 = 50; 30000:
 // a full set.
 #define FAR_SETS ->Args({64, 1})->Args({64, 0})->Args({400, 1})->Args({30000, 0})->Unit(benchmark::kMicrosecond)
-BENCHMARK(BM_FFPATR) FAR_SETS;
+BENCHMARK_TEMPLATE(BM_one_direction, engine_test::element_far_field) FAR_SETS;
+BENCHMARK_TEMPLATE(BM_one_direction, FFPATR) FAR_SETS;
 BENCHMARK_TEMPLATE(BM_far_fields, engine::detail::far_fields) FAR_SETS;
 BENCHMARK_TEMPLATE(BM_far_fields, engine::detail::far_fields_baseline) FAR_SETS;
 BENCHMARK_TEMPLATE(BM_far_fields, engine::detail::far_fields_avx2) FAR_SETS;

@@ -1,10 +1,11 @@
-// The vectorised far field of the set against FFPATR's element-by-element
-// loop: every component of every direction must agree bit for bit, on the
-// baseline build, on the AVX2 build and through the run-time choice.
+// The vectorised far field of the set, and FFPATR built on it, against the
+// element-by-element loop: every component of every direction must agree bit
+// for bit, on the baseline build, on the AVX2 build, through the run-time
+// choice and through FFPATR.
 //
-// Sources of truth: FFPATR itself (scalar, with the library's complex
-// exponential), and, for the kept copy of the set, FFPATR on the set as it
-// stands after each change.
+// Sources of truth: the element loop over FFDIRC, VGREJF and VGRHJF (scalar,
+// with the library's complex exponential), and, for the kept copy of the
+// set, that loop on the set as it stands after each change.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 
 #include "current.h"
 #include "farfield.h"
+#include "element_far_field.h"
 #include "farfield_kernel.h"
 #include "test_support.h"
 
@@ -31,9 +33,16 @@ struct Build {
     Kernel run;
 };
 
+// FFPATR one direction at a time, in the kernels' form.
+void ffpatr_directions(const engine::detail::FarSet& s, const float* theta, const float* phi, int count,
+                       num::complex* eth, num::complex* eph) {
+    for (int d = 0; d < count; ++d) FFPATR(s.off.data(), theta[d], phi[d], eth[d], eph[d]);
+}
+
 std::vector<Build> builds() {
     std::vector<Build> b = {{"run-time choice", engine::detail::far_fields},
-                            {"baseline", engine::detail::far_fields_baseline}};
+                            {"baseline", engine::detail::far_fields_baseline},
+                            {"FFPATR", ffpatr_directions}};
     if (engine::detail::avx2_available()) b.push_back({"avx2", engine::detail::far_fields_avx2});
     return b;
 }
@@ -48,12 +57,13 @@ bool same(num::complex a, num::complex b) {
     return bits(a.real()) == bits(b.real()) && bits(a.imag()) == bits(b.imag());
 }
 
-// Directions that differ from FFPATR (bit for bit), over every build.
+// Directions that differ from the element loop (bit for bit), over every
+// build.
 long mismatches(const float* off, const std::vector<float>& th, const std::vector<float>& ph,
                 std::string* first = nullptr) {
     const int n = static_cast<int>(th.size());
     std::vector<num::complex> ref_t(th.size()), ref_p(th.size());
-    for (int d = 0; d < n; ++d) FFPATR(off, th[d], ph[d], ref_t[d], ref_p[d]);
+    for (int d = 0; d < n; ++d) engine_test::element_far_field(off, th[d], ph[d], ref_t[d], ref_p[d]);
     long bad = 0;
     for (const Build& b : builds()) {
         const engine::detail::FarSet& s = engine::detail::far_set(off);
