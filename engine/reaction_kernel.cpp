@@ -9,6 +9,7 @@
 
 #include "constants.h"
 #include "nearfield.h"
+#include "threads.h"
 #include "vector_math.h"
 
 namespace engine::detail {
@@ -293,6 +294,7 @@ num::dcomplex reaction_total(const SourceArrays& s, const std::vector<Receiver>&
     const long n = static_cast<long>(r.size());
     receiver_terms.resize(r.size());
     receiver_coincident.resize(r.size());
+    threads_ready();
 #pragma omp parallel for schedule(dynamic, 4) if (n >= THREADED_RECEIVERS)
     for (long i = 0; i < n; ++i) {
         const Receiver& q = r[static_cast<std::size_t>(i)];

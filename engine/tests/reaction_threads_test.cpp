@@ -17,6 +17,7 @@
 #include "current.h"
 #include "reaction_kernel.h"
 #include "test_support.h"
+#include "threads.h"
 
 namespace {
 
@@ -66,7 +67,11 @@ TEST(ReactionThreads, TotalIsTheOrderedSumOnEveryThreadCount) {
     }
     ASSERT_EQ(want_coincident, 3);
 
+    // Exactly the counts asked for, however busy the machine is.
+    engine::detail::threads_ready();
     const int saved = omp_get_max_threads();
+    const int saved_dynamic = omp_get_dynamic();
+    omp_set_dynamic(0);
     for (int threads : {1, 2, 3, 4, 7, 16}) {
         omp_set_num_threads(threads);
         long coincident = 0;
@@ -76,6 +81,7 @@ TEST(ReactionThreads, TotalIsTheOrderedSumOnEveryThreadCount) {
         EXPECT_EQ(coincident, want_coincident) << threads << " threads";
     }
     omp_set_num_threads(saved);
+    omp_set_dynamic(saved_dynamic);
 }
 
 }  // namespace
