@@ -2,6 +2,7 @@
 # graphs.
 add_library(antenna_math STATIC ${CMAKE_CURRENT_LIST_DIR}/splines.cpp)
 target_include_directories(antenna_math PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(antenna_math PUBLIC base)
 
 add_library(antenna_curves STATIC ${CMAKE_CURRENT_LIST_DIR}/curves.cpp)
 target_include_directories(antenna_curves PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -3,6 +3,7 @@ add_library(antenna_io STATIC
   ${CMAKE_CURRENT_LIST_DIR}/io.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogue.cpp)
 target_include_directories(antenna_io PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(antenna_io PUBLIC base)
 
 add_executable(io_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/io_test.cpp

@@ -19,11 +19,13 @@
 #include <string>
 #include <variant>
 
+#include "channels.h"
+
 namespace io {
 
-constexpr int KEYBOARD = 5;
-constexpr int CONSOLE = 6;
-constexpr int ANSWER_FILE = 50;
+constexpr int KEYBOARD = channels::KEYBOARD;
+constexpr int CONSOLE = channels::CONSOLE;
+constexpr int ANSWER_FILE = channels::ANSWER_FILE;
 
 // ---------------------------------------------------------------------------
 // Ending the program

@@ -21,6 +21,8 @@
 
 #include <string>
 
+#include "channels.h"
+
 // Plot state shared by the driver, the axes, the curves and the graph.
 //   XLEFT, YBOT, XRIGHT, YTOP  frame, inch
 //   CHWID, CHHGT               character cell width and height, inch
@@ -33,7 +35,7 @@ struct PlotIf { float XLEFT = 0, YBOT = 0, XRIGHT = 0, YTOP = 0, CHWID = 0, CHHG
                 XORIG = 0, YORIG = 0, XSCAL = 0, YSCAL = 0, DASHL = 0; int IPUNIT = 0; };
 extern PlotIf PLOTIF;
 
-constexpr int PLOT_CHANNEL = 13;
+constexpr int PLOT_CHANNEL = channels::PLOT;
 
 // Open the plot file `name` (40 characters, trailing blanks ignored) on
 // channel 13, closing the previous plot file, and start it with "IN;" and,

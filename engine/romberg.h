@@ -1,6 +1,6 @@
 // Romberg integration in double precision, its trapezoid stages and
-// polynomial extrapolation, sin(x)/x, and the directivity and two-element
-// pattern integrands of the current-element programs.
+// polynomial extrapolation, and sin(x)/x.  The pattern integrands that the
+// programs integrate with it are in pattern_integrands.h.
 //
 // An integrand is a function of the single-precision parameter vector X
 // returning a double.  The integrator writes the abscissa into element IVAR
@@ -8,12 +8,6 @@
 // X[1]) before every call.  QROMBC8 and QROMBC82 are two copies with their
 // own state, so that one can run inside the other's integrand (the outer
 // integral over phi by QROMBC8, the inner one over theta by QROMBC82).
-//
-// Parameter vector of the pattern integrands (8 elements):
-//   X(1) theta (inner variable), X(2) phi (outer variable),
-//   X(3) running peak of the gain (ZELDX), X(5) pi s, s the spacing in
-//   wavelengths, X(6) plane angle phi0, X(7) phase term psi,
-//   X(8) running maximum of the two-element integrand (ZELTX).
 #pragma once
 
 #include <array>
@@ -78,14 +72,3 @@ void TRAPZ82(engine::Integrand FUNC, float* X, int IVAR, double A, double B, dou
 void POLIN8(const float* XA, const double* YA, int N, float XX, double& Y, double& DY, int& IERR);
 // sin(X)/X (series below 0.2).
 float SINC(float X);
-
-// Directivity integrand: gain at (X(1), X(2)) times sin X(1); raises X(3).
-double ZELDX(float* X);
-// Integral of ZELDX over theta from 0 to the theta limit (pi/2 unless the
-// program set engine::pattern_setup.theta_limit).
-double ZELDF(float* X);
-// Two-element integrand: gain at (X(1), X(2) - X(6)) times
-// cos^2(X(5) sin X(1) cos X(2) - X(7)), times sin X(1); raises X(8).
-double ZELTX(float* X);
-// Integral of ZELTX over theta from 0 to the theta limit.
-double ZELTF(float* X);

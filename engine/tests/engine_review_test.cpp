@@ -33,6 +33,7 @@
 #include "io.h"
 #include "kernel_field.h"
 #include "nearfield.h"
+#include "pattern_integrands.h"
 #include "romberg.h"
 #include "test_support.h"
 #include "vector3.h"

@@ -34,6 +34,7 @@
 
 #include "current.h"
 #include "field_source.h"
+#include "pattern_integrands.h"
 #include "romberg.h"
 #include "test_support.h"
 

@@ -6,14 +6,15 @@
 
 #include <string>
 
+#include "channels.h"
 #include "curves.h"
 
 namespace coupling {
 
 // Channels of the coupling programs.
-constexpr int LISTING = 66;
-constexpr int ELEMENT_FILE = 19;   // the element's current file
-constexpr int COPY_FILE = 20;      // the copy read as the receiving element
+constexpr int LISTING = channels::LISTING;
+constexpr int ELEMENT_FILE = channels::ELEMENT_CURRENTS;  // the element's current file
+constexpr int COPY_FILE = channels::COPY_CURRENTS;        // the copy read as the receiving element
 
 // Exit status of a run ended because an answer from the answer file was
 // refused, or because a spacing sweep gives no usable table.

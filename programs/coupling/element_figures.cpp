@@ -8,6 +8,7 @@
 #include "farfield.h"
 #include "field_source.h"
 #include "io.h"
+#include "pattern_integrands.h"
 #include "romberg.h"
 #include "vector3.h"
 

@@ -24,9 +24,11 @@
 #include <cstdint>
 #include <string>
 
+#include "channels.h"
+
 namespace resistance_file {
 
-constexpr int WRITE_CHANNEL = 55;
+constexpr int WRITE_CHANNEL = channels::RESISTANCE_FILE;
 constexpr std::size_t RECORD_BYTES = 4;
 constexpr int HEADER_RECORDS = 4;
 

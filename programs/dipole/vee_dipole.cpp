@@ -124,7 +124,7 @@ void WEKCMG(float FREQ, const float* ORG, float L, float RAD, const float* DIR1,
             "        Total impedance:    " + pair(total),
         };
         for (const auto& line : lines) io::write_record(io::CONSOLE, line);
-        for (const auto& line : lines) io::write_record(66, line);
+        for (const auto& line : lines) io::write_record(channels::LISTING, line);
         // the image carries the opposite horizontal current: its share is -ZM
         ZS = total;
     }
