@@ -179,10 +179,19 @@ coupling::ElementDescription describe(const Program& program) {
     e.reaction.amplitude = num::dcomplex(0.25, 0.0);
     e.reaction.sign = 1.0;
     e.horizon = program.horizon;
-    // Both patches radiate into the upper half space only: the far form is
-    // half the free-space j G exp(-jx)/x.
-    e.far.factor = program.horizon;
-    e.far.scale = 0.5;
+    if (reaction) {
+        // The reaction's own large-spacing limit through the map above,
+        // j (G/2) exp(-jx)/x with G the complex product of the two horizon
+        // fields: the far rows continue the near rows in every plane and
+        // polarization.
+        e.far.reaction_limit = true;
+        e.far.scale = 1.0;
+    } else {
+        // Both patches radiate into the upper half space only: the far form
+        // is half the free-space j G exp(-jx)/x.
+        e.far.factor = program.horizon;
+        e.far.scale = 0.5;
+    }
     e.table = reaction ? coupling::reaction_table() : coupling::resistance_table();
     e.plot_questions = program.plot_questions;
     return e;

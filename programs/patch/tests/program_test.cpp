@@ -721,7 +721,7 @@ TEST(PatchPrograms, FarRowsContinueTheNearRows) {
         struct Case {
             const char* pol;
             const char* nphi;
-        } cases[] = {{"0", "3"}, {"-1", "1"}, {"1", "1"}};
+        } cases[] = {{"0", "3"}, {"-1", "3"}, {"1", "3"}, {"0.5", "3"}};
         for (const Case& c : cases) {
             const char* pol = c.pol;
             Dialogue d = dialogue_for(p);
@@ -792,6 +792,42 @@ TEST(PatchPrograms, FiguresAgreeWithTheClosedFormModels) {
         const double h = std::stod(console_number(run.console, " H-plane beamwidth: ", 8));
         EXPECT_NEAR(e, patch_model::half_power_width(model, 0.0), 0.3) << p.name;
         EXPECT_NEAR(h, patch_model::half_power_width(model, PI / 2), 0.3) << p.name;
+    }
+}
+
+// For circular polarization the reaction's far form is not the horizon gain
+// form: turning a circularly polarized patch by phi turns its field's phase
+// by -/+ phi (right- and left-hand), so the unconjugated product of the two
+// horizon fields is G90 exp(-/+ 2j phi), G90 = G0 (J0(ka) - J2(ka))^2 / 2 in
+// the cavity model.  The pattern-integral form keeps (G90/2) sin x/x.
+TEST(PatchPrograms, CircularPolarizationFarRowsTurnWithThePlane) {
+    const double ka = 1.84118 / std::sqrt(2.2);
+    const double j = std::cyl_bessel_j(0.0, ka) - std::cyl_bessel_j(2.0, ka);
+    for (const char* pol : {"-1", "1"}) {
+        const double hand = std::string(pol) == "-1" ? -1.0 : 1.0;
+        for (int k : {0, 3}) {
+            const ProgramCase& p = PROGRAMS[k];
+            Dialogue d = dialogue_for(p);
+            d.pol = pol;
+            d.sw = "0.3";
+            d.sweep = "0.5 2 0.25";
+            d.nphi = "3";
+            const ProgramRun run = run_program(p.exe, d.keyboard());
+            ASSERT_EQ(run.status, 0) << run.errors;
+            const double g0 = std::pow(10.0, std::stod(console_number(run.console, " Boresight gain (dB): ", p.reaction ? 7 : 8)) / 10);
+            const double g90 = g0 * j * j / 2;
+            for (const Plane& plane : planes_of(run.file(std::string(p.name) + ".out"))) {
+                EXPECT_NEAR(plane.horizon_db, 10 * std::log10(g90), 0.011) << p.name << " " << pol;
+                const cd g = p.reaction ? g90 * std::exp(cd(0, 2 * hand * plane.phi * PI / 180)) : cd(g90, 0);
+                for (const auto& line : plane.rows) {
+                    const Row r = p.reaction ? reaction_row(line) : resistance_row(line);
+                    const double x = 2 * PI * r.s;
+                    const cd far = cd(0, 0.5) * g * std::exp(cd(0, -x)) / x;
+                    const double err = p.reaction ? std::abs(r.z - far) : std::fabs(r.z.real() - far.real());
+                    EXPECT_LT(err, 5e-3 * g90 / 2 / x) << p.name << " POL " << pol << " plane " << plane.phi << ": " << line;
+                }
+            }
+        }
     }
 }
 
