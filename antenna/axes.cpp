@@ -138,10 +138,8 @@ std::string first_chars(const std::string& text, int n) {
 // A legend label up to its last non-blank character, at most `width`
 // characters; a blank label is one blank.
 std::string legend_text(const std::string& label, std::size_t width) {
-    std::string t = label.substr(0, std::min(width, label.size()));
-    const std::size_t last = t.find_last_not_of(' ');
-    if (last == std::string::npos) return " ";
-    return t.substr(0, last + 1);
+    const std::string t = io::trimmed(label.substr(0, std::min(width, label.size())));
+    return t.empty() ? std::string(" ") : t;
 }
 
 }  // namespace

@@ -167,3 +167,43 @@ void EDITC(const std::string& line_in, std::string& title, int& result, char& pr
             break;
     }
 }
+
+namespace dialogue {
+
+bool from_answer_file() { return INPUTL.INUNIT == channels::ANSWER_FILE; }
+
+int ask_int(const std::string& prompt) {
+    int v = 0;
+    ask(prompt, v);
+    return v;
+}
+
+float ask_real(const std::string& prompt) {
+    float v = 0.0f;
+    ask(prompt, v);
+    return v;
+}
+
+int ask_nyes(const std::string& prompt) {
+    io::write_prompt(channels::CONSOLE, prompt);
+    int answer = 0;
+    return NYES(answer);
+}
+
+bool ask_yes(const std::string& prompt) { return ask_nyes(prompt) == 1; }
+
+void refuse(const std::string& message) {
+    io::write_record(channels::CONSOLE, " " + message);
+    if (from_answer_file()) io::stop(REFUSED_STATUS);
+}
+
+void console(const std::string& line) { io::write_record(channels::CONSOLE, line); }
+void listing(const std::string& line) { io::write_record(channels::LISTING, line); }
+void console_and_listing(const std::string& line) {
+    console(line);
+    listing(line);
+}
+
+std::string text_of(float v) { return io::free_format({v}).substr(1); }
+
+}  // namespace dialogue

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "channels.h"
+#include "io.h"
+
 // The channel from which every dialogue answer is read: io::KEYBOARD (5)
 // until the user names an answer file, then io::ANSWER_FILE (50).
 struct InputL {
@@ -58,3 +61,48 @@ void TITLL(std::string& title, int& length, int channel, int& flag);
 // place; `result` is 5 after E, -1 after a line that is no command, else 0;
 // `prompt` is the prompt character, changed by X.
 void EDITC(const std::string& line, std::string& title, int& result, char& prompt);
+
+// ---------------------------------------------------------------------------
+// The programs' answers: prompt, free-format answer with its echo, refusal,
+// console and listing lines.
+// ---------------------------------------------------------------------------
+
+namespace dialogue {
+
+// Exit status of a run ended because an answer from the answer file was
+// refused.
+constexpr int REFUSED_STATUS = 1;
+
+// True when answers come from the answer file.
+bool from_answer_file();
+
+// Prompt (cursor left on the line) and one free-format record of answers
+// from INPUTL.INUNIT into the variables (int, float or double), echoed when
+// that is the answer file.
+template <class... T>
+void ask(const std::string& prompt, T&... values) {
+    io::write_prompt(channels::CONSOLE, prompt);
+    io::read_answer(INPUTL.INUNIT, {io::ListItem(&values)...});
+}
+int ask_int(const std::string& prompt);
+float ask_real(const std::string& prompt);
+// A yes/no question: the NYES result (1 yes, -1 no, 0 neither), or true only
+// for yes.
+int ask_nyes(const std::string& prompt);
+bool ask_yes(const std::string& prompt);
+
+// Refuse an answer: write " <message>" on the console.  At the keyboard the
+// caller then asks again; from the answer file the run ends here with
+// REFUSED_STATUS (every file flushed and closed).
+void refuse(const std::string& message);
+
+// A line to the console, to the listing (channel 66), or to both in that order.
+void console(const std::string& line);
+void listing(const std::string& line);
+void console_and_listing(const std::string& line);
+
+// A value as the free-format echo writes it, without the leading blank
+// ("1.", "0.25"), for messages that name an answer.
+std::string text_of(float v);
+
+}  // namespace dialogue

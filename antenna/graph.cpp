@@ -34,13 +34,6 @@ constexpr float FRAME_TOP_LEGEND = 6.0f;
 constexpr float FRAME_RIGHT = 9.0f;
 constexpr float FRAME_TOP = 6.2f;
 
-// A yes/no question: the prompt on the console, the answer through NYES.
-int ask(const char* question) {
-    io::write_prompt(io::CONSOLE, question);
-    int answer = 0;
-    return NYES(answer);
-}
-
 // A line of the console before a title is read (the title reader may show
 // the title being edited on the next line).
 void title_prompt(const char* text) { io::write_record(io::CONSOLE, text); }
@@ -131,12 +124,12 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
 
         // Titles.
         if (s.layout == 1) {
-            if (ask(" Change lower title? ") == 1) {
+            if (dialogue::ask_nyes(" Change lower title? ") == 1) {
                 title_prompt(" Enter Lower Title");
                 TITLL(s.lower, s.nlower, channel, s.flag_lower);
                 s.lower_switch = 1;
             }
-            if (ask(" Change or add upper title? ") == 1) {
+            if (dialogue::ask_nyes(" Change or add upper title? ") == 1) {
                 title_prompt(" Enter upper title ");
                 TITLL(s.upper, s.nupper, channel, s.flag_upper);
                 s.upper_switch = 1;
@@ -155,12 +148,12 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
             s.ynum_step = s.yinc;
             s.xmul = 1.0f;
             s.ymul = 1.0f;
-            s.lower_switch = ask(" Add Title? ");
+            s.lower_switch = dialogue::ask_nyes(" Add Title? ");
             if (s.lower_switch == 1) {
                 title_prompt(" Enter Lower Title");
                 TITLL(s.lower, s.nlower, channel, s.flag_lower);
             }
-            s.upper_switch = ask(" Add Upper Title? ");
+            s.upper_switch = dialogue::ask_nyes(" Add Upper Title? ");
             if (s.upper_switch == 1) {
                 title_prompt(" Enter Upper Title");
                 TITLL(s.upper, s.nupper, channel, s.flag_upper);
@@ -182,7 +175,7 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
     // The trace legend: asked for every curve of a page whose first
     // curve was labelled.
     if (s.page_legend == 1 || s.curve == 1) {
-        s.trace_label = ask(" Label trace? ");
+        s.trace_label = dialogue::ask_nyes(" Label trace? ");
         if (s.curve == 1) s.page_legend = s.trace_label;
         if (s.trace_label == 1) {
             title_prompt(" Enter upper trace label");

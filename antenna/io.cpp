@@ -18,6 +18,11 @@
 
 namespace io {
 
+std::string trimmed(const std::string& text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -81,10 +86,7 @@ void ensure_exit_handler() {
 }
 
 // A name as a file-system path: trailing blanks of the fixed-width field removed.
-std::string trim_name(const std::string& name) {
-    std::size_t end = name.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : name.substr(0, end + 1);
-}
+std::string trim_name(const std::string& name) { return trimmed(name); }
 
 std::string channel_label(int channel) {
     if (channel == KEYBOARD) return "channel 5 (keyboard)";

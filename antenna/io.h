@@ -31,6 +31,9 @@ constexpr int ANSWER_FILE = channels::ANSWER_FILE;
 // Ending the program
 // ---------------------------------------------------------------------------
 
+// A fixed-width text without its trailing blanks (a name as a path).
+std::string trimmed(const std::string& text);
+
 // Write "<message>" as one line to standard error, flush and close every
 // channel (files are complete on disk), and exit with status 2.
 [[noreturn]] void fatal(const std::string& message);

@@ -143,8 +143,7 @@ std::string read_plot_file_name(int channel) {
     for (;;) {
         io::write_prompt(io::CONSOLE, " Enter Plot File Name ");
         const std::string name = io::read_answer_text(channel, NAME_WIDTH);
-        std::string shown = name;
-        shown.erase(shown.find_last_not_of(' ') + 1);
+        const std::string shown = io::trimmed(name);
         if (shown.empty()) {
             io::write_record(io::CONSOLE, " Plot file name is blank");
         } else if (io::names_open_file(name, PLOT_CHANNEL)) {

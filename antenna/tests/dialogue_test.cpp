@@ -42,6 +42,35 @@ protected:
 // NYES
 // ---------------------------------------------------------------------------
 
+// The programs' answers: one record of mixed kinds with its echo from the
+// answer file, none at the keyboard; a refusal at the keyboard lets the
+// caller ask again, from the answer file it ends the run with status 1.
+TEST_F(Dialogue, AnswersOfMixedKindsEchoedFromTheAnswerFile) {
+    write_file(path("answers.txt"), "3, 0.25 -1.5D2\n7\n");
+    io::test_begin("");
+    io::open_answer_file(path("answers.txt"));
+    INPUTL.INUNIT = io::ANSWER_FILE;
+    int n = 0;
+    float f = 0.0f;
+    double d = 0.0;
+    dialogue::ask(" Three kinds ", n, f, d);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(f, 0.25f);
+    EXPECT_EQ(d, -150.0);
+    EXPECT_EQ(dialogue::ask_int(" One more "), 7);
+    EXPECT_EQ(io::test_console(), " Three kinds  3 0.25 -150.\n One more  7\n");
+    EXPECT_TRUE(dialogue::from_answer_file());
+    EXPECT_EXIT(dialogue::refuse("Answer 7 refused"), ::testing::ExitedWithCode(dialogue::REFUSED_STATUS),
+                "");
+
+    io::test_begin("2.5\n");
+    INPUTL.INUNIT = io::KEYBOARD;
+    EXPECT_EQ(dialogue::ask_real(" A real "), 2.5f);
+    dialogue::refuse("Answer 2.5 refused");
+    EXPECT_EQ(io::test_console(), " A real  Answer 2.5 refused\n");
+    EXPECT_EQ(dialogue::text_of(2.5f), "2.5");
+}
+
 TEST_F(Dialogue, YesNoAnswers) {
     struct Case {
         const char* answer;

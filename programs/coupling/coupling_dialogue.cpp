@@ -15,15 +15,6 @@ using num::store;
 
 namespace coupling {
 
-namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 
 void start_program(const std::string& title, PlotForm form) {
@@ -41,57 +32,6 @@ void start_program(const std::string& title, PlotForm form) {
         io::open_answer_file(name);
         INPUTL.INUNIT = io::ANSWER_FILE;
     }
-}
-
-bool from_answer_file() { return INPUTL.INUNIT == io::ANSWER_FILE; }
-
-int ask_int(const std::string& prompt) {
-    int v = 0;
-    io::write_prompt(io::CONSOLE, prompt);
-    io::read_answer(INPUTL.INUNIT, {&v});
-    return v;
-}
-
-void ask_ints(const std::string& prompt, int& a, int& b) {
-    io::write_prompt(io::CONSOLE, prompt);
-    io::read_answer(INPUTL.INUNIT, {&a, &b});
-}
-
-float ask_real(const std::string& prompt) {
-    float v = 0.0f;
-    io::write_prompt(io::CONSOLE, prompt);
-    io::read_answer(INPUTL.INUNIT, {&v});
-    return v;
-}
-
-void ask_reals(const std::string& prompt, float& a, float& b) {
-    io::write_prompt(io::CONSOLE, prompt);
-    io::read_answer(INPUTL.INUNIT, {&a, &b});
-}
-
-void ask_reals(const std::string& prompt, float& a, float& b, float& c) {
-    io::write_prompt(io::CONSOLE, prompt);
-    io::read_answer(INPUTL.INUNIT, {&a, &b, &c});
-}
-
-bool ask_yes(const std::string& prompt) {
-    io::write_prompt(io::CONSOLE, prompt);
-    int answer = 0;
-    return NYES(answer) == 1;
-}
-
-void refuse(const std::string& message) {
-    io::write_record(io::CONSOLE, " " + message);
-    if (from_answer_file()) io::stop(REFUSED_STATUS);
-}
-
-std::string text_of(float v) { return io::free_format({v}).substr(1); }
-
-void console(const std::string& line) { io::write_record(io::CONSOLE, line); }
-void listing(const std::string& line) { io::write_record(LISTING, line); }
-void console_and_listing(const std::string& line) {
-    console(line);
-    listing(line);
 }
 
 float power_db(double p) {
@@ -173,12 +113,12 @@ void open_resistance_file(float gain, const Sweep& sweep, int ncut, const std::s
         // The previous pass's file is let go first, so that naming it again
         // rewrites it in place; any other open file is refused.
         io::close(resistance_file::WRITE_CHANNEL);
-        if (trimmed(name).empty()) {
+        if (io::trimmed(name).empty()) {
             refuse("Normalized mutual resistance file name is blank");
             continue;
         }
         if (io::names_open_file(name)) {
-            refuse("Normalized mutual resistance file " + trimmed(name) +
+            refuse("Normalized mutual resistance file " + io::trimmed(name) +
                    " refused: the program has that file open already");
             continue;
         }

@@ -8,6 +8,7 @@
 
 #include "channels.h"
 #include "curves.h"
+#include "dialogue.h"
 
 namespace coupling {
 
@@ -18,7 +19,7 @@ constexpr int COPY_FILE = channels::COPY_CURRENTS;        // the copy read as th
 
 // Exit status of a run ended because an answer from the answer file was
 // refused, or because a spacing sweep gives no usable table.
-constexpr int REFUSED_STATUS = 1;
+constexpr int REFUSED_STATUS = dialogue::REFUSED_STATUS;
 
 // Sweep limits: the spacing tables of the element programs hold 2001
 // spacings; programs that take their element from a pattern allow more.
@@ -36,32 +37,21 @@ constexpr int MAX_SPACINGS = 2001;
 // takes every later answer from it.
 void start_program(const std::string& title, PlotForm form);
 
-// True when answers come from the answer file.
-bool from_answer_file();
-
-// Prompt (cursor left on the line) and one free-format answer from the
-// answer channel, echoed when that is the answer file.
-int ask_int(const std::string& prompt);
-void ask_ints(const std::string& prompt, int& a, int& b);
-float ask_real(const std::string& prompt);
-void ask_reals(const std::string& prompt, float& a, float& b);
-void ask_reals(const std::string& prompt, float& a, float& b, float& c);
-// Yes/no question: true only for the answer yes (NYES = 1).
-bool ask_yes(const std::string& prompt);
-
-// Refuse an answer: write " <message>" on the console.  At the keyboard the
-// caller then asks again; from the answer file the run ends here with
-// REFUSED_STATUS (every file flushed and closed).
-void refuse(const std::string& message);
-
-// A line to the console, to the listing, or to both in that order.
-void console(const std::string& line);
-void listing(const std::string& line);
-void console_and_listing(const std::string& line);
-
-// A value as the free-format echo writes it, without the leading blank
-// ("1.", "0.25"), for messages that name an answer.
-std::string text_of(float v);
+// The answers, refusals and lines of the dialogue layer, under the names
+// the coupling programs use.
+using dialogue::ask;
+using dialogue::ask_int;
+using dialogue::ask_real;
+using dialogue::ask_yes;
+using dialogue::console;
+using dialogue::console_and_listing;
+using dialogue::from_answer_file;
+using dialogue::listing;
+using dialogue::refuse;
+using dialogue::text_of;
+inline void ask_ints(const std::string& prompt, int& a, int& b) { ask(prompt, a, b); }
+inline void ask_reals(const std::string& prompt, float& a, float& b) { ask(prompt, a, b); }
+inline void ask_reals(const std::string& prompt, float& a, float& b, float& c) { ask(prompt, a, b, c); }
 
 // dB of a power ratio (10 log10) and of an amplitude (20 log10), with the
 // floor -240 dB for values at or below 1e-24 (power) or 1e-12 (amplitude),

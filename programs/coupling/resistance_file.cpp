@@ -27,22 +27,6 @@ bool get_real(int channel, long record, float& value) {
     return true;
 }
 
-void put_i16(unsigned char* at, std::int16_t v) {
-    const auto u = static_cast<std::uint16_t>(v);
-    at[0] = static_cast<unsigned char>(u & 0xffu);
-    at[1] = static_cast<unsigned char>((u >> 8) & 0xffu);
-}
-
-std::int16_t get_i16(const unsigned char* at) {
-    const auto u = static_cast<std::uint16_t>(at[0] | (at[1] << 8));
-    return static_cast<std::int16_t>(u);
-}
-
-std::string trimmed(const std::string& name) {
-    const auto end = name.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : name.substr(0, end + 1);
-}
-
 }  // namespace
 
 float plane_angle(int p, int ncut) {
@@ -61,8 +45,8 @@ void open_for_writing(int channel, const std::string& name) {
 void write_header(int channel, const Header& header) {
     put_real(channel, 1, header.EGAINL);
     Record counts{};
-    put_i16(counts.data(), header.NSPC);
-    put_i16(counts.data() + 2, header.NCUT);
+    io::put_i16(counts.data(), header.NSPC);
+    io::put_i16(counts.data() + 2, header.NCUT);
     io::write_direct(channel, 2, counts.data());
     put_real(channel, 3, header.SPC0);
     put_real(channel, 4, header.DSPC);
@@ -76,8 +60,8 @@ bool read_header(int channel, Header& header) {
     Record counts{};
     if (!get_real(channel, 1, header.EGAINL)) return false;
     if (!io::read_direct(channel, 2, counts.data())) return false;
-    header.NSPC = get_i16(counts.data());
-    header.NCUT = get_i16(counts.data() + 2);
+    header.NSPC = io::get_i16(counts.data());
+    header.NCUT = io::get_i16(counts.data() + 2);
     return get_real(channel, 3, header.SPC0) && get_real(channel, 4, header.DSPC);
 }
 
@@ -90,8 +74,8 @@ bool read_plane(int channel, int p, int nspc, float* rnorm) {
 
 void open_for_reading(int channel, const std::string& name) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(trimmed(name), ec)) {
-        io::fatal("normalized mutual resistance file not found: " + trimmed(name));
+    if (!std::filesystem::is_regular_file(io::trimmed(name), ec)) {
+        io::fatal("normalized mutual resistance file not found: " + io::trimmed(name));
     }
     io::open_direct(channel, name, RECORD_BYTES);
 }
