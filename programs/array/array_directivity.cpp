@@ -37,6 +37,14 @@ int count_of(const std::array<float, 8>& apar) { return num::trunc_int(D(apar[7]
 
 float no_value() { return std::numeric_limits<float>::quiet_NaN(); }
 
+std::string listing_file(Variant variant) {
+    switch (variant) {
+        case Variant::Morvind: return "morvind.out";
+        case Variant::Tulvan: return "tulvan.out";
+        default: return "zenbor.out";
+    }
+}
+
 float ATAN3(float y, float x) {
     if (x == 0.0f) {
         if (y == 0.0f) return 0.0f;
@@ -134,6 +142,12 @@ void DRCPE(Variant variant, std::array<float, 8>& apar, float rotation, float el
             if (io::names_open_file(path)) {
                 refuse("KOLVE file " + path + " refused: the program has that file open (the array file, the "
                        "coupling file, the listing or the answer file)");
+                continue;
+            }
+            // The listing may be opened only at a later array of the run,
+            // and would then rewrite the copy.
+            if (same_file(path, listing_file(variant))) {
+                refuse("KOLVE file " + path + " refused: it is the name of the program's listing file");
                 continue;
             }
             break;

@@ -50,6 +50,10 @@ extern std::array<float, 8> APAR;
 // printed as a marker, never as a number.
 float no_value();
 
+// Name of the program's listing file: "morvind.out", "tulvan.out" or
+// "zenbor.out".
+std::string listing_file(Variant variant);
+
 // Length-unit labels of the element table (codes 1 to 5), two characters.
 extern const std::array<const char*, 5> UNIT_LABEL2;
 

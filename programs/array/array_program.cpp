@@ -33,14 +33,6 @@ Sweep sweep;
 // Copies of a sweep in increasing frequency for the graph.
 std::array<float, MAX_FREQUENCIES> plot_x{}, plot_y{};
 
-const char* stem_of(Variant v) {
-    switch (v) {
-        case Variant::Morvind: return "morvind";
-        case Variant::Tulvan: return "tulvan";
-        default: return "zenbor";
-    }
-}
-
 bool by_angle(Variant v) { return v != Variant::Tulvan; }
 bool element_table(Variant v) { return v != Variant::Zenbor; }
 
@@ -152,7 +144,7 @@ void run(Variant v) {
     choose_answer_source();
 
     const std::string title = by_angle(v) ? " Directivity of Planar Array unequal BW" : " Directivity of Planar Array";
-    const std::string listing_name = std::string(stem_of(v)) + ".out";
+    const std::string listing_name = array_dir::listing_file(v);
     bool listing_open = false;
 
     for (;;) {

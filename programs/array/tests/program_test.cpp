@@ -330,6 +330,46 @@ TEST_F(Programs, RefusedFilesAndAnswers) {
     }
 }
 
+// An efficiency-weighted copy may not take the listing file's name while
+// the listing is not yet open: a later array with listing output would
+// rewrite it.  From the answer file the run ends before any copy is made; at
+// the keyboard the name is asked again, and the listing opened for the next
+// array leaves the copy under its second name intact.
+TEST_F(Programs, CopyNamedLikeTheListingIsRefusedBeforeTheListingOpens) {
+    std::vector<El> two = {{0, 0, 0}, {0.5, 0, 0}};
+    const std::string input = array_bytes(10.0f, two);
+    struct Case {
+        const std::string& exe;
+        const char* listing;
+        const char* before_copy;   // answers up to the copy question, listing output no
+        const char* second_array;  // answers of a second array, listing output yes
+    } cases[] = {
+        {MORVIND, "morvind.out", "a.kol\n1\niso.nmr\n0\nn\n10 10 1\n1\n", "a.kol\n1\niso.nmr\n0\ny\n10 10 1\n0\nn\n"},
+        {TULVAN, "tulvan.out", "a.kol\n1\niso.nmr\nn\n10 10 1\n1\n", "a.kol\n1\niso.nmr\ny\n10 10 1\n0\nn\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listing);
+        const std::string expect = std::string(" KOLVE file ") + c.listing + " refused";
+        const std::map<std::string, std::string> files = {{"a.kol", input}, {"iso.nmr", isotropic_nmr()}};
+        const ProgramRun r =
+            run(c.exe, "1\nm.ans\n", {{"a.kol", input}, {"iso.nmr", isotropic_nmr()},
+                                        {"m.ans", std::string(c.before_copy) + c.listing + "\ny\n" + c.second_array}});
+        EXPECT_EQ(r.status, 1) << r.console << r.errors;
+        EXPECT_NE(r.console.find(expect), std::string::npos) << r.console;
+        EXPECT_FALSE(fs::exists(dir / c.listing));
+
+        const ProgramRun k = run(c.exe, std::string("0\n") + c.before_copy + c.listing + "\nw.kol\ny\n" + c.second_array, files);
+        ASSERT_EQ(k.status, 0) << k.console << k.errors;
+        EXPECT_NE(k.console.find(expect), std::string::npos) << k.console;
+        const std::string copy = file("w.kol");
+        ASSERT_EQ(copy.size(), input.size());
+        EXPECT_EQ(copy.substr(0, 68), input.substr(0, 68));
+        EXPECT_EQ(file(c.listing).rfind("\n Directivity of Planar Array\n\n KOLVE file name: a.kol", 0), 0u);
+        fs::remove(dir / "w.kol");
+        fs::remove(dir / c.listing);
+    }
+}
+
 // The samples: each program runs its sample answer file to the end.
 TEST_F(Programs, SamplesRunToTheEnd) {
     const fs::path samples = ARRAY_SAMPLES;
