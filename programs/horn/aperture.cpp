@@ -15,65 +15,27 @@ using num::store;
 
 namespace {
 
-using Record = unsigned char[engine::CURRENT_RECORD_BYTES];
-
-// One element of an aperture grid as it goes to its record.
-struct Cell {
-    float position[3] = {0.0f, 0.0f, 0.0f};
-    float area = 0.0f;
-    num::complex j[3]{};  // electric moment, z always 0
-    num::complex m[3]{};  // magnetic moment, z always 0
-};
-
-void put_cell(const Cell& c, Record& r) {
-    for (int w = 0; w < engine::CURRENT_RECORD_WORDS; ++w) io::put_f32(r + 4 * w, 0.0f);
-    for (int k = 0; k < 3; ++k) io::put_f32(r + 4 * (engine::WORD_POSITION + k), c.position[k]);
-    io::put_f32(r + 4 * engine::WORD_AREA, c.area);
-    for (int k = 0; k < 3; ++k) {
-        io::put_f32(r + 4 * (engine::WORD_ELECTRIC + 2 * k), c.j[k].real());
-        io::put_f32(r + 4 * (engine::WORD_ELECTRIC + 2 * k + 1), c.j[k].imag());
-        io::put_f32(r + 4 * (engine::WORD_MAGNETIC + 2 * k), c.m[k].real());
-        io::put_f32(r + 4 * (engine::WORD_MAGNETIC + 2 * k + 1), c.m[k].imag());
-    }
-}
-
-Cell get_cell(const Record& r) {
-    Cell c;
-    for (int k = 0; k < 3; ++k) c.position[k] = io::get_f32(r + 4 * (engine::WORD_POSITION + k));
-    c.area = io::get_f32(r + 4 * engine::WORD_AREA);
-    for (int k = 0; k < 3; ++k) {
-        c.j[k] = num::complex(io::get_f32(r + 4 * (engine::WORD_ELECTRIC + 2 * k)),
-                              io::get_f32(r + 4 * (engine::WORD_ELECTRIC + 2 * k + 1)));
-        c.m[k] = num::complex(io::get_f32(r + 4 * (engine::WORD_MAGNETIC + 2 * k)),
-                              io::get_f32(r + 4 * (engine::WORD_MAGNETIC + 2 * k + 1)));
-    }
-    return c;
-}
+// One element of an aperture grid as it goes to its record (the z
+// components, and the reserved words, stay zero).
+using Cell = engine::CurrentElement;
 
 void write_header(int channel, long count, float k) {
-    Record r{};
-    io::put_i32(r, static_cast<std::int32_t>(count));
-    io::put_i32(r + 4, engine::KIND_BOTH);
-    io::put_f32(r + 8, k);
-    io::write_direct(channel, 1, r);
+    engine::write_current_header(channel, {static_cast<std::int32_t>(count), engine::KIND_BOTH, k});
 }
 
-void write_cell(int channel, long record, const Cell& c) {
-    Record r;
-    put_cell(c, r);
-    io::write_direct(channel, record, r);
-}
+// Element i (1-based) of the file.
+void write_cell(int channel, long i, const Cell& c) { engine::write_current_element(channel, i, c); }
 
-Cell read_cell(int channel, long record) {
-    Record r;
-    if (!io::read_direct(channel, record, r))
-        io::fatal("Current file " + io::channel_name(channel) + " ends before record " + std::to_string(record));
-    return get_cell(r);
+Cell read_cell(int channel, long i) {
+    Cell c;
+    if (!engine::read_current_element(channel, i, c))
+        io::fatal("Current file " + io::channel_name(channel) + " ends before element " + std::to_string(i));
+    return c;
 }
 
 // The cell's term of the power sum: (|Mx Jy| + |My Jx|) / area.
 double power_term(const Cell& c) {
-    return (std::abs(D(c.m[0]) * D(c.j[1])) + std::abs(D(c.m[1]) * D(c.j[0]))) / D(c.area);
+    return (std::abs(D(c.M[0]) * D(c.J[1])) + std::abs(D(c.M[1]) * D(c.J[0]))) / D(c.area);
 }
 
 // Read back the `count` element records, sum their power terms, and rewrite
@@ -81,14 +43,14 @@ double power_term(const Cell& c) {
 // positive number (nothing is rewritten then).
 bool normalize_to_unit_power(int channel, long count) {
     float sum = 0.0f;
-    for (long n = 2; n <= count + 1; ++n) sum = store(D(sum) + power_term(read_cell(channel, n)));
+    for (long n = 1; n <= count; ++n) sum = store(D(sum) + power_term(read_cell(channel, n)));
     if (!(sum > 0.0f) || !std::isfinite(sum)) return false;
     const float s = store(std::sqrt(D(sum)));
-    for (long n = 2; n <= count + 1; ++n) {
+    for (long n = 1; n <= count; ++n) {
         Cell c = read_cell(channel, n);
         for (int k = 0; k < 3; ++k) {
-            c.j[k] = store(D(c.j[k]) / D(s));
-            c.m[k] = store(D(c.m[k]) / D(s));
+            c.J[k] = store(D(c.J[k]) / D(s));
+            c.M[k] = store(D(c.M[k]) / D(s));
         }
         write_cell(channel, n, c);
     }
@@ -148,7 +110,7 @@ horn::BuildResult CHRCURR(num::complex TE, num::complex TM, num::complex X, num:
     const int nr = ring_count(A, DELTA);
     const float dr = store(D(A) / nr);
     const double z0_over_kc = D(constants::ETA0) / D(KC);
-    long record = 1;
+    long record = 1;  // next element
     for (int t = 1; t <= nr; ++t) {
         const float rho = store((t - 0.5) * D(dr));
         const float r1 = store(D(rho) - D(dr) / 2.0);
@@ -188,12 +150,12 @@ horn::BuildResult CHRCURR(num::complex TE, num::complex TM, num::complex X, num:
             cell.position[0] = store(D(rho) * c);
             cell.position[1] = store(D(rho) * s);
             cell.area = area;
-            cell.j[0] = store(-(s * D(hrho) + c * D(hphi)) * D(area));
-            cell.j[1] = store((c * D(hrho) - s * D(hphi)) * D(area));
-            cell.m[0] = store((s * D(erho) + c * D(ephi)) * D(area));
-            cell.m[1] = store(-(c * D(erho) - s * D(ephi)) * D(area));
-            ++record;
+            cell.J[0] = store(-(s * D(hrho) + c * D(hphi)) * D(area));
+            cell.J[1] = store((c * D(hrho) - s * D(hphi)) * D(area));
+            cell.M[0] = store((s * D(erho) + c * D(ephi)) * D(area));
+            cell.M[1] = store(-(c * D(erho) - s * D(ephi)) * D(area));
             write_cell(IU, record, cell);
+            ++record;
         }
     }
     write_header(IU, record - 1, K);
@@ -205,22 +167,22 @@ void CURSUMP(float P, float PHDEG, int IU) {
     const double a = D(PHDEG) * D(constants::DEGREE);
     const double m = std::sqrt(D(P));
     const num::complex w(store(m * std::cos(a)), store(m * std::sin(a)));
-    Record r;
-    if (!io::read_direct(IU, 1, r)) io::fatal("Current file " + io::channel_name(IU) + " has no header");
-    const std::int32_t n = io::get_i32(r);
+    engine::CurrentHeader h;
+    if (!engine::read_current_header(IU, h)) io::fatal("Current file " + io::channel_name(IU) + " has no header");
+    const std::int32_t n = h.NP;
     engine::require_element_capacity(n, ("Current file " + io::channel_name(IU)).c_str());
-    const std::int32_t kind = io::get_i32(r + 4);
+    const std::int32_t kind = h.ITYPE;
     CURRENP.NP = n;
-    CURRENP.AK = io::get_f32(r + 8);
+    CURRENP.AK = h.AK;
     std::int32_t& t = CURRENP.ITYPE;
     if (kind == 0 || t == 0 || (kind == 1 && t == 2) || (kind == 2 && t == 1)) t = 0;
     for (int i = 0; i < n; ++i) {
-        const Cell c = read_cell(IU, i + 2);
+        const Cell c = read_cell(IU, i + 1);
         CURRENP.EAREA[i] = c.area;
         for (int k = 0; k < 3; ++k) {
             CURRENP.RP[i][k] = c.position[k];
-            CURRENJ.CJ[i][k] = store(D(CURRENJ.CJ[i][k]) + D(w) * D(c.j[k]));
-            CURRENM.CM[i][k] = store(D(CURRENM.CM[i][k]) + D(w) * D(c.m[k]));
+            CURRENJ.CJ[i][k] = store(D(CURRENJ.CJ[i][k]) + D(w) * D(c.J[k]));
+            CURRENM.CM[i][k] = store(D(CURRENM.CM[i][k]) + D(w) * D(c.M[k]));
         }
     }
 }
@@ -260,7 +222,7 @@ horn::BuildResult rectangular_mode(RectangularMode type, float B, float A, int M
     const float kx = store(MX * D(pi) / D(A));
     const float ky = store(MY * D(pi) / D(B));
     write_header(IU, static_cast<long>(NX) * NY, K);
-    long record = 1;
+    long record = 1;  // next element
     for (int i = 1; i <= NY; ++i) {
         const float yp = store((i - 0.5) * D(dy));
         const float y = store(D(yp) - D(B) / 2.0);
@@ -286,18 +248,18 @@ horn::BuildResult rectangular_mode(RectangularMode type, float B, float A, int M
                 // y-M keeps the sign it has always had in TE_m0 files.
                 const num::dcomplex jx = -wd * D(ratio) * D(ky) * D(cx) * D(sy);
                 const num::dcomplex my = -wd * D(ky) * D(cx) * D(sy);
-                c.j[0] = store(MY == 0 ? jx : -jx);
-                c.j[1] = store(-wd * D(ratio) * D(kx) * D(sx) * D(cy));
-                c.m[0] = store(wd * D(kx) * D(sx) * D(cy));
-                c.m[1] = store(MY == 0 ? my : -my);
+                c.J[0] = store(MY == 0 ? jx : -jx);
+                c.J[1] = store(-wd * D(ratio) * D(kx) * D(sx) * D(cy));
+                c.M[0] = store(wd * D(kx) * D(sx) * D(cy));
+                c.M[1] = store(MY == 0 ? my : -my);
             } else {
-                c.j[0] = store(wd * D(kx) * D(cx) * D(sy));
-                c.j[1] = store(wd * D(ky) * D(sx) * D(cy));
-                c.m[0] = store(-wd * D(ratio) * D(ky) * D(sx) * D(cy));
-                c.m[1] = store(wd * D(ratio) * D(kx) * D(cx) * D(sy));
+                c.J[0] = store(wd * D(kx) * D(cx) * D(sy));
+                c.J[1] = store(wd * D(ky) * D(sx) * D(cy));
+                c.M[0] = store(-wd * D(ratio) * D(ky) * D(sx) * D(cy));
+                c.M[1] = store(wd * D(ratio) * D(kx) * D(cx) * D(sy));
             }
-            ++record;
             write_cell(IU, record, c);
+            ++record;
         }
     }
     if (!normalize_to_unit_power(IU, record - 1)) return BuildResult::no_power;

@@ -1,0 +1,26 @@
+// dernol: normalized mutual resistance of two multi-mode circular horns
+// versus spacing, the near term from the integral of the pair's power
+// pattern over the whole sphere.
+#include "coupling_skeleton.h"
+#include "horn_dialogue.h"
+#include "io.h"
+
+int main() {
+    using namespace coupling;
+    horn::CircularHorn horn;
+
+    ElementDescription e = horn::circular_description(horn, "dernol");
+    e.near = NearForm::PatternIntegral;
+    e.far = {Horizon::ComponentProduct, 1.0};
+    e.directivity = true;
+    e.figures_block = [&](const Figures& f) {
+        standard_figures_block(f);
+        console(" Diameter (wavelengths): " + io::F(horn.diameter_wavelengths(), 8, 2));
+    };
+    e.table = resistance_table();
+    e.plot_questions = {
+        {" Plot resistance? ", Column::Resistance},
+        {" Plot resistance dB? ", Column::ResistanceDb},
+    };
+    run_program(e);
+}

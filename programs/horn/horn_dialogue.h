@@ -1,0 +1,120 @@
+// The dialogues of the horn coupling programs: the horn description and its
+// mode table (entered once per horn), and for every frequency the mode sum
+// built into the current-element set and saved to both current files.  The
+// coupling skeleton does the rest.
+//
+// Circular horns (lorvak, dernol): up to 31 modes, each the corrugated
+// guide's hybrid mode or a smooth-wall TE or TM mode of any order and root,
+// with its X-axis and Y-axis amplitude and phase and its rotation; every
+// propagating mode is built at unit power and added with the weight sqrt of
+// its share of the power.
+// Rectangular horns (nuskor, pexlan): up to 9 TE or TM modes with their
+// power and phase, an edit menu, and one mode scratch file per mode
+// ("RECH<i>.DAT" on channel 20 + i) summed into the set.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "coupling_skeleton.h"
+#include "numerics.h"
+
+namespace horn {
+
+// The length unit dialogue of every horn program: " Enter length units: 1
+// in., 2 ft, 3 mm, 4 cm, 5 m ", refused outside 1 to 5.
+int read_length_unit();
+
+class CircularHorn {
+public:
+    static constexpr int MAX_MODES = 31;
+
+    // Diameter, unit, slant radius, the mode table and the patch length.
+    void read_horn();
+    // The frequency, the corrugated modes' roots, the mode sum into the set
+    // and both current files, the listing's frequency block.
+    coupling::PassEnd build(coupling::Pass& pass);
+    // Console lines of the boresight figures: " Boresight gain (dB): "
+    // (7.2), " Diameter (wavelengths): " (8.2).
+    void gain_lines(float g0_db, bool to_listing) const;
+    float diameter_wavelengths() const { return dw_; }
+    // Two apertures of this horn overlap at the distance d (m).
+    bool overlapping(float d) const { return d < 2.0f * ra_; }
+
+private:
+    struct Mode {
+        int type = 0;   // 1 corrugated hybrid, 2 TE, 3 TM
+        int order = 0;  // Bessel order
+        int zero = 0;   // root number (TE, TM)
+        float kc = 0.0f, fc = 0.0f;
+        num::complex ax{}, ay{};
+        float rot = 0.0f;  // degrees
+        float pn = 0.0f;   // share of the power
+    };
+    bool read_mode(int m);
+    int iunit_ = 1;
+    float factor_ = 1.0f;
+    float dia_ = 0.0f, sl_ = 0.0f, del_ = 0.0f;  // entered unit
+    float ra_ = 0.0f, slm_ = 0.0f, delm_ = 0.0f;  // metres
+    float depth_ = 0.0f, depthm_ = 0.0f;          // kept from horn to horn
+    bool depth_asked_ = false;                   // for this horn
+    int nmode_ = 0;
+    std::array<Mode, MAX_MODES> modes_{};
+    float fcmax_ = 0.0f;
+    float dw_ = 0.0f;
+};
+
+class RectangularHorn {
+public:
+    static constexpr int MAX_MODES = 9;
+
+    // Dimensions, unit, slant radii, the mode table with its edit menu and
+    // the integral numbers.
+    void read_horn();
+    // The frequency, every mode into its scratch file, the sum into the set
+    // and both current files, the listing's frequency block.
+    coupling::PassEnd build(coupling::Pass& pass);
+    // The boresight figures' size lines: X-axis height, Y-axis width and the
+    // diagonal in wavelengths (8.2).
+    void size_lines(bool to_listing) const;
+
+    // Name of the scratch file of slot i: "RECH", the digit, ".DAT".
+    // Two apertures of this horn overlap at the distance d (m) in the
+    // azimuth phi (rad).
+    bool overlapping(float d, float phi) const;
+
+    static std::string scratch_name(int i);
+    static constexpr int scratch_channel(int i) { return 20 + i; }
+
+private:
+    struct Mode {
+        int type = 1;  // 1 TE, 2 TM
+        int mx = 0, my = 0;
+        float power = 0.0f, phase = 0.0f;
+        float pn = 0.0f;
+    };
+    bool mode_fits(const Mode& m, std::string& why) const;
+    void read_modes();
+    void edit_modes();
+    int iunit_ = 1;
+    float factor_ = 1.0f;
+    float axu_ = 0.0f, byu_ = 0.0f, lxzu_ = 0.0f, lyzu_ = 0.0f;  // entered unit
+    float a_ = 0.0f, b_ = 0.0f, lxz_ = 0.0f, lyz_ = 0.0f;      // metres
+    int n_ = 0;
+    std::array<Mode, MAX_MODES> modes_{};
+    int nxi_ = 0, nyi_ = 0;
+    float aw_ = 0.0f, bw_ = 0.0f, dmax_ = 0.0f;
+};
+
+// The reaction of the horn programs: Q = POWCOL = S/2, Z = -2Q/(1 - Q^2).
+inline const coupling::ReactionMap REACTION{{0.5, 0.0}, -1.0};
+
+// What both forms of a circular or rectangular horn program share: titles,
+// files, the horn's dialogue and build, gain code 9, the switch prompt and
+// the listing's gain and size lines, the keyboard sweep, the plane-count
+// listing, the whole-sphere integrals and the plane header's |G90|.
+coupling::ElementDescription circular_description(CircularHorn& horn, const std::string& stem);
+coupling::ElementDescription rectangular_description(RectangularHorn& horn, const std::string& stem,
+                                                     const std::string& current_stem);
+
+}  // namespace horn

@@ -1,0 +1,25 @@
+// lorvak: mutual coupling of two multi-mode circular horns (corrugated or
+// smooth-wall) versus spacing, the near term from the reaction between the
+// horn's aperture currents and a translated copy of them.
+#include "coupling_skeleton.h"
+#include "horn_dialogue.h"
+
+int main() {
+    using namespace coupling;
+    horn::CircularHorn horn;
+
+    ElementDescription e = horn::circular_description(horn, "lorvak");
+    e.near = NearForm::Reaction;
+    e.reaction = horn::REACTION;
+    // Far rows: the reaction's own limit j G exp(-jx)/x through Z = -2Q/(1 - Q^2).
+    e.far.reaction_limit = true;
+    e.directivity = false;
+    e.figures_block = [&](const Figures& f) { horn.gain_lines(power_db(f.G0), false); };
+    e.table = reaction_table();
+    e.plot_questions = {
+        {" Plot normalized resistance? ", Column::Resistance},
+        {" Plot normalized reactance? ", Column::Reactance},
+        {" Plot normalized resistance dB? ", Column::ResistanceDb},
+    };
+    run_program(e);
+}

@@ -1,0 +1,29 @@
+// nuskor: mutual coupling of two multi-mode rectangular horns versus
+// spacing, the near term from the reaction between the horn's aperture
+// currents and a translated copy of them.
+#include "coupling_skeleton.h"
+#include "horn_dialogue.h"
+#include "io.h"
+
+int main() {
+    using namespace coupling;
+    horn::RectangularHorn horn;
+
+    ElementDescription e = horn::rectangular_description(horn, "nuskor", "narvis");
+    e.near = NearForm::Reaction;
+    e.reaction = horn::REACTION;
+    // Far rows: the reaction's own limit j G exp(-jx)/x through Z = -2Q/(1 - Q^2).
+    e.far.reaction_limit = true;
+    e.directivity = false;
+    e.figures_block = [&](const Figures& f) {
+        console(" Boresight gain (dB): " + io::F(power_db(f.G0), 7, 2));
+        horn.size_lines(false);
+    };
+    e.table = reaction_table();
+    e.plot_questions = {
+        {" Plot normalized resistance? ", Column::Resistance},
+        {" Plot normalized reactance? ", Column::Reactance},
+        {" Plot normalized resistance dB? ", Column::ResistanceDb},
+    };
+    run_program(e);
+}
