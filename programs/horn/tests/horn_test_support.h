@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <complex>
+#include <memory>
+#include <sstream>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +104,72 @@ inline double power_sum(const FileSet& s) {
     double p = 0.0;
     for (const FileElement& e : s.elements) p += (std::abs(e.m[0] * e.j[1]) + std::abs(e.m[1] * e.j[0])) / e.area;
     return p;
+}
+
+}  // namespace horn_test
+
+namespace horn_test {
+
+// A whole run of a program in a fresh folder of its own: keyboard text on
+// standard input, the given files in place.
+struct ProgramRun {
+    int status = -1;
+    std::string console;
+    std::unique_ptr<TempFolder> dir;
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir->file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir->file(name)); }
+};
+
+inline ProgramRun run_program(const std::string& exe, const std::string& keyboard,
+                       const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    ProgramRun run;
+    run.dir = std::make_unique<TempFolder>();
+    for (const auto& [name, text] : files) std::ofstream(run.dir->file(name), std::ios::binary) << text;
+    std::ofstream(run.dir->file("keyboard.txt"), std::ios::binary) << keyboard;
+    const std::string cmd = "cd '" + run.dir->path() + "' && '" + exe + "' < keyboard.txt > console.txt 2>&1";
+    const int rc = std::system(cmd.c_str());
+    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    run.console = run.read("console.txt");
+    return run;
+}
+
+inline std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The numeric rows of the plane whose header reads " Direction of array: "
+// and the angle (7.2); a row reporting a reason instead of values is kept
+// with its spacing alone.
+inline std::vector<std::vector<double>> plane_rows(const std::string& text, const std::string& angle,
+                                                   int occurrence = 1) {
+    std::istringstream in(text);
+    std::string line;
+    std::vector<std::vector<double>> rows;
+    int seen = 0;
+    bool in_rows = false, in_plane = false;
+    while (std::getline(in, line)) {
+        if (line == " Direction of array: " + angle) {
+            if (++seen == occurrence) in_plane = true;
+            continue;
+        }
+        if (!in_plane) continue;
+        if (line.rfind(" Spacing (wavel.)", 0) == 0) {
+            in_rows = true;
+            continue;
+        }
+        if (!in_rows) continue;
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos || first == 0 || line.find_first_of("0123456789-", first) != first) break;
+        std::istringstream fields(line);
+        std::vector<double> row;
+        for (double v; fields >> v;) row.push_back(v);
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 }  // namespace horn_test

@@ -1,0 +1,519 @@
+// Whole runs of the built horn programs in fresh folders, driven through
+// standard input: samples from their answer files, the same dialogues from
+// the keyboard, graphs, the refusals of answers that cannot give a horn, and
+// the physics seen in the listings:
+//   - the far rows continue each program's own near rows in the planes 0, 45
+//     and 90 (near rows at 8, 16 and 32 wavelengths and a quarter
+//     wavelength beyond, fitted to (a sin x + b cos x)/x: the distance of
+//     (a, b) to the far form's halves as the spacing doubles), for linear and
+//     circular polarization;
+//   - a large TE11 aperture: boresight gain against the closed form
+//     (4 pi/lambda^2) pi a^2 2/(chi^2 - 1) (1 + beta/k)^2/(4 beta/k), and the
+//     pattern-integral directivity against that gain.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "horn_test_support.h"
+
+using horn_test::plane_rows;
+using horn_test::ProgramRun;
+using horn_test::run_program;
+
+namespace {
+
+using cd = std::complex<double>;
+constexpr double PI = 3.14159265358979;
+
+const std::string LORVAK = LORVAK_EXE, DERNOL = DERNOL_EXE, NUSKOR = NUSKOR_EXE, PEXLAN = PEXLAN_EXE;
+const std::string SAMPLES = HORN_SAMPLES;
+
+// A dialogue as lines, with the sweep lines marked: from an answer file they
+// are typed at the keyboard after the file name; from the keyboard they go
+// in their place after the switch spacing.
+struct Dialogue {
+    std::vector<std::string> lines;  // "#" + sweep marks a typed sweep
+    std::string answer_file() const {
+        std::string s;
+        for (const auto& l : lines)
+            if (l[0] != '#') s += l + "\n";
+        return s;
+    }
+    std::string keys_for_file() const {
+        std::string s = "2\nanswers.ans\n";
+        for (const auto& l : lines)
+            if (l[0] == '#') s += l.substr(1) + "\n";
+        return s;
+    }
+    std::string keyboard() const {
+        std::string s = "1\n";
+        for (const auto& l : lines) s += (l[0] == '#' ? l.substr(1) : l) + "\n";
+        return s;
+    }
+};
+
+ProgramRun from_file(const std::string& exe, const Dialogue& d) {
+    return run_program(exe, d.keys_for_file(), {{"answers.ans", d.answer_file()}});
+}
+
+// A TE11 circular horn: diameter (mm), slant radius, patch length, Y-axis
+// amplitude and phase, frequency; then per pass the switch spacing and sweep.
+struct Pass {
+    std::string sw, sweep, nphi = "3";
+};
+Dialogue circular_te11(const std::string& dia, const std::string& delta, const std::string& y_axis,
+                       const std::string& ghz, const std::vector<Pass>& passes,
+                       const std::string& slant = "200.") {
+    Dialogue d{{"n", dia, "3", slant, "1", "2", "1 1", "0 0", y_axis, "0", delta}};
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        d.lines.insert(d.lines.end(), {ghz, passes[i].sw, "#" + passes[i].sweep, passes[i].nphi,
+                                        "r" + std::to_string(i) + ".nmr", i + 1 < passes.size() ? "y" : "n"});
+    }
+    d.lines.push_back("n");
+    return d;
+}
+
+// A rectangular horn of modes "MX MY", type, "power phase".
+struct RectMode {
+    std::string numbers, type, power;
+};
+Dialogue rectangular(const std::string& size, const std::vector<RectMode>& modes, const std::string& cells,
+                     const std::string& ghz, const std::vector<Pass>& passes) {
+    Dialogue d{{"n", size, "3", "200. 200.", std::to_string(modes.size())}};
+    for (const auto& m : modes) d.lines.insert(d.lines.end(), {m.numbers, m.type, m.power});
+    d.lines.insert(d.lines.end(), {"n", cells});
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        d.lines.insert(d.lines.end(), {ghz, passes[i].sw, "#" + passes[i].sweep, passes[i].nphi,
+                                        "r" + std::to_string(i) + ".nmr", i + 1 < passes.size() ? "y" : "n"});
+    }
+    d.lines.push_back("n");
+    return d;
+}
+
+// ---------------------------------------------------------------------------
+// Far rows as the limit of the near rows
+// ---------------------------------------------------------------------------
+
+// Z (or R) by spacing of the plane at `angle` over the listing's passes.
+std::map<double, cd> rows_by_spacing(const std::string& listing, const std::string& angle, int first_pass,
+                                     int passes, bool reaction) {
+    std::map<double, cd> z;
+    for (int k = first_pass; k < first_pass + passes; ++k)
+        for (const auto& row : plane_rows(listing, angle, k)) {
+            if (row.size() < 3) continue;
+            z[row[0]] = reaction ? cd(row[1], row[2]) : cd(row[1], 0.0);
+        }
+    return z;
+}
+
+// Distances of the near rows' (a, b) to the far rows' at 8, 16 and 32.
+std::vector<double> gaps(const std::map<double, cd>& near, const std::map<double, cd>& far) {
+    std::vector<double> g;
+    for (double s : {8.0, 16.0, 32.0}) {
+        const double x0 = 2 * PI * s, x1 = 2 * PI * (s + 0.25);
+        EXPECT_TRUE(near.count(s) && near.count(s + 0.25) && far.count(s) && far.count(s + 0.25)) << s;
+        if (!near.count(s) || !far.count(s) || !near.count(s + 0.25) || !far.count(s + 0.25)) return {1, 1, 1};
+        // x = 2 pi s is a whole turn: Z x = b there, and a a quarter turn on.
+        const cd b_near = near.at(s) * x0, a_near = near.at(s + 0.25) * x1;
+        const cd b_far = far.at(s) * x0, a_far = far.at(s + 0.25) * x1;
+        g.push_back(std::abs(a_near - a_far) + std::abs(b_near - b_far));
+    }
+    return g;
+}
+
+void expect_far_continues_near(const std::string& what, const std::string& listing, int near_passes,
+                               int far_passes, bool reaction) {
+    for (const char* angle : {"   0.00", "  45.00", "  90.00"}) {
+        const auto near = rows_by_spacing(listing, angle, 1, near_passes, reaction);
+        const auto far = rows_by_spacing(listing, angle, near_passes + 1, far_passes, reaction);
+        const std::vector<double> g = gaps(near, far);
+        std::printf("%s plane %s: gaps %.3g %.3g %.3g\n", what.c_str(), angle, g[0], g[1], g[2]);
+        EXPECT_NEAR(g[1] / g[0], 0.5, 0.12) << what << " plane " << angle;
+        EXPECT_NEAR(g[2] / g[1], 0.5, 0.12) << what << " plane " << angle;
+    }
+}
+
+// Passes at one frequency: near rows (switch spacing 100) at 8, 16 and 32
+// wavelengths and a quarter beyond, then the far rows (switch 0) there.
+std::vector<Pass> limit_passes() {
+    std::vector<Pass> passes;
+    for (const char* sw : {"100", "0"})
+        for (const char* sweep : {"8 8.25 0.25", "16 16.25 0.25", "32 32.25 0.25"}) passes.push_back({sw, sweep});
+    return passes;
+}
+
+TEST(FarRows, ReactionProgramsContinueTheirNearRows) {
+    struct Case {
+        const char* what;
+        std::string exe;
+        Dialogue d;
+    };
+    const std::vector<Pass> passes = limit_passes();
+    const Case cases[] = {
+        {"lorvak TE11 linear", LORVAK, circular_te11("20.", "1.", "-200 0", "12", passes)},
+        {"lorvak TE11 circular", LORVAK, circular_te11("20.", "1.", "0 90", "12", passes)},
+        {"nuskor TE10", NUSKOR, rectangular("30. 20.", {{"1 0", "1", "1 0"}}, "15 10", "12", passes)},
+        {"nuskor TE10 + TE01 circular", NUSKOR,
+         rectangular("25. 25.", {{"1 0", "1", "1 0"}, {"0 1", "1", "1 90"}}, "10 10", "12", passes)},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = from_file(c.exe, c.d);
+        ASSERT_EQ(run.status, 0) << c.what << run.console;
+        const std::string stem = c.exe == LORVAK ? "lorvak" : "nuskor";
+        expect_far_continues_near(c.what, run.read(stem + ".out"), 3, 3, true);
+    }
+}
+
+// Elements of four cells (a ring of four, a 2 by 2 grid), symmetric under a
+// half turn, keep the whole-sphere integrals at 32 wavelengths short.
+struct PatternCase {
+    const char* what;
+    const char* stem;
+};
+class PatternFarRows : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(PatternFarRows, ContinueTheNearRows) {
+    const PatternCase& c = GetParam();
+    const std::vector<Pass> passes = limit_passes();
+    const bool circular = std::string(c.stem) == "dernol";
+    Dialogue d;
+    if (circular)
+        d = circular_te11("20.", "7.5", "-200 0", "12", passes);
+    else
+        d = rectangular("20. 15.", {{"1 0", "1", "1 0"}}, "2 2", "12", passes);
+    const ProgramRun run = from_file(circular ? DERNOL : PEXLAN, d);
+    ASSERT_EQ(run.status, 0) << c.what << run.console;
+    expect_far_continues_near(c.what, run.read(std::string(c.stem) + ".out"), 3, 3, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, PatternFarRows,
+                         ::testing::Values(PatternCase{"dernol TE11 ring of four", "dernol"},
+                                           PatternCase{"pexlan TE10 2 by 2", "pexlan"}),
+                         [](const auto& info) { return std::string(info.param.stem); });
+
+// ---------------------------------------------------------------------------
+// Samples, keyboard dialogues, files
+// ---------------------------------------------------------------------------
+
+struct ResistanceFile {
+    float gain = 0, first = 0, step = 0;
+    int nspc = 0, ncut = 0;
+    std::vector<float> r;
+};
+
+ResistanceFile read_resistance(const std::string& bytes) {
+    ResistanceFile f;
+    if (bytes.size() < 16) return f;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    auto word = [&](std::size_t i) {
+        const std::uint32_t w = std::uint32_t(b[4 * i]) | std::uint32_t(b[4 * i + 1]) << 8 |
+                                std::uint32_t(b[4 * i + 2]) << 16 | std::uint32_t(b[4 * i + 3]) << 24;
+        float v;
+        std::memcpy(&v, &w, 4);
+        return v;
+    };
+    f.gain = word(0);
+    f.nspc = std::int16_t(b[4] | b[5] << 8);
+    f.ncut = std::int16_t(b[6] | b[7] << 8);
+    f.first = word(2);
+    f.step = word(3);
+    for (std::size_t i = 4; 4 * i + 4 <= bytes.size(); ++i) f.r.push_back(word(i));
+    return f;
+}
+
+// The value printed after `label` in the text (the first occurrence).
+double printed(const std::string& text, const std::string& label, int occurrence = 1) {
+    std::size_t at = 0;
+    for (int k = 0; k < occurrence; ++k) {
+        at = text.find(label, k == 0 ? 0 : at + 1);
+        if (at == std::string::npos) return NAN;
+    }
+    return std::stod(text.substr(at + label.size(), 12));
+}
+
+// One resistance file against the listing's planes of its pass.
+void expect_file_matches_listing(const ProgramRun& run, const std::string& file, const std::string& listing,
+                                 int pass, const std::vector<std::string>& angles) {
+    const ResistanceFile f = read_resistance(run.read(file));
+    EXPECT_EQ(f.ncut, int(angles.size())) << file;
+    EXPECT_NEAR(10 * std::log10(f.gain), printed(listing, " Boresight gain (dB): ", pass), 0.006) << file;
+    ASSERT_EQ(f.r.size(), std::size_t(f.nspc) * angles.size()) << file;
+    for (std::size_t p = 0; p < angles.size(); ++p) {
+        const auto rows = plane_rows(listing, angles[p], pass);
+        ASSERT_EQ(rows.size(), std::size_t(f.nspc)) << file << " plane " << angles[p];
+        EXPECT_NEAR(f.first, rows.front()[0], 1e-6);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].size() < 2) {
+                EXPECT_EQ(f.r[p * f.nspc + i], 0.0f) << "a reported row is stored as 0";
+                continue;
+            }
+            EXPECT_NEAR(f.r[p * f.nspc + i], rows[i][1], 6e-5 * std::fabs(rows[i][1]) + 1e-12) << file << " " << i;
+        }
+    }
+}
+
+std::int32_t header_count(const std::string& bytes) {
+    if (bytes.size() < 76) return -1;
+    std::int32_t n;
+    std::memcpy(&n, bytes.data(), 4);
+    return n;
+}
+
+TEST(Samples, RunFromTheirAnswerFilesWithCompleteFiles) {
+    struct Case {
+        const char* stem;
+        std::string exe, current;
+        std::vector<std::pair<std::string, int>> files;  // resistance file, pass
+        std::vector<int> planes;                         // of each file
+        int cells;                                       // elements of the current files (0: not checked)
+        int scratch;                                     // mode scratch files
+    };
+    const Case cases[] = {
+        {"lorvak", LORVAK, "lorvak", {{"lorvak10.nmr", 1}, {"lorvak12.nmr", 2}, {"potter.nmr", 3}}, {3, 2, 2}, 0, 0},
+        {"dernol", DERNOL, "dernol", {{"dernol.nmr", 1}}, {2}, 0, 0},
+        {"nuskor", NUSKOR, "narvis", {{"nuskor10.nmr", 1}, {"nuskor11.nmr", 2}}, {3, 2}, 24 * 18, 3},
+        {"pexlan", PEXLAN, "doskel", {{"pexlan.nmr", 1}}, {2}, 10 * 10, 2},
+    };
+    for (const Case& c : cases) {
+        const std::string ans = horn_test::slurp(SAMPLES + "/" + c.stem + ".ans");
+        const std::string keys = horn_test::slurp(SAMPLES + "/" + c.stem + ".keys");
+        ASSERT_FALSE(ans.empty()) << c.stem;
+        const ProgramRun run = run_program(c.exe, keys, {{std::string(c.stem) + ".ans", ans}});
+        ASSERT_EQ(run.status, 0) << c.stem << run.console;
+        const std::string listing = run.read(std::string(c.stem) + ".out");
+        EXPECT_EQ(listing.find("NaN"), std::string::npos) << c.stem;
+        EXPECT_EQ(run.console.find("NaN"), std::string::npos) << c.stem;
+        EXPECT_EQ(run.console.find("refused"), std::string::npos) << c.stem;
+        for (std::size_t k = 0; k < c.files.size(); ++k) {
+            SCOPED_TRACE(c.files[k].first);
+            const std::vector<std::string> angles =
+                c.planes[k] == 3 ? std::vector<std::string>{"   0.00", "  45.00", "  90.00"}
+                                 : std::vector<std::string>{"   0.00", "  90.00"};
+            expect_file_matches_listing(run, c.files[k].first, listing, c.files[k].second, angles);
+        }
+        // Both current files hold the summed horn of the last frequency.
+        const std::string cur = run.read(c.current + ".cur"), copy = run.read(c.current + "1.cur");
+        EXPECT_EQ(cur, copy) << c.stem;
+        const std::int32_t n = header_count(cur);
+        EXPECT_GT(n, 0);
+        EXPECT_EQ(cur.size(), 76u * (n + 1)) << c.stem;
+        if (c.cells) {
+            EXPECT_EQ(n, c.cells) << c.stem;
+        }
+        for (int i = 1; i <= c.scratch; ++i) {
+            const std::string scratch = run.read("RECH" + std::to_string(i) + ".DAT");
+            EXPECT_EQ(header_count(scratch), c.cells) << c.stem << " RECH" << i;
+        }
+        EXPECT_FALSE(run.exists("RECH" + std::to_string(c.scratch + 1) + ".DAT"));
+    }
+}
+
+TEST(Samples, CorrugatedHornListingBlocks) {
+    const ProgramRun run = run_program(LORVAK, horn_test::slurp(SAMPLES + "/lorvak.keys"),
+                                       {{"lorvak.ans", horn_test::slurp(SAMPLES + "/lorvak.ans")}});
+    ASSERT_EQ(run.status, 0) << run.console;
+    const std::string listing = run.read("lorvak.out");
+    EXPECT_EQ(listing.rfind("\n Circular Corrugated horn\n Diameter:                  50.0000 mm \n"
+                            " Slant Radius:              150.000 mm \n Depth of corrugations:      7.5000\n"
+                            " X axis Ampl.(dB):    0.00 Phase:    0.00\n"
+                            " Y axis Ampl.(dB):    0.00 Phase:   90.00 Rotation:    0.00\n",
+                            0),
+              0u)
+        << listing;
+    // quarter-wave corrugations: the wall reactance overflows its field, the
+    // hybrid ratio is close to 1 (balanced hybrid mode), in both passes
+    EXPECT_NE(listing.find(" Wall reactance:           ********\n Hybrid Ratio:               1.00"), std::string::npos);
+    EXPECT_NE(listing.find("\n Operating Frequency (GHz):  10.000\n Edge length of patches:     2.5000\n"),
+              std::string::npos);
+    EXPECT_NE(listing.find("\n Circular Waveguide Horn\n Diameter:                  40.0000 mm \n"
+                           " Slant Radius:              120.000 mm \n Bessel order, Zero:          1   1\n"
+                           " Smooth wall TE mode\n"),
+              std::string::npos);
+    EXPECT_NE(listing.find(" Bessel order, Zero:          1   1\n Smooth wall TM mode\n"), std::string::npos);
+    EXPECT_NE(listing.find("\n Number of Phi planes:   3\n\n"), std::string::npos);
+    // the console shows the largest cut-off of the table: TM11 of 40 mm
+    EXPECT_NE(run.console.find(" Maximum Cutoff Frequency =    9.141 Enter Frequency (GHz)"), std::string::npos)
+        << run.console;
+}
+
+// The same dialogue from the keyboard and from an answer file gives the same
+// listing, resistance files and current files.
+TEST(Keyboard, DialoguesGiveTheAnswerFileRunsFiles) {
+    struct Case {
+        const char* what;
+        std::string exe, stem;
+        Dialogue d;
+    };
+    Dialogue corrugated{{"n", "2.", "1", "6.", "2", "1", "0.3", "0 0", "-200 0", "0", "3", "3 1", "-15 0", "-200 0",
+                         "45", "0.1", "10", "3", "#3 5 0.5", "2", "a.nmr", "y", "11", "3", "#3 5 0.5", "1", "b.nmr",
+                         "n", "n"}};
+    Dialogue potter{{"n", "30.", "3", "90.", "2", "2", "1 1", "0 0", "-200 0", "0", "3", "1 1", "-8 0", "-200 0",
+                     "0", "3.", "10", "1.5", "#1 2 0.25", "2", "a.nmr", "n", "n"}};
+    Dialogue edited{{"n", "60. 45.", "3", "200. 200.", "2", "1 0", "1", "1 0", "1 2", "2", "0.3 180", "y", "2",
+                     "4", "0.25", "1", "1", "0", "0", "12 9", "10", "3", "#2.5 4 0.5", "2", "a.nmr", "n", "n"}};
+    Dialogue square{{"n", "30. 30.", "3", "150. 150.", "2", "1 0", "1", "1 0", "0 1", "1", "1 90", "n", "6 6", "12",
+                     "1.5", "#1 2 0.5", "2", "a.nmr", "n", "n"}};
+    const Case cases[] = {
+        {"lorvak corrugated and TE31 in inches, two frequencies", LORVAK, "lorvak", corrugated},
+        {"dernol TE11 and TM11", DERNOL, "dernol", potter},
+        {"nuskor edited TE10 and TE12", NUSKOR, "narvis", edited},
+        {"pexlan TE10 and TE01", PEXLAN, "doskel", square},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun file = from_file(c.exe, c.d);
+        const ProgramRun keys = run_program(c.exe, c.d.keyboard());
+        ASSERT_EQ(file.status, 0) << c.what << file.console;
+        ASSERT_EQ(keys.status, 0) << c.what << keys.console;
+        const std::string program = c.exe == LORVAK ? "lorvak" : c.exe == DERNOL ? "dernol" : c.exe == NUSKOR ? "nuskor" : "pexlan";
+        const std::string listing = keys.read(program + ".out");
+        EXPECT_FALSE(listing.empty()) << c.what;
+        EXPECT_EQ(listing, file.read(program + ".out")) << c.what;
+        EXPECT_EQ(keys.read("a.nmr"), file.read("a.nmr")) << c.what;
+        EXPECT_EQ(keys.read(c.stem + ".cur"), file.read(c.stem + ".cur")) << c.what;
+        EXPECT_EQ(keys.console.find("refused"), std::string::npos) << c.what << keys.console;
+        EXPECT_NE(keys.console.find(" Another horn? "), std::string::npos) << c.what;
+    }
+}
+
+TEST(Keyboard, RefusedAnswersAreAskedAgain) {
+    // unit 7, zero modes, a TM root beyond the scan, then good answers
+    const std::string keys =
+        "1\nn\n20\n7\n3\n200\n0\n1\n3\n0 9\n0 1\n0 0\n-200 0\n0\n1.5\n12\n0\n2 3 1\n1\nr.nmr\nn\nn\n";
+    const ProgramRun run = run_program(LORVAK, keys);
+    ASSERT_EQ(run.status, 0) << run.console;
+    EXPECT_NE(run.console.find("Length unit 7 refused: it must be 1 to 5\n Enter length units"), std::string::npos)
+        << run.console;
+    EXPECT_NE(run.console.find("Number of modes 0 refused: it must be 1 to 31\n Enter number of modes"),
+              std::string::npos);
+    EXPECT_NE(run.console.find("TM mode of Bessel order 0, zero 9 refused: no such cut-off root below KC a = 20\n"
+                               " Enter Bessel Order, zero"),
+              std::string::npos);
+    EXPECT_EQ(plane_rows(run.read("lorvak.out"), "   0.00").size(), 2u);
+}
+
+TEST(Plots, GraphOfTheFirstPlane) {
+    const std::string graph = "y\n2 4 0.5\n-0.01 0.01 0.005\nr.plt\nSpacing (wavelengths)\nResistance\nn\nn\n1 1\n1\nn\n";
+    struct Case {
+        std::string exe, answers, keys;
+    };
+    const Case cases[] = {
+        {LORVAK, "y\n20\n3\n200\n1\n2\n1 1\n0 0\n-200 0\n0\n2\n12\n0\n1\nr.nmr\n" + graph + "n\nn\nn\nn\n",
+         "2\nanswers.ans\n2 4 0.5\n"},
+        {PEXLAN, "y\n20 15\n3\n200 200\n1\n1 0\n1\n1 0\nn\n4 3\n12\n0\n1\nr.nmr\n" + graph + "n\nn\nn\nn\n",
+         "2\nanswers.ans\n2 4 0.5\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = run_program(c.exe, c.keys, {{"answers.ans", c.answers}});
+        ASSERT_EQ(run.status, 0) << run.console;
+        const std::string plot = run.read("r.plt");
+        EXPECT_EQ(plot.rfind("IN;", 0), 0u) << plot.substr(0, 40);
+        EXPECT_NE(plot.find("PD"), std::string::npos);
+        EXPECT_NE(run.console.find(" Plot normalized reactance? "), std::string::npos);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Refusals
+// ---------------------------------------------------------------------------
+
+TEST(Refusals, AnswersThatCannotGiveAHornEndTheAnswerFileRun) {
+    struct Case {
+        const char* what;
+        std::string exe, answers, message;
+        std::string file_name = "answers.ans";
+    };
+    const std::string te11 = "1\n2\n1 1\n0 0\n-200 0\n0\n";
+    const std::string tail = "12\n0\n1\nr.nmr\nn\nn\n";
+    const Case cases[] = {
+        {"unit code", LORVAK, "n\n20\n6\n", "Length unit 6 refused: it must be 1 to 5"},
+        {"no mode", LORVAK, "n\n20\n3\n200\n0\n", "Number of modes 0 refused: it must be 1 to 31"},
+        {"32 modes", LORVAK, "n\n20\n3\n200\n32\n", "Number of modes 32 refused: it must be 1 to 31"},
+        {"mode type 4", LORVAK, "n\n20\n3\n200\n1\n4\n", "Mode type 4 refused: it must be 1, 2 or 3"},
+        {"TE root not found", LORVAK, "n\n20\n3\n200\n1\n2\n0 7\n", "TE mode of Bessel order 0, zero 7 refused"},
+        {"corrugated after a TE mode", LORVAK, "n\n20\n3\n200\n2\n2\n1 1\n0 0\n-200 0\n0\n1\n",
+         "Mode 2 refused as corrugated: the corrugation depth is asked only when the first mode is corrugated"},
+        {"slant radius below the radius", LORVAK, "n\n20\n3\n5\n", "Slant radius 5. refused"},
+        {"grid beyond the set", LORVAK, "n\n20\n3\n200\n" + te11 + "0.05\n", "current elements"},
+        {"no patch", LORVAK, "n\n20\n3\n200\n" + te11 + "50\n", "it leaves no patch on the aperture"},
+        {"no mode propagates", DERNOL, "n\n20\n3\n200\n" + te11 + "1\n5\n",
+         "No mode of the horn propagates at 5. GHz"},
+        {"corrugated mode below cut-off", LORVAK, "n\n10\n3\n200\n1\n1\n2\n0 0\n-200 0\n0\n1\n10\n",
+         "Corrugated mode 1 has no hybrid-mode root at 10. GHz"},
+        {"no plane", LORVAK, "n\n20\n3\n200\n" + te11 + "1\n12\n0\n0\n", "Number of phi planes 0 refused"},
+        {"ten rectangular modes", NUSKOR, "n\n20 15\n3\n200 200\n10\n", "Number of modes 10 refused: it must be 1 to 9"},
+        {"rectangular mode type 3", NUSKOR, "n\n20 15\n3\n200 200\n1\n1 0\n3\n1 0\n", "the mode type must be 1 or 2"},
+        {"TE00", NUSKOR, "n\n20 15\n3\n200 200\n1\n0 0\n1\n1 0\n", "TE0,0 has no transverse field"},
+        {"TM10", PEXLAN, "n\n20 15\n3\n200 200\n1\n1 0\n2\n1 0\n", "a TM mode needs both mode numbers 1 or more"},
+        {"negative power", NUSKOR, "n\n20 15\n3\n200 200\n1\n1 0\n1\n-1 0\n", "the power must be 0 or more"},
+        {"powers summing to 0", NUSKOR, "n\n20 15\n3\n200 200\n1\n1 0\n1\n0 0\nn\n",
+         "Mode powers refused: they sum to 0."},
+        {"slant radius 0", PEXLAN, "n\n20 15\n3\n0 200\n", "Slant radii 0., 200. refused: neither may be 0"},
+        {"no cell along x", NUSKOR, "n\n20 15\n3\n200 200\n1\n1 0\n1\n1 0\nn\n0 3\n",
+         "Integral numbers 0, 3 refused: both must be 1 or more"},
+        {"grid beyond the set", PEXLAN, "n\n20 15\n3\n200 200\n1\n1 0\n1\n1 0\nn\n200 200\n", "current elements"},
+        {"rectangular mode below cut-off", NUSKOR, "n\n20 15\n3\n200 200\n1\n1 0\n1\n1 0\nn\n4 3\n5\n",
+         "Mode 1 (TE1,0) is at or below its cut-off at 5. GHz"},
+        {"edited power refused", NUSKOR, "n\n20 15\n3\n200 200\n1\n1 0\n1\n1 0\ny\n1\n4\n-2\n",
+         "Edit of mode 1 refused: the power must be 0 or more"},
+        {"answer file named as a scratch file", NUSKOR, "n\n20 15\n3\n200 200\n1\n1 0\n1\n1 0\nn\n4 3\n12\n",
+         "Mode scratch file RECH1.DAT is open as another file of the program", "RECH1.DAT"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run =
+            run_program(c.exe, "2\n" + c.file_name + "\n2 3 1\n", {{c.file_name, c.answers + tail}});
+        EXPECT_EQ(run.status, 1) << c.what << "\n" << run.console;
+        EXPECT_NE(run.console.find(c.message), std::string::npos) << c.what << "\n" << run.console;
+        EXPECT_EQ(run.console.find("NaN"), std::string::npos) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Gain and directivity
+// ---------------------------------------------------------------------------
+
+TEST(Gain, LargeTE11ApertureAgainstTheClosedFormAndTheDirectivity) {
+    // 120 mm at 10 GHz (4 wavelengths), flat phase (slant radius 1000 km);
+    // far rows only.
+    const ProgramRun run = from_file(DERNOL, circular_te11("120.", "3.", "-200 0", "10", {{"0", "1 2 1", "1"}}, "1e9"));
+    ASSERT_EQ(run.status, 0) << run.console;
+    const double g0 = printed(run.console, " Boresight gain (dB): "), d = printed(run.console, " Directivity (dB):  ");
+    const double k = 2 * PI * 10 / 0.2997925, a = 0.06, chi = 1.8411837813;
+    const double beta = std::sqrt(k * k - (chi / a) * (chi / a));
+    const double lambda = 2 * PI / k;
+    const double closed = 4 * PI / (lambda * lambda) * PI * a * a * 2 / (chi * chi - 1) * (1 + beta / k) *
+                          (1 + beta / k) / (4 * beta / k);
+    std::printf("4-wavelength TE11: G0 %.3f dB, D %.3f dB, closed form %.3f dB\n", g0, d, 10 * std::log10(closed));
+    EXPECT_NEAR(g0, 10 * std::log10(closed), 0.05);
+    EXPECT_NEAR(d, g0, 0.1);
+    // and its uniform-phase limit (beta/k -> 1): (pi D/lambda)^2 0.8368
+    EXPECT_NEAR(g0, 10 * std::log10(std::pow(PI * 0.12 / lambda, 2) * 2 / (chi * chi - 1)), 0.05);
+}
+
+TEST(Gain, TE10ApertureAgainstTheClosedForm) {
+    const ProgramRun run =
+        from_file(NUSKOR, rectangular("60. 45.", {{"1 0", "1", "1 0"}}, "60 45", "10", {{"0", "3 4 1", "1"}}));
+    ASSERT_EQ(run.status, 0) << run.console;
+    // 200 mm slant radii: the phase error costs gain; compare at 1e9 mm
+    const ProgramRun flat = run_program(
+        NUSKOR, "2\nanswers.ans\n3 4 1\n",
+        {{"answers.ans", "n\n60. 45.\n3\n1e9 1e9\n1\n1 0\n1\n1 0\nn\n60 45\n10\n0\n1\nr.nmr\nn\nn\n"}});
+    ASSERT_EQ(flat.status, 0) << flat.console;
+    const double g_flared = printed(run.console, " Boresight gain (dB): ");
+    const double g = printed(flat.console, " Boresight gain (dB): ");
+    const double k = 2 * PI * 10 / 0.2997925, A = 0.06, B = 0.045;
+    const double beta = std::sqrt(k * k - (PI / A) * (PI / A));
+    const double lambda = 2 * PI / k;
+    const double closed = 4 * PI / (lambda * lambda) * 8 * A * B / (PI * PI) * (1 + beta / k) * (1 + beta / k) /
+                          (4 * beta / k);
+    EXPECT_NEAR(g, 10 * std::log10(closed), 0.02);
+    EXPECT_LT(g_flared, g);
+}
+
+}  // namespace
