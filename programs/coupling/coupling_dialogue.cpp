@@ -2,6 +2,7 @@
 #include "coupling_dialogue.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "constants.h"
 #include "current.h"
@@ -32,6 +33,14 @@ void start_program(const std::string& title, PlotForm form) {
         io::open_answer_file(name);
         INPUTL.INUNIT = io::ANSWER_FILE;
     }
+}
+
+void start_keyboard_program(const std::string& title, PlotForm form) {
+    INPUTL.INUNIT = io::KEYBOARD;
+    PLOTIF.CHWID = 0.114f;
+    PLOTIF.CHHGT = 0.15f;
+    set_plot_form(form);
+    io::write_record(io::CONSOLE, title);
 }
 
 float power_db(double p) {
@@ -84,8 +93,10 @@ Sweep read_sweep(int channel, const std::string& prompt, int table) {
     return sweep;
 }
 
-int ask_plane_count(float gain_db, int nspc) {
-    console(" Gain = " + io::F(gain_db, 8, 3));
+int ask_plane_count(float gain_db, int nspc) { return ask_plane_count(" Gain = " + io::F(gain_db, 8, 3), nspc); }
+
+int ask_plane_count(const std::string& gain_line, int nspc) {
+    console(gain_line);
     for (;;) {
         const int n = ask_int(" Enter # Phi plane directions (0 - 90) of array ");
         if (n < 1 || n > resistance_file::READER_MAX_PLANES) {
@@ -106,10 +117,25 @@ int ask_plane_count(float gain_db, int nspc) {
 float plane_angle(int p, int nphi) { return resistance_file::plane_angle(p, nphi); }
 
 void open_resistance_file(float gain, const Sweep& sweep, int ncut, const std::string& title, int width) {
+    ResistanceFileRules rules;
+    rules.title = title;
+    rules.width = width;
+    open_resistance_file(gain, sweep, ncut, rules);
+}
+
+void open_resistance_file(float gain, const Sweep& sweep, int ncut, const ResistanceFileRules& rules) {
     for (;;) {
-        console(title);
-        io::write_prompt(io::CONSOLE, " Enter File Name ");
-        const std::string name = io::read_answer_text(INPUTL.INUNIT, width);
+        if (rules.title_on_prompt_line) {
+            io::write_prompt(io::CONSOLE, rules.title + " Enter File Name ");
+        } else {
+            if (!rules.title.empty()) console(rules.title);
+            io::write_prompt(io::CONSOLE, " Enter File Name ");
+        }
+        const std::string name = io::read_answer_text(INPUTL.INUNIT, rules.width);
+        if (rules.must_not_exist && !io::trimmed(name).empty() && std::ifstream(io::trimmed(name)).good()) {
+            refuse("Normalized mutual resistance file " + io::trimmed(name) + " refused: it exists already");
+            continue;
+        }
         // The previous pass's file is let go first, so that naming it again
         // rewrites it in place; any other open file is refused.
         io::close(resistance_file::WRITE_CHANNEL);

@@ -36,6 +36,10 @@ constexpr int MAX_SPACINGS = 2001;
 // answer file on channel 50 (a missing one ends the run with a message) and
 // takes every later answer from it.
 void start_program(const std::string& title, PlotForm form);
+// Start of a program that takes every answer at the keyboard and offers no
+// answer file: character cell 0.114 by 0.15 inch, the form of the graph and
+// the title line.
+void start_keyboard_program(const std::string& title, PlotForm form);
 
 // The answers, refusals and lines of the dialogue layer, under the names
 // the coupling programs use.
@@ -91,6 +95,8 @@ Sweep read_sweep(int channel, const std::string& prompt = " Enter Spacing (wavel
 // of array "; the answer must lie in 1 to the reader's plane count and the
 // table of nspc spacings per plane must fit the reader (refused otherwise).
 int ask_plane_count(float gain_db, int nspc);
+// The same after the console line `gain_line` (e.g. gain and directivity).
+int ask_plane_count(const std::string& gain_line, int nspc);
 
 // Plane p of nphi, degrees: 0 for p = 1, otherwise (p-1) 90/(nphi-1).
 float plane_angle(int p, int nphi);
@@ -102,5 +108,13 @@ float plane_angle(int p, int nphi);
 void open_resistance_file(float gain, const Sweep& sweep, int ncut,
                           const std::string& title = " Normalized Mutual Resistance File Output ",
                           int width = 40);
+// How a program asks for its resistance file.
+struct ResistanceFileRules {
+    std::string title = " Normalized Mutual Resistance File Output ";  // empty: no title
+    bool title_on_prompt_line = false;  // title and " Enter File Name " on one line
+    int width = 40;                     // characters of the name
+    bool must_not_exist = false;        // an existing file is refused
+};
+void open_resistance_file(float gain, const Sweep& sweep, int ncut, const ResistanceFileRules& rules);
 
 }  // namespace coupling

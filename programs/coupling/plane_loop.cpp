@@ -8,6 +8,7 @@
 #include "graph.h"
 #include "io.h"
 #include "resistance_file.h"
+#include "romberg.h"
 
 using num::D;
 using num::store;
@@ -40,8 +41,9 @@ namespace {
 // The tables of one plane, sized for the program's sweep limit.
 struct Tables {
     explicit Tables(int n)
-        : S(static_cast<std::size_t>(n)), R(S.size()), X(S.size()), RDB(S.size()), CPL(S.size()), US(S.size()) {}
-    std::vector<float> S, R, X, RDB, CPL, US;
+        : S(static_cast<std::size_t>(n)), R(S.size()), X(S.size()), RDB(S.size()), CPL(S.size()), US(S.size()),
+          DIF(S.size()) {}
+    std::vector<float> S, R, X, RDB, CPL, US, DIF;
 
     std::vector<float>& of(Column c) {
         switch (c) {
@@ -51,13 +53,15 @@ struct Tables {
             case Column::ResistanceDb: return RDB;
             case Column::UnitSpacing: return US;
             case Column::Coupling: return CPL;
+            case Column::SincDifference: return DIF;
         }
         return R;
     }
 };
 
 std::string field(const ColumnFormat& f, float v) {
-    return f.exponent ? io::PE(v, f.width, f.decimals) : io::F(v, f.width, f.decimals);
+    if (!f.exponent) return io::F(v, f.width, f.decimals);
+    return f.fraction ? io::E(v, f.width, f.decimals) : io::PE(v, f.width, f.decimals);
 }
 
 }  // namespace
@@ -76,14 +80,17 @@ void run_planes(const PlaneLoop& loop) {
         plane.phi_deg = plane_angle(p, loop.nphi);
         plane.phi = store(D(plane.phi_deg) * D(constants::DEGREE));
         plane.horizon = loop.horizon(plane.phi);
-        const std::string header[4] = {
-            "",
-            " Direction of array: " + io::F(plane.phi_deg, 7, 2),
-            " Gain (@90) dB: " + io::F(power_db(plane.horizon), 7, 2),
-            loop.table.header,
-        };
+        const std::vector<std::string> header =
+            loop.plane_header ? loop.plane_header(plane)
+                              : std::vector<std::string>{
+                                    "",
+                                    " Direction of array: " + io::F(plane.phi_deg, 7, 2),
+                                    " Gain (@90) dB: " + io::F(power_db(plane.horizon), 7, 2),
+                                    loop.table.header,
+                                };
         for (const auto& line : header) console(line);
-        for (const auto& line : header) listing(line);
+        if (loop.listing)
+            for (const auto& line : header) listing(line);
 
         for (int i = 1; i <= ns; ++i) {
             const float s = loop.sweep.spacing(i);
@@ -104,15 +111,17 @@ void run_planes(const PlaneLoop& loop) {
                 tables.X[k] = term.z.imag();
                 tables.RDB[k] = power_db(std::fabs(D(tables.R[k])));
                 tables.CPL[k] = term.coupling;
+                tables.DIF[k] = store(D(tables.R[k]) - D(SINC(store(2.0 * D(constants::PI) * D(s)))));
                 for (const ColumnFormat& f : loop.table.columns) row += field(f, tables.of(f.column)[k]);
             } else {
                 tables.R[k] = 0.0f;
                 tables.X[k] = 0.0f;
                 tables.RDB[k] = power_db(0.0);
                 tables.CPL[k] = amplitude_db(0.0);
+                tables.DIF[k] = 0.0f;
                 row = field(loop.table.columns.front(), s) + "  " + term.reason;
             }
-            listing(row);
+            if (loop.listing) listing(row);
             console(row);
         }
 
@@ -123,7 +132,11 @@ void run_planes(const PlaneLoop& loop) {
                 RCPLT(tables.S.data(), tables.of(question.column).data(), ns, INPUTL.INUNIT);
             }
         }
-        resistance_file::write_plane(resistance_file::WRITE_CHANNEL, p, ns, tables.R.data());
+        if (loop.store_plane) {
+            loop.store_plane(p, ns, tables.R.data());
+        } else {
+            resistance_file::write_plane(resistance_file::WRITE_CHANNEL, p, ns, tables.R.data());
+        }
     }
 }
 

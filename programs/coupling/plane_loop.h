@@ -23,6 +23,7 @@ enum class Column {
     ResistanceDb,  // 10 log10 |resistance|
     UnitSpacing,   // the spacing in the entered length unit
     Coupling,      // coupling, dB
+    SincDifference,  // resistance minus sin(x)/x, x = 2 pi s
 };
 
 // One field of a row: fixed (Fw.d) or exponent form with one digit before
@@ -32,6 +33,7 @@ struct ColumnFormat {
     bool exponent = false;
     int width = 0;
     int decimals = 0;
+    bool fraction = false;  // exponent form without a digit before the point (Ew.d)
 };
 
 struct TableLayout {
@@ -85,6 +87,14 @@ struct PlaneLoop {
     // Near and far terms at spacing s (wavelengths), d = s wavelength (m).
     TermFunction near_term;
     TermFunction far_term;
+    // Headers and rows also go to the listing file (channel 66).
+    bool listing = true;
+    // The header lines of a plane; empty: an empty line, " Direction of
+    // array: ", " Gain (@90) dB: " and the table's header.
+    std::function<std::vector<std::string>(const Plane& plane)> plane_header;
+    // Where a plane's resistances go after its plots; empty: the normalized
+    // mutual resistance file on channel 55.
+    std::function<void(int p, int ns, const float* R)> store_plane;
 };
 
 // For each plane: header (console, then listing), one row per spacing
