@@ -181,3 +181,29 @@ GaussianDirectivity ulmeth_directivity(float K, float A) {
 }
 
 }  // namespace pattern
+
+double GBITX(float* X) {
+    num::complex e1, e2;
+    GAUPAT(X[7], X[0], store(D(X[1]) - D(X[5])), X[2], X[3], -1.0f, e1, e2);
+    double re = D(e1.real()) - D(e2.imag());
+    double im = D(e1.imag()) + D(e2.real());
+    double P = (re * re + im * im) / 2.0;
+    double af = std::cos(D(X[4]) * std::sin(D(X[0])) * std::cos(D(X[1])) - D(X[6]));
+    return P * af * af * std::sin(D(X[0]));
+}
+
+double GBITF_OVINDO(float* X) {
+    double s = 0.0;
+    QROMBC82(GBITX, X, 1, 0.0, constants::DPI, s);
+    return s;
+}
+
+float GBITF_ULMETH(float* X) {
+    num::complex e1, e2;
+    GAUPAT(X[7], X[0], 0.0f, X[2], X[3], 0.0f, e1, e2);
+    float j0 = BESSJ0(store(D(X[4]) * std::sin(D(X[0]))));
+    double p = D(e1.real()) * D(e1.real()) + D(e1.imag()) * D(e1.imag());
+    return store((1.0 + D(j0)) * p * std::sin(D(X[0])));
+}
+
+bool pattern::resolvable_beam(double log_falloff) { return std::isfinite(log_falloff) && log_falloff < 69.0; }

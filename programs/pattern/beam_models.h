@@ -87,3 +87,22 @@ GaussianDirectivity ovindo_directivity(float K, float AE, float AH);
 GaussianDirectivity ulmeth_directivity(float K, float A);
 
 }  // namespace pattern
+
+// ovindo's two-element integrand: P cos^2(X(5) sin theta cos phi - X(7))
+// sin theta, P = |E1 + j E2|^2 / 2 of GAUPAT(X(8), theta, phi - X(6), X(3),
+// X(4), -1).
+double GBITX(float* X);
+// ovindo's theta integral of GBITX from 0 to pi (QROMBC82 over X(1)).
+double GBITF_OVINDO(float* X);
+// ulmeth's integrand: (1 + J0(X(5) sin theta)) |E1|^2 sin theta, E1 of
+// GAUPAT(X(8), theta, 0, X(3), X(4), 0).
+float GBITF_ULMETH(float* X);
+
+namespace pattern {
+// True when a beam of power exponent `exponent` (cos^exponent, or the
+// Gaussian Z (1 - cos) form) keeps its value at the first sample the
+// integrators extrapolate from, `first_sample` radians off boresight, above
+// 1e-30 of its peak: a narrower beam vanishes at every sample and its
+// integral cannot be formed.
+bool resolvable_beam(double log_falloff_at_first_sample);
+}  // namespace pattern
