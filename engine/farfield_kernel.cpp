@@ -228,6 +228,7 @@ ENGINE_SIMD_INLINE void dispatch(const FarSet& s, const float* theta, const floa
 }
 
 FarSet far_copy;
+unsigned long far_copies = 0;
 
 bool same_bytes(const void* a, const void* b, std::size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
 
@@ -243,6 +244,7 @@ const FarSet& far_set(const float* off) {
         same_bytes(s.cj_raw.data(), CURRENJ.CJ.data(), un * sizeof CURRENJ.CJ[0]) &&
         same_bytes(s.cm_raw.data(), CURRENM.CM.data(), un * sizeof CURRENM.CM[0]))
         return s;
+    ++far_copies;
     s.np_raw = CURRENP.NP;
     s.itype_raw = CURRENP.ITYPE;
     s.ak_raw = CURRENP.AK;
@@ -271,6 +273,8 @@ const FarSet& far_set(const float* off) {
     }
     return s;
 }
+
+unsigned long far_set_generation() { return far_copies; }
 
 void far_fields_baseline(const FarSet& s, const float* theta, const float* phi, int count, num::complex* eth,
                          num::complex* eph) {

@@ -42,6 +42,8 @@ struct FarSet {
 // from the copy's.  Not for concurrent use: call it before work is shared
 // out, then hand the copy to far_fields() on every thread.
 const FarSet& far_set(const float* off);
+// Copies made so far by far_set(): changes whenever the copy is made again.
+unsigned long far_set_generation();
 
 // (E-theta, E-phi) of `s` at the directions (theta[d], phi[d]) in radians,
 // d = 0 .. count-1, equal bit for bit to FFPATR(off, theta[d], phi[d]) for

@@ -3,6 +3,7 @@
 
 #include "constants.h"
 #include "farfield.h"
+#include "farfield_kernel.h"
 
 namespace engine {
 
@@ -12,13 +13,28 @@ void FieldSource::far_field_degrees(float theta_deg, float phi_deg, num::complex
     far_field(th, ph, eth, eph);
 }
 
+void FieldSource::far_fields(const float* theta, const float* phi, int count, num::complex* eth,
+                             num::complex* eph) {
+    for (int i = 0; i < count; ++i) far_field(theta[i], phi[i], eth[i], eph[i]);
+}
+
 namespace {
+const float NO_OFFSET[3] = {0.0f, 0.0f, 0.0f};
+
 class CurrentElementField : public FieldSource {
 public:
     void far_field(float theta, float phi, num::complex& eth, num::complex& eph) override {
-        const float zero[3] = {0.0f, 0.0f, 0.0f};
-        FFPATR(zero, theta, phi, eth, eph);
+        FFPATR(NO_OFFSET, theta, phi, eth, eph);
     }
+    // After prepare() the kept copy matches the set, and the check inside
+    // far_set() only reads: several threads may share it.
+    void far_fields(const float* theta, const float* phi, int count, num::complex* eth,
+                    num::complex* eph) override {
+        detail::far_fields(detail::far_set(NO_OFFSET), theta, phi, count, eth, eph);
+    }
+    bool concurrent() const override { return true; }
+    void prepare() override { detail::far_set(NO_OFFSET); }
+    unsigned long field_tag() const override { return detail::far_set_generation(); }
 };
 CurrentElementField current_element_source;
 }  // namespace

@@ -24,9 +24,25 @@ public:
     // overrides it to avoid the round trip.
     virtual void far_field_degrees(float theta_deg, float phi_deg, num::complex& eth,
                                    num::complex& eph);
+    // The field at count directions (radians), equal to far_field() at each;
+    // the pattern integrals ask for a whole stage of points at once.  The
+    // default calls far_field() direction by direction.
+    virtual void far_fields(const float* theta, const float* phi, int count, num::complex* eth,
+                            num::complex* eph);
+    // True when far_fields() may run on several threads at once (after
+    // prepare()).  The default says no, and the pattern integrals then stay
+    // on one thread.
+    virtual bool concurrent() const { return false; }
+    // Called on one thread before work is shared out.
+    virtual void prepare() {}
+    // Non-zero when the field may be kept between integrals: a value that
+    // changes whenever the field does (read after prepare()).  0 keeps
+    // nothing.
+    virtual unsigned long field_tag() const { return 0; }
 };
 
-// The current-element set: FFPATR(0, theta, phi).
+// The current-element set: FFPATR(0, theta, phi), a stage of directions
+// at a time through the vectorised far field, on any number of threads.
 FieldSource& current_element_field();
 
 // Theta ranges of ZELDF and ZELTF.

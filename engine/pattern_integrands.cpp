@@ -1,13 +1,33 @@
 // The directivity and two-element pattern integrands of the pattern
 // programs, and their theta integrals.
+//
+// Besides the point-by-point forms, each has a stage form (romberg.h) that
+// gives the same values bit for bit, faster:
+// - ZELDX and ZELTX take the field of a whole theta stage from the source
+//   at once (for the current-element set, the vectorised far field);
+// - ZELTX keeps the gain of the element at the directions it has met, for
+//   one field: only the array factor depends on the spacing, and the
+//   Romberg stages sample the same points at every spacing and plane;
+// - ZELDF and ZELTF share the phi points of an outer stage out over the
+//   threads, each inner integral on a copy of the parameter vector with a
+//   state of its own; the stage sum is then taken in point order, and the
+//   running peaks combined as the calls one after the other would leave
+//   them (a running maximum does not depend on the order it meets values).
 #include "pattern_integrands.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "constants.h"
 #include "farfield.h"
 #include "field_source.h"
 #include "romberg.h"
+#include "threads.h"
 
 using num::D;
 using num::store;
@@ -57,4 +77,231 @@ double ZELTF(float* X) {
     double S = 0.0;
     QROMBC82(ZELTX, X, 1, 0.0, engine::pattern_setup.theta_limit, S);
     return S;
+}
+
+namespace {
+
+// Elements of the parameter vector.
+constexpr int X_ELEMENTS = 8;
+
+std::uint32_t bits_of(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Point by point, for a variable other than the one a stage form serves.
+void point_by_point(engine::Integrand FUNC, float* X, int IVAR, const float* points, int count, double* values) {
+    for (int i = 0; i < count; ++i) {
+        X[IVAR - 1] = points[i];
+        values[i] = FUNC(X);
+    }
+}
+
+// Scratch of one thread's theta stage.
+struct StageScratch {
+    std::vector<float> phi;
+    std::vector<num::complex> et, ep;
+    std::vector<double> gain, sin_theta;
+};
+thread_local StageScratch scratch;
+
+void field_of_stage(engine::FieldSource& source, const float* theta, float phi, int count) {
+    const std::size_t n = static_cast<std::size_t>(count);
+    scratch.phi.assign(n, phi);
+    scratch.et.resize(n);
+    scratch.ep.resize(n);
+    source.far_fields(theta, scratch.phi.data(), count, scratch.et.data(), scratch.ep.data());
+}
+
+// The element's gain at the directions met by ZELTX, for one field: by the
+// azimuth of the element pattern, the gains of each theta stage met there.
+// The theta points of a stage, and their sines, are shared by all azimuths.
+struct ThetaStage {
+    std::vector<float> theta;
+    std::vector<double> sin_theta;
+};
+struct GainStage {
+    const ThetaStage* stage;
+    std::vector<double> gain;
+};
+struct AzimuthGains {
+    std::mutex busy;  // held by the thread working at this azimuth
+    std::vector<GainStage> stages;
+};
+// Gains kept at most (8 bytes each); beyond that the gains are formed
+// again at every use, with the same values.
+constexpr std::size_t MAX_KEPT_GAINS = std::size_t(1) << 24;
+
+struct GainMemory {
+    std::mutex lock;           // guards the maps and the count
+    bool active = false;       // set by ZELTF's stage form for its inner integrals
+    unsigned long tag = 0;     // field the gains belong to (FieldSource::field_tag)
+    std::size_t kept = 0;
+    std::unordered_multimap<std::uint64_t, std::unique_ptr<ThetaStage>> stages;
+    std::unordered_map<std::uint32_t, std::unique_ptr<AzimuthGains>> azimuths;
+
+    void forget() {
+        stages.clear();
+        azimuths.clear();
+        kept = 0;
+    }
+    const ThetaStage* stage_of(const float* theta, int count) {
+        const std::uint64_t key = (std::uint64_t(static_cast<std::uint32_t>(count)) << 32) | bits_of(theta[0]);
+        const std::size_t n = static_cast<std::size_t>(count);
+        std::lock_guard<std::mutex> hold(lock);
+        auto range = stages.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it)
+            if (std::memcmp(it->second->theta.data(), theta, n * sizeof(float)) == 0) return it->second.get();
+        auto s = std::make_unique<ThetaStage>();
+        s->theta.assign(theta, theta + n);
+        s->sin_theta.resize(n);
+        for (std::size_t i = 0; i < n; ++i) s->sin_theta[i] = std::sin(D(theta[i]));
+        return stages.emplace(key, std::move(s))->second.get();
+    }
+    AzimuthGains& azimuth(float phi) {
+        std::lock_guard<std::mutex> hold(lock);
+        auto& a = azimuths[bits_of(phi)];
+        if (!a) a = std::make_unique<AzimuthGains>();
+        return *a;
+    }
+    bool room_for(int count) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (kept + static_cast<std::size_t>(count) > MAX_KEPT_GAINS) return false;
+        kept += static_cast<std::size_t>(count);
+        return true;
+    }
+};
+GainMemory gain_memory;
+
+void ZELDX_stage(float* X, int IVAR, const float* theta, int count, double* values) {
+    if (IVAR != 1) return point_by_point(ZELDX, X, IVAR, theta, count, values);
+    field_of_stage(engine::active_field_source(), theta, X[1], count);
+    for (int i = 0; i < count; ++i) {
+        const num::complex et = scratch.et[static_cast<std::size_t>(i)];
+        const num::complex ep = scratch.ep[static_cast<std::size_t>(i)];
+        const double G = gain_of(et, ep);
+        double peak = G;
+        if (engine::pattern_setup.peak == engine::PeakRule::Component) {
+            num::complex a = store(D(et) * D(constants::GAIN_FACTOR));
+            num::complex b = store(D(ep) * D(constants::GAIN_FACTOR));
+            num::complex c;
+            OUTCC(engine::pattern_setup.peak_code, a, b, c);
+            peak = D(c.real()) * D(c.real()) + D(c.imag()) * D(c.imag());
+        }
+        if (peak > D(X[2])) X[2] = store(peak);
+        values[i] = G * std::sin(D(theta[i]));
+    }
+}
+
+void ZELTX_stage(float* X, int IVAR, const float* theta, int count, double* values) {
+    if (IVAR != 1) return point_by_point(ZELTX, X, IVAR, theta, count, values);
+    const std::size_t n = static_cast<std::size_t>(count);
+    const float phi = store(D(X[1]) - D(X[5]));
+    const double* gain = nullptr;
+    const double* sin_theta = nullptr;
+    std::unique_lock<std::mutex> held;
+    if (gain_memory.active) {
+        const ThetaStage* stage = gain_memory.stage_of(theta, count);
+        sin_theta = stage->sin_theta.data();
+        AzimuthGains& a = gain_memory.azimuth(phi);
+        held = std::unique_lock<std::mutex>(a.busy);
+        for (const GainStage& g : a.stages)
+            if (g.stage == stage) gain = g.gain.data();
+        if (!gain) {
+            field_of_stage(engine::active_field_source(), theta, phi, count);
+            scratch.gain.resize(n);
+            for (std::size_t i = 0; i < n; ++i) scratch.gain[i] = gain_of(scratch.et[i], scratch.ep[i]);
+            gain = scratch.gain.data();
+            if (gain_memory.room_for(count)) {
+                a.stages.push_back({stage, scratch.gain});
+                gain = a.stages.back().gain.data();
+            }
+        }
+    } else {
+        field_of_stage(engine::active_field_source(), theta, phi, count);
+        scratch.gain.resize(n);
+        scratch.sin_theta.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            scratch.gain[i] = gain_of(scratch.et[i], scratch.ep[i]);
+            scratch.sin_theta[i] = std::sin(D(theta[i]));
+        }
+        gain = scratch.gain.data();
+        sin_theta = scratch.sin_theta.data();
+    }
+    const double cos_phi = std::cos(D(X[1]));
+    for (std::size_t i = 0; i < n; ++i) {
+        // The array factor w is a single-precision variable; V is double.
+        const float w = store(std::cos(D(X[4]) * sin_theta[i] * cos_phi - D(X[6])));
+        const double V = gain[i] * D(w) * D(w);
+        if (V > D(X[7])) X[7] = store(V);
+        values[i] = V * sin_theta[i];
+    }
+}
+
+// Per-thread work of an outer stage: the parameter vector of each point,
+// the inner integral's state and its value.
+struct OuterPoint {
+    float X[X_ELEMENTS];
+    engine::RombergState state;
+};
+std::vector<OuterPoint> outer_points;
+
+// The inner theta integrals of an outer (phi) stage, one per point, on as
+// many threads as the source allows.  `peak` is the element of X that the
+// inner integrand raises as a running maximum.
+void theta_integrals(engine::Integrand inner, int peak, float* X, const float* phi, int count, double* values) {
+    engine::FieldSource& source = engine::active_field_source();
+    source.prepare();
+    const double limit = engine::pattern_setup.theta_limit;
+    const std::size_t n = static_cast<std::size_t>(count);
+    outer_points.resize(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        std::memcpy(outer_points[j].X, X, sizeof outer_points[j].X);
+        outer_points[j].X[1] = phi[j];
+    }
+    auto integral = [&](long j) {
+        OuterPoint& p = outer_points[static_cast<std::size_t>(j)];
+        p.state = engine::RombergState{};
+        engine::romberg_integrate(p.state, inner, p.X, 1, 0.0, limit, values[j]);
+    };
+    if (source.concurrent())
+        engine::detail::parallel_for(count, integral);
+    else
+        for (long j = 0; j < count; ++j) integral(j);
+    // As after the calls one after the other: theta where the last inner
+    // integral left it, the largest running peak, the last inner state.
+    for (std::size_t j = 0; j < n; ++j)
+        if (outer_points[j].X[peak] > X[peak]) X[peak] = outer_points[j].X[peak];
+    X[0] = outer_points[n - 1].X[0];
+    engine::qrombc82_state = outer_points[n - 1].state;
+}
+
+void ZELDF_stage(float* X, int IVAR, const float* phi, int count, double* values) {
+    if (IVAR != 2) return point_by_point(ZELDF, X, IVAR, phi, count, values);
+    theta_integrals(ZELDX, 2, X, phi, count, values);
+}
+
+void ZELTF_stage(float* X, int IVAR, const float* phi, int count, double* values) {
+    if (IVAR != 2) return point_by_point(ZELTF, X, IVAR, phi, count, values);
+    engine::FieldSource& source = engine::active_field_source();
+    source.prepare();
+    const unsigned long tag = source.field_tag();
+    if (tag == 0 || tag != gain_memory.tag) {
+        gain_memory.forget();
+        gain_memory.tag = tag;
+    }
+    gain_memory.active = tag != 0;
+    theta_integrals(ZELTX, 7, X, phi, count, values);
+    gain_memory.active = false;
+}
+
+}  // namespace
+
+engine::StageIntegrand engine::stage_form(Integrand FUNC) {
+    if (FUNC == ZELDX) return ZELDX_stage;
+    if (FUNC == ZELTX) return ZELTX_stage;
+    if (FUNC == ZELDF) return ZELDF_stage;
+    if (FUNC == ZELTF) return ZELTF_stage;
+    return nullptr;
 }

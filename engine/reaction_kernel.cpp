@@ -285,8 +285,6 @@ namespace {
 // Terms of the receiving elements, kept between calls.
 std::vector<num::dcomplex> receiver_terms;
 std::vector<long> receiver_coincident;
-// Receiving elements below which one thread does the whole reaction.
-constexpr long THREADED_RECEIVERS = 16;
 }  // namespace
 
 num::dcomplex reaction_total(const SourceArrays& s, const std::vector<Receiver>& r, num::dcomplex ce,
@@ -294,9 +292,7 @@ num::dcomplex reaction_total(const SourceArrays& s, const std::vector<Receiver>&
     const long n = static_cast<long>(r.size());
     receiver_terms.resize(r.size());
     receiver_coincident.resize(r.size());
-    threads_ready();
-#pragma omp parallel for schedule(dynamic, 4) if (n >= THREADED_RECEIVERS)
-    for (long i = 0; i < n; ++i) {
+    parallel_for(n, [&](long i) {
         const Receiver& q = r[static_cast<std::size_t>(i)];
         ReactionSums t;
         reaction_sums(s, q.p[0], q.p[1], q.p[2], q.J, q.M, t);
@@ -304,7 +300,7 @@ num::dcomplex reaction_total(const SourceArrays& s, const std::vector<Receiver>&
                                                       num::dcomplex(t.tx[0], t.tx[1]) -
                                                       ch * num::dcomplex(t.tm[0], t.tm[1]);
         receiver_coincident[static_cast<std::size_t>(i)] = t.coincident;
-    }
+    });
     num::dcomplex S(0.0, 0.0);
     for (long i = 0; i < n; ++i) {
         S += receiver_terms[static_cast<std::size_t>(i)];

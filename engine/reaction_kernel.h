@@ -64,9 +64,9 @@ struct Receiver {
 
 // Sum over the receiving elements of E . J - H . M, i.e. of
 // CE te - tx - CH tm from reaction_sums, in double precision.  Each
-// receiving element's term is formed on its own (on as many threads as
-// OpenMP gives) and the terms are added in the order of `r`, so the sum is
-// the same bit for bit on any thread count.  Coincident pairs are added to
+// receiving element's term is formed on its own (on the engine's threads,
+// threads.h) and the terms are added in the order of `r`, so the sum is the
+// same bit for bit on any thread count.  Coincident pairs are added to
 // `coincident`.
 num::dcomplex reaction_total(const SourceArrays& s, const std::vector<Receiver>& r, num::dcomplex ce,
                              num::dcomplex ch, long& coincident);

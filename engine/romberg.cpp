@@ -2,7 +2,9 @@
 // sin(x)/x.
 #include "romberg.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "constants.h"
 #include "numerics.h"
@@ -31,9 +33,68 @@ namespace {
 using engine::RombergEnd;
 using engine::RombergState;
 
+// One more integral in a tally; integrals may end on several threads at once.
+void tally(long& count) { __atomic_fetch_add(&count, 1, __ATOMIC_RELAXED); }
+
+// Points and values of the stages in progress on this thread, one pair per
+// level of nesting (an outer stage waits while its points' inner integrals
+// run their own stages).
+struct StageBuffer {
+    std::vector<float> points;
+    std::vector<double> values;
+};
+constexpr int STAGE_LEVELS = 4;
+thread_local std::array<StageBuffer, STAGE_LEVELS> stage_buffers;
+thread_local int stage_level = 0;
+
+// Stage N through the integrand's stage form: the same points as the loop
+// below (each stored in single precision after its step) and the same sum,
+// taken in point order.  False when the nesting is too deep for the buffers.
+bool stage_trapezoid(RombergState& st, engine::StageIntegrand f, float* X, int IVAR, double A, double B,
+                     double& S, int N) {
+    if (stage_level >= STAGE_LEVELS) return false;
+    StageBuffer& b = stage_buffers[static_cast<std::size_t>(stage_level)];
+    float& x = X[IVAR - 1];
+    const int count = N == 1 ? 2 : st.IT;
+    b.points.resize(static_cast<std::size_t>(count));
+    b.values.resize(static_cast<std::size_t>(count));
+    float last;
+    float tnm = 0.0f;
+    if (N == 1) {
+        b.points[0] = store(A);
+        b.points[1] = store(B);
+        last = b.points[1];
+    } else {
+        tnm = static_cast<float>(st.IT);
+        const float del = store((B - A) / D(tnm));
+        float p = store(A + D(del) / 2.0);
+        for (int j = 0; j < count; ++j) {
+            b.points[static_cast<std::size_t>(j)] = p;
+            p = store(D(p) + D(del));
+        }
+        last = p;
+    }
+    ++stage_level;
+    f(X, IVAR, b.points.data(), count, b.values.data());
+    --stage_level;
+    x = last;
+    if (N == 1) {
+        S = (B - A) * (b.values[0] + b.values[1]) / 2.0;
+        st.IT = 1;
+        return true;
+    }
+    double sum = 0.0;
+    for (int j = 0; j < count; ++j) sum += b.values[static_cast<std::size_t>(j)];
+    S = (S + (B - A) * sum / D(tnm)) / 2.0;
+    st.IT *= 2;
+    return true;
+}
+
 // Stage N of the extended trapezoid rule; the step counter lives in `st`.
 void trapezoid(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S,
                int N) {
+    if (const engine::StageIntegrand f = engine::stage_form(FUNC))
+        if (stage_trapezoid(st, f, X, IVAR, A, B, S, N)) return;
     float& x = X[IVAR - 1];
     if (N == 1) {
         x = store(A);
@@ -67,7 +128,7 @@ void romberg(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, doubl
             // A NaN or infinite sample never converges: stop on it.
             S = st.SJ[J - 1];
             st.end = RombergEnd::NonFinite;
-            ++engine::romberg_tally.non_finite;
+            tally(engine::romberg_tally.non_finite);
             return;
         }
         if (J >= 5) {
@@ -76,7 +137,7 @@ void romberg(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, doubl
             POLIN8(&st.HJ[J - 5], &st.SJ[J - 5], 5, 0.0f, S, dss, ierr);
             if (!std::isfinite(S) || !std::isfinite(dss)) {
                 st.end = RombergEnd::NonFinite;
-                ++engine::romberg_tally.non_finite;
+                tally(engine::romberg_tally.non_finite);
                 return;
             }
             if (std::fabs(dss) < tolerance * std::fabs(S)) {
@@ -86,7 +147,7 @@ void romberg(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, doubl
             if (S == 0.0 && dss == 0.0) {
                 // Zero at every sample: the strict relative test cannot pass.
                 st.end = RombergEnd::Zero;
-                ++engine::romberg_tally.zero;
+                tally(engine::romberg_tally.zero);
                 return;
             }
         }
@@ -94,7 +155,7 @@ void romberg(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, doubl
         st.HJ[J] = store(D(st.HJ[J - 1]) / 4.0);
     }
     st.end = RombergEnd::StageLimit;
-    ++engine::romberg_tally.stage_limit;
+    tally(engine::romberg_tally.stage_limit);
 }
 
 }  // namespace
@@ -113,6 +174,11 @@ void QROMBC8(engine::Integrand FUNC, float* X, int IVAR, double A, double B, dou
 
 void QROMBC82(engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S) {
     romberg(engine::qrombc82_state, FUNC, X, IVAR, A, B, S);
+}
+
+void engine::romberg_integrate(RombergState& st, Integrand FUNC, float* X, int IVAR, double A, double B,
+                               double& S) {
+    romberg(st, FUNC, X, IVAR, A, B, S);
 }
 
 void POLIN8(const float* XA, const double* YA, int N, float XX, double& Y, double& DY, int& IERR) {

@@ -56,6 +56,21 @@ void reset_romberg();  // both states and the tally
 // program then refuses the element with a message instead of printing NaN.
 bool usable_pattern_integral(double T);
 
+// The form of an integrand that takes a whole trapezoid stage at once:
+// values[i] = FUNC(X) with X(IVAR) = points[i], i = 0 .. count-1, every
+// other element of X left as the calls one after the other would leave it
+// (X(IVAR) itself is the stage routine's).  It gives the same values as the
+// calls, bit for bit; it may share the points out over threads.
+using StageIntegrand = void (*)(float* X, int IVAR, const float* points, int count, double* values);
+// The stage form of FUNC, or nullptr when it has none: the trapezoid stages
+// then call FUNC point by point.  (The pattern integrands have stage forms,
+// pattern_integrands.cpp.)
+StageIntegrand stage_form(Integrand FUNC);
+
+// QROMBC8's algorithm on a state of the caller's, so that integrals can run
+// side by side on several threads.
+void romberg_integrate(RombergState& st, Integrand FUNC, float* X, int IVAR, double A, double B, double& S);
+
 }  // namespace engine
 
 // S = integral of FUNC over X(IVAR) from A to B.

@@ -1,14 +1,27 @@
-// How the engine shares its work out over threads (OpenMP).  Internal to
-// the engine.
+// How the engine shares its work out over the processor's cores.  Internal
+// to the engine.
+//
+// A pool of threads, made at the first use and kept for the life of the
+// process; a thread without work sleeps (it does not spin), so a machine
+// busy with other work loses nothing to it.  OMP_NUM_THREADS, when set to a
+// positive count, limits the threads (1: everything on the calling thread);
+// otherwise every core the processor reports is used.  The thread count
+// never changes a result: the engine's share-outs form independent terms
+// and combine them in a fixed order.
 #pragma once
+
+#include <functional>
 
 namespace engine::detail {
 
-// Called before a parallel region of the engine: unless the user set
-// OMP_DYNAMIC, lets OpenMP give fewer threads than cores while the machine
-// is busy with other work (a share-out over busy cores waits for the
-// slowest).  OMP_NUM_THREADS still caps the count, and the count never
-// changes a result.
-void threads_ready();
+// Threads the share-outs use (the calling thread included).
+int thread_count();
+// Sets that count (at least 1), for tests and benchmarks.
+void set_thread_count(int threads);
+
+// body(i) for i = 0 .. count-1, spread over the threads (the calling thread
+// among them); returns when every call has returned.  A call from inside a
+// body runs on its own thread, one index after the other.
+void parallel_for(long count, const std::function<void(long)>& body);
 
 }  // namespace engine::detail

@@ -3,17 +3,18 @@
 // and CMTMUL that they replace.  POWCOL on one thread and on all (its
 // receiving elements shared out); the near field single-threaded.
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "current.h"
 #include "io.h"
 #include "kernel_field.h"
 #include "nearfield.h"
+#include "threads.h"
 #include "vector3.h"
 
 namespace {
@@ -52,12 +53,13 @@ const float ORIGIN[3] = {0, 0, 0};
 void BM_POWCOL(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
     make_set(n, static_cast<int>(state.range(1)));
-    const int saved = omp_get_max_threads();
-    const int threads = state.range(2) > 0 ? static_cast<int>(state.range(2)) : omp_get_num_procs();
-    omp_set_num_threads(threads);
+    const int saved = engine::detail::thread_count();
+    const int threads = state.range(2) > 0 ? static_cast<int>(state.range(2))
+                                           : static_cast<int>(std::thread::hardware_concurrency());
+    engine::detail::set_thread_count(threads);
     float off[3] = {0.1f, 0.02f, 0.0f};
     for (auto _ : state) benchmark::DoNotOptimize(POWCOL(CHANNEL, off, IDENTITY, ORIGIN));
-    omp_set_num_threads(saved);
+    engine::detail::set_thread_count(saved);
     state.counters["threads"] = threads;
     state.counters["pairs_per_s"] =
         benchmark::Counter(static_cast<double>(n) * n * state.iterations(), benchmark::Counter::kIsRate);

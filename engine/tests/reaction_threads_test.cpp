@@ -7,8 +7,6 @@
 // of the double sum.
 #include <gtest/gtest.h>
 
-#include <omp.h>
-
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -67,21 +65,16 @@ TEST(ReactionThreads, TotalIsTheOrderedSumOnEveryThreadCount) {
     }
     ASSERT_EQ(want_coincident, 3);
 
-    // Exactly the counts asked for, however busy the machine is.
-    engine::detail::threads_ready();
-    const int saved = omp_get_max_threads();
-    const int saved_dynamic = omp_get_dynamic();
-    omp_set_dynamic(0);
+    const int saved = engine::detail::thread_count();
     for (int threads : {1, 2, 3, 4, 7, 16}) {
-        omp_set_num_threads(threads);
+        engine::detail::set_thread_count(threads);
         long coincident = 0;
         const num::dcomplex got = engine::detail::reaction_total(s, r, ce, ch, coincident);
         EXPECT_EQ(bits(got.real()), bits(want.real())) << threads << " threads";
         EXPECT_EQ(bits(got.imag()), bits(want.imag())) << threads << " threads";
         EXPECT_EQ(coincident, want_coincident) << threads << " threads";
     }
-    omp_set_num_threads(saved);
-    omp_set_dynamic(saved_dynamic);
+    engine::detail::set_thread_count(saved);
 }
 
 }  // namespace

@@ -495,8 +495,7 @@ TEST(ThreadCount, SweepsWriteTheSameBytesOnOneAndOnFourThreads) {
     };
     for (const Sweep& s : sweeps) {
         std::map<std::string, std::string> written[2];
-        // OMP_DYNAMIC=false: four threads however busy the machine is.
-        const char* threads[2] = {"OMP_NUM_THREADS=1", "OMP_DYNAMIC=false OMP_NUM_THREADS=4"};
+        const char* threads[2] = {"OMP_NUM_THREADS=1", "OMP_NUM_THREADS=4"};
         for (int t = 0; t < 2; ++t) {
             const ProgramRun run = run_program(s.exe, s.keyboard, {{"answers.ans", s.answers}}, threads[t]);
             ASSERT_EQ(run.status, 0) << s.what << " " << threads[t] << run.errors;
