@@ -154,14 +154,14 @@ void run(Variant v) {
         int unit = 1;
         if (element_table(v)) {
             unit = ask_unit();
-            const double k0 = D(constants::WAVENUMBER_INCH) * D(header.FREQ0);
+            const float k0 = store(D(constants::WAVENUMBER_INCH) * D(header.FREQ0));
             const double factor = D(constants::UNIT_FROM_INCH[unit - 1]);
             for (int i = 0; i < header.NELEM; ++i) {
                 array_file::Record record{};
                 array_file::read(array_file::CHANNEL, i + 2, record);
                 const array_file::Element e = array_file::element_of(record);
-                array_dir::ELEMENTS.XPOS[i] = store(D(e.KX) * factor / k0);
-                array_dir::ELEMENTS.YPOS[i] = store(D(e.KY) * factor / k0);
+                array_dir::ELEMENTS.XPOS[i] = store(D(e.KX) * factor / D(k0));
+                array_dir::ELEMENTS.YPOS[i] = store(D(e.KY) * factor / D(k0));
             }
         }
         const std::string coupling_name = open_coupling(v);

@@ -123,10 +123,10 @@ std::string open_array(array_file::Header& header) {
 }
 
 // The element's position in inches.
-void position(const array_file::Element& e, double k0, float* xyz) {
-    xyz[0] = store(D(e.KX) / k0);
-    xyz[1] = store(D(e.KY) / k0);
-    xyz[2] = store(D(e.KZ) / k0);
+void position(const array_file::Element& e, float k0, float* xyz) {
+    xyz[0] = store(D(e.KX) / D(k0));
+    xyz[1] = store(D(e.KY) / D(k0));
+    xyz[2] = store(D(e.KZ) / D(k0));
 }
 
 }  // namespace
@@ -174,7 +174,7 @@ void run() {
         const int n = header.NELEM;
         console(" Number of Elements: " + io::I(n, 6));
         console(" Frequency:          " + io::F(header.FREQ0, 8, 3) + "GHz");
-        const double k0 = D(constants::WAVENUMBER_INCH) * D(header.FREQ0);
+        const float k0 = store(D(constants::WAVENUMBER_INCH) * D(header.FREQ0));
 
         const std::string isp_name =
             ask_output_name(" Enter Ticra element position output filename (.isp) ", "Element-position", array_name);

@@ -134,6 +134,22 @@ TEST_F(Jandro, ElementPositionAndExcitationFilesByteForByte) {
                                       "\n    3 -5.00000E-01  1.00000E+00  1.00000E-01   -5.44 -135.00\n");
 }
 
+// Positions come from the wavenumber k0 = 0.5323447 FREQ0 stored in single
+// precision, then x = KX / k0 stored: at 10 GHz the half, 0.7 and 4
+// wavelengths of a line fall on the last digit's halfway points, where the
+// stored k0 decides.  Fields worked out in an IEEE single-precision
+// simulation of those two stores (a k0 kept in double gives 5.901426E-01,
+// 8.261997E-01 and 4.721141E+00).
+TEST_F(Jandro, PositionsFromTheStoredWavenumber) {
+    const std::vector<El> els = {{0.5, 0, 0}, {0.7, 0, 0}, {4.0, 0, 0}};
+    const ProgramRun r = run("1\nj.ans\n", {{"a.kol", array_bytes(10.0f, els)}, {"j.ans", answers("0\n")}});
+    ASSERT_EQ(r.status, 0) << r.console << r.errors;
+    const auto lines = lines_of(file("b.isp"));
+    ASSERT_EQ(lines.size(), 6u);
+    const char* expect[] = {"5.901425E-01", "8.261996E-01", "4.721140E+00"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[3 + i].substr(5, 14), std::string("  ") + expect[i]) << i;
+}
+
 // A line of 16 elements half a wavelength apart steered to 25 degrees at the
 // design frequency: the phases are the plane-wave phase -k x sin 25, and
 // with 3-bit shifters its nearest multiple of 45 degrees; the array factor

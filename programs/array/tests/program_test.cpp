@@ -370,6 +370,31 @@ TEST_F(Programs, CopyNamedLikeTheListingIsRefusedBeforeTheListingOpens) {
     }
 }
 
+// The element table's positions come from the wavenumber
+// k0 = 0.5323447 FREQ0 stored in single precision: at 10 GHz, 13.5
+// wavelengths in inches and 6 wavelengths in feet fall on the last digit's
+// halfway points, where the stored k0 decides.  Fields worked out in an IEEE
+// single-precision simulation (a k0 kept in double gives 1.59339E+01 and
+// 5.90143E-01).
+TEST_F(Programs, ElementTablePositionsFromTheStoredWavenumber) {
+    const std::vector<El> els = {{0, 0, 0}, {6.0, 13.5, 0}};
+    struct Case {
+        const std::string& exe;
+        const char* answers;
+        const char* line;
+    } cases[] = {
+        {MORVIND, "a.kol\n1\niso.nmr\n0\nn\n10 10 1\n0\nn\n", "    2  7.08171E+00  1.59338E+01"},
+        {TULVAN, "a.kol\n2\niso.nmr\nn\n10 10 1\n0\nn\n", "    2  5.90142E-01  1.32782E+00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        const ProgramRun r =
+            run(c.exe, "1\nm.ans\n", {{"a.kol", array_bytes(10.0f, els)}, {"iso.nmr", isotropic_nmr()}, {"m.ans", c.answers}});
+        ASSERT_EQ(r.status, 0) << r.console << r.errors;
+        EXPECT_NE(r.console.find(std::string("\n") + c.line + "  "), std::string::npos) << r.console;
+    }
+}
+
 // The samples: each program runs its sample answer file to the end.
 TEST_F(Programs, SamplesRunToTheEnd) {
     const fs::path samples = ARRAY_SAMPLES;
