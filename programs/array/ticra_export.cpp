@@ -59,7 +59,10 @@ struct Taper {
     float QX = 0, QY = 0, RX = 0, RY = 0;
 };
 
-Taper ask_taper() {
+// `unbounded`: the first element whose phase the taper leaves without a
+// finite value, or 0.
+template <class Check>
+Taper ask_taper(const Check& unbounded) {
     for (;;) {
         Taper t;
         io::write_prompt(io::CONSOLE, " Enter quadratic phase taper (deg) X,Y, Max Radius X,Y ");
@@ -72,6 +75,11 @@ Taper ask_taper() {
         if ((t.QX != 0.0f && t.RX == 0.0f) || (t.QY != 0.0f && t.RY == 0.0f)) {
             refuse("Phase taper" + io::free_format({t.QX, t.QY, t.RX, t.RY}) +
                    " refused: a taper over a radius of zero has no value");
+            continue;
+        }
+        if (const int i = unbounded(t)) {
+            refuse("Phase taper" + io::free_format({t.QX, t.QY, t.RX, t.RY}) + " refused: the phase of element " +
+                   std::to_string(i) + " has no finite value");
             continue;
         }
         return t;
@@ -127,6 +135,35 @@ void position(const array_file::Element& e, float k0, float* xyz) {
     xyz[0] = store(D(e.KX) / D(k0));
     xyz[1] = store(D(e.KY) / D(k0));
     xyz[2] = store(D(e.KZ) / D(k0));
+}
+
+// The element's phase before quantization and feed errors, radians: the
+// excitation phase p0, the quadratic taper over the radii (in the user's
+// unit, `factor` user units per inch) and the steering phase -k_b r . u0,
+// brought into (-2 pi, 2 pi).
+float steered_phase(float p0, const float* xyz, const Taper& t, double factor, float kb, const float* u0,
+                    float two_pi) {
+    // A taper of 0 degrees is none, whatever its radius.
+    const double tx = t.QX != 0.0f ? D(t.QX) * (D(xyz[0]) * factor / D(t.RX)) * (D(xyz[0]) * factor / D(t.RX)) : 0.0;
+    const double ty = t.QY != 0.0f ? D(t.QY) * (D(xyz[1]) * factor / D(t.RY)) * (D(xyz[1]) * factor / D(t.RY)) : 0.0;
+    float taper = store((ty + tx) * D(DEGREE));
+    taper = store(D(taper) - D(kb) * D(DOT(xyz, u0)));
+    return store(std::fmod(D(p0) + D(taper), D(two_pi)));
+}
+
+// The first element (1-based) of the array on the array channel whose phase
+// before the feed errors has no finite value, or 0 when every one has.
+int first_unbounded_phase(int n, float k0, const Taper& t, double factor, float kb, const float* u0, float two_pi) {
+    for (int i = 1; i <= n; ++i) {
+        array_file::Record record{};
+        array_file::read(array_file::CHANNEL, i + 1, record);
+        const array_file::Element e = array_file::element_of(record);
+        float xyz[3];
+        position(e, k0, xyz);
+        const float p0 = store(std::atan2(D(e.EXIM), D(e.EXRE)));
+        if (!std::isfinite(steered_phase(p0, xyz, t, factor, kb, u0, two_pi))) return i;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -210,7 +247,10 @@ void run() {
             std::string exi_field = exi_name.substr(0, 40);
             exi_field.resize(40, ' ');
             listing(" Excitation file out: " + exi_field);
-            const Taper t = ask_taper();
+            const float no_beam[3] = {0.0f, 0.0f, 0.0f};
+            const Taper t = ask_taper([&](const Taper& taper) {
+                return first_unbounded_phase(n, k0, taper, factor, 0.0f, no_beam, two_pi);
+            });
             listing(" X-axis Quadratic phase taper (deg): " + io::F(t.QX, 7, 2) + " Radius: " + io::F(t.RX, 8, 3));
             listing(" Y-axis Quadratic phase taper (deg): " + io::F(t.QY, 7, 2) + " Radius: " + io::F(t.RY, 8, 3));
             const float eff = ask_efficiency();
@@ -232,15 +272,23 @@ void run() {
                 float theta = 0.0f, phi = 0.0f, fb = 0.0f;
                 ask_pair(" Enter scan direction of array Theta, Phi ", "Scan direction", theta, phi);
                 listing(" Scan direction of array: Theta: " + io::F(theta, 7, 2) + "  Phi: " + io::F(phi, 7, 2));
-                for (;;) {
-                    fb = ask_real(" Enter beam pointing frequency (GHz) ");
-                    if (std::isfinite(fb)) break;
-                    refuse("Beam pointing frequency " + text_of(fb) + " refused: it must be finite");
-                }
-                listing(" Beam pointing frequency (GHz): " + io::F(fb, 8, 3));
-                kb = store(2.0 * D(constants::PI) * D(fb) / D(constants::LIGHT_SPEED_INCH));
                 const float dir[3] = {1.0f, store(D(theta) * D(DEGREE)), store(D(phi) * D(DEGREE))};
                 ARADS(dir, u0);
+                for (;;) {
+                    fb = ask_real(" Enter beam pointing frequency (GHz) ");
+                    if (!std::isfinite(fb)) {
+                        refuse("Beam pointing frequency " + text_of(fb) + " refused: it must be finite");
+                        continue;
+                    }
+                    kb = store(2.0 * D(constants::PI) * D(fb) / D(constants::LIGHT_SPEED_INCH));
+                    if (const int i = first_unbounded_phase(n, k0, t, factor, kb, u0, two_pi)) {
+                        refuse("Beam pointing frequency " + text_of(fb) + " GHz refused: the phase of element " +
+                               std::to_string(i) + " has no finite value");
+                        continue;
+                    }
+                    break;
+                }
+                listing(" Beam pointing frequency (GHz): " + io::F(fb, 8, 3));
                 if (ask_yes(" Quantize Phase? ")) {
                     bits = ask_bits();
                     listing(" Quantized Phase Shifters with " + io::I(bits, 2) + " bits");
@@ -248,19 +296,24 @@ void run() {
                     bits = -1;
                 }
             }
-            float sigma_a = 0.0f, sigma_p = 0.0f;
-            ask_pair(" Enter Feed Error (1 Sigma) Ampl(dB), Phase(deg) ", "Feed error", sigma_a, sigma_p);
+            float sigma_a = 0.0f, sigma_p = 0.0f, s_a = 0.0f, s_p = 0.0f;
+            for (;;) {
+                ask_pair(" Enter Feed Error (1 Sigma) Ampl(dB), Phase(deg) ", "Feed error", sigma_a, sigma_p);
+                s_a = store(std::pow(10.0, D(sigma_a) / 20.0) - 1.0);
+                s_p = store(D(sigma_p) * D(DEGREE));
+                // A normal deviate of the generator stays below 9 in size, so
+                // 16 sigma bounds every phase error.
+                if (std::isfinite(s_a) && std::isfinite(store(16.0 * D(s_p) / D(DEGREE)))) break;
+                refuse("Feed error" + io::free_format({sigma_a, sigma_p}) +
+                       " refused: its amplitude or phase errors have no finite value");
+            }
             listing(" Feed (1 Sigma) error, dB: " + io::F(sigma_a, 7, 2) + " Phase: " + io::F(sigma_p, 7, 2));
-            const float s_a = store(std::pow(10.0, D(sigma_a) / 20.0) - 1.0);
-            const float s_p = store(D(sigma_p) * D(DEGREE));
 
             io::open_text(EXI_CHANNEL, exi_name, io::TextOpen::Rewrite);
             io::write_record(EXI_CHANNEL, io::A(label, 60));
             io::write_record(EXI_CHANNEL, "++++" + std::string(56, ' '));
             listing("");
             listing("  No." + std::string(11, ' ') + " Element Position" + std::string(11, ' ') + " Ampl(dB)  Phase");
-            const double ux = t.QX != 0.0f ? factor / D(t.RX) : 0.0;
-            const double uy = t.QY != 0.0f ? factor / D(t.RY) : 0.0;
             for (int i = 1; i <= n; ++i) {
                 array_file::Record record{};
                 array_file::read(array_file::CHANNEL, i + 1, record);
@@ -271,18 +324,13 @@ void run() {
                 const float p0 = store(std::atan2(D(e.EXIM), D(e.EXRE)));
                 float xyz[3];
                 position(e, k0, xyz);
-                // A taper of 0 degrees is none, whatever its radius.
-                const double tx = t.QX != 0.0f ? D(t.QX) * (D(xyz[0]) * ux) * (D(xyz[0]) * ux) : 0.0;
-                const double ty = t.QY != 0.0f ? D(t.QY) * (D(xyz[1]) * uy) * (D(xyz[1]) * uy) : 0.0;
-                float taper = store((ty + tx) * D(DEGREE));
-                taper = store(D(taper) - D(kb) * D(DOT(xyz, u0)));
-                float p = store(std::fmod(D(p0) + D(taper), D(two_pi)));
+                float p = steered_phase(p0, xyz, t, factor, kb, u0, two_pi);
                 if (bits > 0) p = QUPHS(p, bits);
                 p = store(D(p) + D(s_p) * D(deviates::GASDEV(generator)));
-                const float amp_factor = store(1.0 + D(s_a) * D(deviates::GASDEV(generator)));
+                const double amp_factor = 1.0 + D(s_a) * D(deviates::GASDEV(generator));
                 // An amplitude driven to nothing or below by the feed error:
                 // the element is off.
-                a = amp_factor > 1.0e-12f ? store(D(a) + 20.0 * std::log10(D(amp_factor))) : FLOOR_DB;
+                a = amp_factor > 1.0e-12 ? store(D(a) + 20.0 * std::log10(amp_factor)) : FLOOR_DB;
                 const float pdeg = degrees(D(p));
                 io::write_record(EXI_CHANNEL, io::I(i, 5) + io::F(a, 10, 3) + io::F(pdeg, 10, 3));
                 std::string line = io::I(i, 5);

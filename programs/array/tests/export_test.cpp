@@ -274,6 +274,7 @@ TEST_F(Jandro, RefusedNamesAndAnswers) {
     struct Case {
         const char* what;
         std::string answers, expect, keyboard;
+        std::string array = "";  // the array file, when not the one above
     } cases[] = {
         {"isp onto the array file", "a.kol\na.kol\n", "Element-position file a.kol refused",
          "0\na.kol\na.kol\nb.isp\n1\nl\ns\nc.exi\n0 0 1 1\n0\n0\n0 0\nn\nn\n"},
@@ -289,19 +290,39 @@ TEST_F(Jandro, RefusedNamesAndAnswers) {
          "0\na.kol\nb.isp\n1\nl\ns\nc.exi\n0 0 1 1\n0\n1\n10 0\n10\ny\n0\n17\n31\n5\n0 0\nn\nn\n"},
         {"efficiency without an amplitude", "a.kol\nb.isp\n1\nl\ns\nc.exi\n0 0 1 1\n1e6\n",
          "its amplitude factor is not a finite positive number", ""},
+        // (x / 1e-30)^2 degrees overflows the single-precision phase.
+        {"taper over a radius too small for a phase", "a.kol\nb.isp\n1\nl\ns\nc.exi\n1 0 1e-30 1\n",
+         "refused: the phase of element 2 has no finite value",
+         "0\na.kol\nb.isp\n1\nl\ns\nc.exi\n1 0 1e-30 1\n1 0 1 1\n0\n0\n0 0\nn\nn\n"},
+        // 10^(1000/20) - 1 has no single-precision value.
+        {"amplitude error without a value", "a.kol\nb.isp\n1\nl\ns\nc.exi\n0 0 1 1\n0\n0\n1000 0\n",
+         "Feed error 1000. 0. refused: its amplitude or phase errors have no finite value",
+         "0\na.kol\nb.isp\n1\nl\ns\nc.exi\n0 0 1 1\n0\n0\n1000 0\n0.5 0\nn\nn\n"},
+        {"phase error without a value", "a.kol\nb.isp\n1\nl\ns\nc.exi\n0 0 1 1\n0\n0\n0 1e38\n",
+         "Feed error 0. 1.E+38 refused: its amplitude or phase errors have no finite value", ""},
+        // At 1 GHz element 2 lies 5.9 inches out: k_b x overflows.
+        {"steering beyond a phase", "a.kol\nb.isp\n1\nl\ns\nc.exi\n0 0 1 1\n0\n1\n90 0\n3e38\n",
+         "Beam pointing frequency 3.E+38 GHz refused: the phase of element 2 has no finite value",
+         "0\na.kol\nb.isp\n1\nl\ns\nc.exi\n0 0 1 1\n0\n1\n90 0\n3e38\n1\nn\n0 0\nn\nn\n",
+         array_bytes(1.0f, els)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramRun r = run("1\nj.ans\n", {{"a.kol", a}, {"j.ans", c.answers}});
+        const std::string& kol = c.array.empty() ? a : c.array;
+        ProgramRun r = run("1\nj.ans\n", {{"a.kol", kol}, {"j.ans", c.answers}});
         EXPECT_EQ(r.status, 1) << r.console << r.errors;
         EXPECT_NE(r.console.find(" " + c.expect), std::string::npos) << r.console;
-        EXPECT_EQ(file("a.kol"), a);
+        EXPECT_EQ(file("a.kol"), kol);
+        EXPECT_FALSE(fs::exists(dir / "c.exi"));
         if (!c.keyboard.empty()) {
-            r = run(c.keyboard, {{"a.kol", a}});
+            r = run(c.keyboard, {{"a.kol", kol}});
             EXPECT_EQ(r.status, 0) << r.console << r.errors;
             EXPECT_NE(r.console.find(" " + c.expect), std::string::npos) << r.console;
-            EXPECT_EQ(excitations(file("c.exi")).size(), 3u);
-            EXPECT_EQ(file("a.kol"), a);
+            const std::string exi = file("c.exi");
+            EXPECT_EQ(excitations(exi).size(), 3u);
+            EXPECT_EQ(exi.find("NaN"), std::string::npos) << exi;
+            EXPECT_EQ(exi.find("Inf"), std::string::npos) << exi;
+            EXPECT_EQ(file("a.kol"), kol);
         }
         fs::remove(dir / "c.exi");
     }
