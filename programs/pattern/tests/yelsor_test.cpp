@@ -82,6 +82,8 @@ TEST_F(Yelsor, CosSquaredFileAgreesWithTheConicalBeam) {
     for (const char* plane : {" E-plane beamwidth: ", " H-plane beamwidth: ", " D-plane beamwidth: "})
         EXPECT_NEAR(number_after(out, plane), 90.0, 0.01) << plane;
     EXPECT_NE(out.find(" Boresidght Gain (dB):   7.78\n Number of Phi planes:   1\n\n"), std::string::npos);
+    // The field vanishes at the horizon: its product prints the -240 dB floor.
+    EXPECT_NE(out.find(" Gain (@90) dB: -240.00\n"), std::string::npos) << out;
     auto rows = numeric_rows(out);
     ASSERT_EQ(rows.size(), 9u);
     for (const auto& row : rows) {
