@@ -276,6 +276,17 @@ TEST(PatchPrograms, SamplesRunEndToEnd) {
         EXPECT_EQ(listing.find("NaN"), std::string::npos) << p.name;
         const ResistanceFile f = read_resistance(run.file(std::string(p.name) + ".nmr"));
         EXPECT_EQ(f.ncut, 3) << p.name;
+        // the patch as built and its copy for the reaction: the same records
+        const std::string built = run.file(std::string(p.name) + ".cur");
+        const std::string copy = run.file(std::string(p.name) + "1.cur");
+        const bool circular = std::string(p.name) == "wimbar" || std::string(p.name) == "bredok";
+        const std::size_t elements = p.reaction ? (circular ? 32 : 4 * (p.rectangular ? 16 : 32)) : 64;
+        ASSERT_EQ(built.size(), 76 * (elements + 1)) << p.name;
+        EXPECT_EQ(copy, built) << p.name;
+        std::int32_t head[2];
+        std::memcpy(head, built.data(), 8);
+        EXPECT_EQ(head[0], static_cast<std::int32_t>(elements)) << p.name;
+        EXPECT_EQ(head[1], 2) << p.name << ": magnetic currents";
         ASSERT_EQ(f.values.size(), 3u * planes[0].rows.size()) << p.name;
         for (std::size_t k = 0; k < 3; ++k)
             for (std::size_t i = 0; i < planes[k].rows.size(); ++i) {
