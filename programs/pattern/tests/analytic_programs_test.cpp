@@ -99,6 +99,26 @@ TEST_F(Analytic, QuelbarListingAndItsOneShotFile) {
     EXPECT_EQ(read_bytes("new.rnm").size(), 4u * 7);
 }
 
+TEST_F(Analytic, IskadiPlotsInSeveralPlanes) {
+    // Plots on, three planes: a resistance graph of plane 2, the file written
+    // plane after plane.
+    const std::string graph =
+        "0 1 0.5\n-1 1 0.5\nisk2.plt\nSpacing (wavelengths)\nNormalized resistance\nn\nn\n1 1\n1\nn\n";
+    auto r = run_program(ISKADI_EXE, "y\ny\n60,40,3\n0.5\n0,1,0.5\n3\nisk.rnm\n"
+                                     "n\nn\n"
+                                     "y\n" + graph + "n\n"
+                                     "n\nn\n"
+                                     "n\n");
+    ASSERT_EQ(r.status, 0) << r.console << r.errors;
+    EXPECT_EQ(read_text("isk2.plt").rfind("IN;", 0), 0u);
+    auto rows = numeric_rows(read_text("iskadi.out"));
+    ASSERT_EQ(rows.size(), 9u);
+    auto b = read_bytes("isk.rnm");
+    ASSERT_EQ(b.size(), 4u * (4 + 9));
+    EXPECT_EQ(word(b, 4), 3u | (3u << 16));
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(fword(b, 16 + 4 * k), rows[k][1], 1e-6 + 1e-6 * std::fabs(rows[k][1]));
+}
+
 TEST_F(Analytic, AkrellCardioidIsSinXOverX) {
     auto r = rows(AKRELL_EXE, "akrell", akrell_keys(1, 1.0, "0,3,0.25"));
     ASSERT_EQ(r.size(), 13u);

@@ -91,6 +91,14 @@ TEST_F(Yelsor, CosSquaredFileAgreesWithTheConicalBeam) {
         double e = x == 0 ? 1.0 : 3.0 * (std::sin(x) / (x * x) - std::cos(x) / x) / x;
         EXPECT_NEAR(row[1], e, 5e-4) << row[0];
     }
+    // The conical-beam program of the same pattern (q = 1): same gain and R.
+    auto q = run_program(QUELBAR_EXE, "y\n3\n1\n0,2,0.25\nn\nn\nn\nn\n");
+    ASSERT_EQ(q.status, 0) << q.errors;
+    const std::string qout = read_text("quelbar.out");
+    EXPECT_NEAR(number_after(qout, " Element Gain dB: "), number_after(out, " Boresidght Gain (dB):"), 0.011);
+    auto qrows = numeric_rows(qout);
+    ASSERT_EQ(qrows.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_NEAR(rows[i][1], qrows[i][1], 5e-4) << rows[i][0];
     // Resistance file: G0, counts 9 and 1, first spacing, step, then R.
     auto b = read_bytes("cos.rnm");
     ASSERT_EQ(b.size(), 4u * (4 + 9));
