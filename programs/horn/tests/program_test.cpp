@@ -420,6 +420,82 @@ TEST(Plots, GraphOfTheFirstPlane) {
 }
 
 // ---------------------------------------------------------------------------
+// Mode sums
+// ---------------------------------------------------------------------------
+
+TEST(ModeSums, EveryFrequencyStartsFromAClearedSet) {
+    // A pass at 11 GHz before the pass at 12 GHz leaves the same summed horn
+    // in the current files as the pass at 12 GHz alone.
+    const std::string horn = "n\n20.\n3\n200.\n2\n2\n1 1\n0 0\n0 90\n0\n3\n1 1\n-6 0\n-200 0\n30\n1.5\n";
+    const std::string pass12 = "12\n0\n1\nb.nmr\n";
+    const ProgramRun two = run_program(LORVAK, "2\nanswers.ans\n2 3 1\n2 3 1\n",
+                                       {{"answers.ans", horn + "11\n0\n1\na.nmr\ny\n" + pass12 + "n\nn\n"}});
+    const ProgramRun one = run_program(LORVAK, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", horn + pass12 + "n\nn\n"}});
+    ASSERT_EQ(two.status, 0) << two.console;
+    ASSERT_EQ(one.status, 0) << one.console;
+    EXPECT_FALSE(one.read("lorvak.cur").empty());
+    EXPECT_EQ(two.read("lorvak.cur"), one.read("lorvak.cur"));
+    EXPECT_EQ(two.read("b.nmr"), one.read("b.nmr"));
+}
+
+TEST(ModeSums, PowersAndPhasesOfTheRectangularModes) {
+    auto run_with = [](const std::string& modes, int n) {
+        return run_program(NUSKOR, "2\nanswers.ans\n2 3 1\n",
+                           {{"answers.ans", "n\n30. 20.\n3\n200. 200.\n" + std::to_string(n) + "\n" + modes +
+                                                "n\n9 6\n12\n0\n1\nr.nmr\nn\nn\n"}});
+    };
+    // One mode: its phase has no effect on any result.
+    const ProgramRun p0 = run_with("1 0\n1\n2 0\n", 1), p90 = run_with("1 0\n1\n2 90\n", 1);
+    ASSERT_EQ(p0.status, 0) << p0.console;
+    ASSERT_EQ(p90.status, 0) << p90.console;
+    EXPECT_EQ(p0.read("narvis.cur"), p90.read("narvis.cur"));
+    EXPECT_EQ(p0.read("r.nmr"), p90.read("r.nmr"));
+    // Two modes: the phase of the first is applied too; powers 1 and 3 are
+    // shared 0.25 and 0.75, and the table shows them as entered.
+    const ProgramRun a = run_with("1 0\n1\n1 0\n1 1\n1\n3 0\n", 2), b = run_with("1 0\n1\n1 90\n1 1\n1\n3 90\n", 2);
+    ASSERT_EQ(a.status, 0) << a.console;
+    ASSERT_EQ(b.status, 0) << b.console;
+    EXPECT_NE(a.read("nuskor.out").find("    1            1            0      1.000    0.00\n"
+                                        "    1            1            1      3.000    0.00\n"),
+              std::string::npos)
+        << a.read("nuskor.out");
+    const horn_test::FileSet sa = horn_test::read_current_file(a.dir->file("narvis.cur"));
+    const horn_test::FileSet sb = horn_test::read_current_file(b.dir->file("narvis.cur"));
+    const horn_test::FileSet te10 = horn_test::read_current_file(a.dir->file("RECH1.DAT"));
+    const horn_test::FileSet te11 = horn_test::read_current_file(a.dir->file("RECH2.DAT"));
+    ASSERT_EQ(sa.count, 54);
+    ASSERT_EQ(sb.count, 54);
+    double worst = 0.0, worst_phase = 0.0;
+    for (std::size_t i = 0; i < sa.elements.size(); ++i)
+        for (int q = 0; q < 2; ++q) {
+            const cd want = 0.5 * te10.elements[i].m[q] + std::sqrt(0.75) * te11.elements[i].m[q];
+            worst = std::max(worst, std::abs(sa.elements[i].m[q] - want));
+            // the same sum turned by 90 degrees
+            worst_phase = std::max(worst_phase, std::abs(sb.elements[i].m[q] - cd(0, 1) * sa.elements[i].m[q]));
+        }
+    EXPECT_LT(worst, 1e-6);
+    EXPECT_LT(worst_phase, 1e-6);
+}
+
+TEST(ModeSums, EditMenu) {
+    // mode 1: a choice outside 0 to 5 shows the menu again; the Y-axis
+    // number and then the type are changed (TE10 to TM11); 0 leaves the
+    // menu, mode number 0 the editing.
+    const std::string answers =
+        "n\n30. 30.\n3\n200. 200.\n1\n1 0\n1\n1 0\ny\n1\n7\n3\n1\n1\n2\n0\n0\n9 9\n12\n0\n1\nr.nmr\nn\nn\n";
+    const ProgramRun run = run_program(NUSKOR, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", answers}});
+    ASSERT_EQ(run.status, 0) << run.console;
+    std::size_t menus = 0;
+    for (std::size_t at = run.console.find(" 0 stop\n"); at != std::string::npos; at = run.console.find(" 0 stop\n", at + 1))
+        ++menus;
+    EXPECT_EQ(menus, 4u) << run.console;
+    EXPECT_NE(run.console.find(" 1. Mode type: 1 TE, 2 TM  2\n 2. X-axis mode   1\n 3. Y-axis mode   1\n"),
+              std::string::npos)
+        << run.console;
+    EXPECT_NE(run.read("nuskor.out").find("    2            1            1      1.000    0.00\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
 // Refusals
 // ---------------------------------------------------------------------------
 
