@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "constants.h"
 #include "io.h"
+#include "numerics.h"
 
 namespace array_file {
 
@@ -67,6 +69,10 @@ std::string open_checked(int channel, const std::string& name, int max_elements,
             reason = "Array file " + path + " refused: its header announces " + std::to_string(header.NELEM) +
                      " elements but it holds " + std::to_string(records - 1) + " element records";
         } else {
+            // Positions in inches are KX / k0 at the design wavenumber; the
+            // millimetre, the largest of the length units, must hold them too.
+            const float k0 = num::store(num::D(constants::WAVENUMBER_INCH) * num::D(header.FREQ0));
+            const double widest = num::D(constants::UNIT_FROM_INCH[2]);
             for (int i = 1; i <= header.NELEM && reason.empty(); ++i) {
                 read(channel, i + 1, record);
                 const Element e = element_of(record);
@@ -75,6 +81,16 @@ std::string open_checked(int channel, const std::string& name, int max_elements,
                         reason = "Array file " + path + " refused: element " + std::to_string(i) +
                                  " holds a value that is not a finite number";
                         break;
+                    }
+                }
+                for (float v : {e.KX, e.KY, e.KZ}) {
+                    if (!reason.empty()) break;
+                    const float inches = num::store(num::D(v) / num::D(k0));
+                    if (!std::isfinite(inches) || !std::isfinite(num::store(num::D(inches) * widest)) ||
+                        !std::isfinite(num::store(num::D(v) * widest / num::D(k0)))) {
+                        reason = "Array file " + path + " refused: the position of element " + std::to_string(i) +
+                                 " has no finite value in millimetres at its design frequency" +
+                                 io::free_format({header.FREQ0}) + " GHz";
                     }
                 }
             }

@@ -55,7 +55,8 @@ void write(int channel, long n, const Record& record);
 
 // Open the array file `name` on `channel` for reading and check it: it must
 // exist, hold a header whose count is 1 to `max_elements`, a positive finite
-// design frequency, and the N element records the header announces.
+// design frequency, and the N element records the header announces, with
+// finite values and positions that have a finite value in every length unit.
 // Returns "" when the file is usable (it is then open, with `header` filled),
 // otherwise the reason it is refused (the channel is then closed).
 std::string open_checked(int channel, const std::string& name, int max_elements, Header& header);

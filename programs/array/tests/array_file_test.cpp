@@ -72,6 +72,11 @@ TEST_F(ArrayFile, UnusableFilesAreRefusedWithTheirReason) {
         {"zero frequency", array_bytes(0.0f, two), 30000, "design frequency 0. GHz is not positive"},
         {"element not a number", array_bytes(10.0f, nan_el), 30000, "element 2 holds a value that is not a finite number"},
         {"no header", std::string(30, '\0'), 30000, "no header record"},
+        // At 1e-37 GHz half a wavelength is 5.9e37 inches, 1.5e39 mm.
+        {"position beyond the millimetre", array_bytes(1e-37f, two), 30000,
+         "the position of element 2 has no finite value in millimetres at its design frequency 1.E-37 GHz"},
+        {"height beyond the millimetre", array_bytes(1e-37f, {{0, 0, 0}, {0, 0, 0.5}}), 30000, "element 2"},
+        {"only the origin at that frequency", array_bytes(1e-37f, {{0, 0, 0}}), 30000, ""},
         {"largest count for the exporter", array_bytes(10.0f, std::vector<El>(32767)), 32767, ""},
     };
     for (const Case& c : cases) {

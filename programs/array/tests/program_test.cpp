@@ -297,6 +297,8 @@ TEST_F(Programs, RefusedFilesAndAnswers) {
          "Array file a.kol refused: 30001 elements; the program holds 1 to 30000", ""},
         {"file shorter than its header", array_bytes(10.0f, two, 5), "a.kol\n",
          "Array file a.kol refused: its header announces 5 elements but it holds 2 element records", ""},
+        {"positions beyond a value in every unit", array_bytes(1e-37f, two), "a.kol\n",
+         "Array file a.kol refused: the position of element 2 has no finite value in millimetres", ""},
         {"unit code outside 1 to 5", good, "a.kol\n6\n", "Length unit 6 refused: it must be 1 to 5",
          "0\na.kol\n6\n0\n1\niso.nmr\n0\nn\n10 10 1\n0\nn\n"},
         {"copy onto the array file", good, "a.kol\n1\niso.nmr\n0\nn\n10 10 1\n1\na.kol\n",
