@@ -16,10 +16,11 @@
 #include "farfield_kernel.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "constants.h"
-#include "vector3.h"
 #include "vector_math.h"
 
 using num::D;
@@ -54,20 +55,34 @@ struct Directions {
     vd r0, r1, r2, t0, t1, t2, p0, p1, p2;
 };
 
-void directions(const float* theta, const float* phi, int first, int count, Directions& d) {
-    for (int l = 0; l < LANES; ++l) {
-        // Lanes past the end repeat the last direction; their sums are dropped.
-        const int i = first + l < count ? first + l : count - 1;
-        const float x[3] = {1.0f, theta[i], phi[i]};
-        float R[3], T[3], P[3];
-        ARADS(x, R);
-        ATHET(x, T);
-        APHI(x, P);
-        d.r0[l] = R[0], d.r1[l] = R[1], d.r2[l] = R[2];
-        d.t0[l] = T[0], d.t1[l] = T[1], d.t2[l] = T[2];
-        d.p0[l] = P[0], d.p1[l] = P[1], d.p2[l] = P[2];
+// FFDIRC's vectors as ARADS, ATHET and APHI form them, with the sine and
+// cosine of phi kept while phi stays the same (a theta stage of a pattern
+// integral has one phi).
+struct DirectionMaker {
+    std::uint32_t phi_bits = 0;
+    bool have_phi = false;
+    double sp = 0.0, cp = 0.0;
+
+    void make(const float* theta, const float* phi, int first, int count, Directions& d) {
+        for (int l = 0; l < LANES; ++l) {
+            // Lanes past the end repeat the last direction; their sums are dropped.
+            const int i = first + l < count ? first + l : count - 1;
+            std::uint32_t b;
+            std::memcpy(&b, &phi[i], sizeof b);
+            if (!have_phi || b != phi_bits) {
+                sp = std::sin(D(phi[i]));
+                cp = std::cos(D(phi[i]));
+                phi_bits = b;
+                have_phi = true;
+            }
+            const double t = D(theta[i]);
+            const double st = std::sin(t), ct = std::cos(t);
+            d.r0[l] = D(store(st * cp)), d.r1[l] = D(store(st * sp)), d.r2[l] = D(store(ct));
+            d.t0[l] = D(store(ct * cp)), d.t1[l] = D(store(ct * sp)), d.t2[l] = D(store(-st));
+            d.p0[l] = D(store(-sp)), d.p1[l] = D(store(cp)), d.p2[l] = 0.0;
+        }
     }
-}
+};
 
 // Sum of the real unit-vector components u times one complex moment
 // component (re, im), as FFPATR's projection forms it from (0, 0).
@@ -115,6 +130,28 @@ ENGINE_SIMD_INLINE vl unsafe_lanes(const Phase& f) {
     return m;
 }
 
+// PHAT . J and PHAT . M of every element for one phi, as the projection
+// forms them lane by lane (the same operations on doubles).
+struct SharedProjections {
+    std::vector<double> jr, ji, mr, mi;
+};
+thread_local SharedProjections shared_projections;
+
+double rounded(double x) { return D(store(x)); }
+
+void project_on_phi(const FarSet& s, double p0, double p1, double p2, SharedProjections& out) {
+    const std::size_t n = static_cast<std::size_t>(s.n);
+    out.jr.resize(n), out.ji.resize(n), out.mr.resize(n), out.mi.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        double re = rounded(0.0 + p0 * s.jr0[i]), im = rounded(0.0 + p0 * s.ji0[i]);
+        re = rounded(re + p1 * s.jr1[i]), im = rounded(im + p1 * s.ji1[i]);
+        out.jr[i] = rounded(re + p2 * s.jr2[i]), out.ji[i] = rounded(im + p2 * s.ji2[i]);
+        re = rounded(0.0 + p0 * s.mr0[i]), im = rounded(0.0 + p0 * s.mi0[i]);
+        re = rounded(re + p1 * s.mr1[i]), im = rounded(im + p1 * s.mi1[i]);
+        out.mr[i] = rounded(re + p2 * s.mr2[i]), out.mi[i] = rounded(im + p2 * s.mi2[i]);
+    }
+}
+
 // Elements per pass.  The element loop runs in three passes over a chunk of
 // elements (phases; phase factors; projections and sums), so that the long
 // chain of dependent roundings of one element overlaps with the next
@@ -122,8 +159,11 @@ ENGINE_SIMD_INLINE vl unsafe_lanes(const Phase& f) {
 constexpr int CHUNK = 32;
 
 // Far field of four directions: FFPATR's element loop, lane by lane.
+// With `shared` (every lane at the same phi) PHAT . J and PHAT . M come
+// from it instead of being formed lane by lane.
 template <class Ops, bool ELECTRIC, bool MAGNETIC>
-ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions& d, vd& etr, vd& eti, vd& epr, vd& epi) {
+ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions& d, const SharedProjections* shared, vd& etr,
+                              vd& eti, vd& epr, vd& epi) {
     const vd zero = splat(0.0);
     const vd k = splat(D(s.k));
     const vd mk = splat(-D(s.k));
@@ -170,7 +210,10 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions& d, vd& etr, vd&
             if constexpr (ELECTRIC) {
                 const vd pr = f[e].pr, pi = f[e].pi;
                 const Projection t = project<Ops>(d.t0, d.t1, d.t2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i], s.jr2[i], s.ji2[i]);
-                const Projection p = project<Ops>(d.p0, d.p1, d.p2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i], s.jr2[i], s.ji2[i]);
+                const Projection p =
+                    shared ? Projection{splat(shared->jr[static_cast<std::size_t>(i)]),
+                                        splat(shared->ji[static_cast<std::size_t>(i)])}
+                           : project<Ops>(d.p0, d.p1, d.p2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i], s.jr2[i], s.ji2[i]);
                 const vd ftr = Ops::round_single(t.re * pr - t.im * pi);
                 const vd fti = Ops::round_single(t.re * pi + t.im * pr);
                 const vd fpr = Ops::round_single(p.re * pr - p.im * pi);
@@ -183,7 +226,10 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions& d, vd& etr, vd&
             }
             if constexpr (MAGNETIC) {
                 const vd fr = f[e].fr, fi = f[e].fi;
-                const Projection p = project<Ops>(d.p0, d.p1, d.p2, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i], s.mr2[i], s.mi2[i]);
+                const Projection p =
+                    shared ? Projection{splat(shared->mr[static_cast<std::size_t>(i)]),
+                                        splat(shared->mi[static_cast<std::size_t>(i)])}
+                           : project<Ops>(d.p0, d.p1, d.p2, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i], s.mr2[i], s.mi2[i]);
                 const Projection t = project<Ops>(d.t0, d.t1, d.t2, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i], s.mr2[i], s.mi2[i]);
                 // FT = -(PHAT . M) F, FP = (THAT . M) F; E -= FT, FP.
                 const vd npr = -p.re, npi = -p.im;
@@ -203,11 +249,22 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions& d, vd& etr, vd&
 template <class Ops, bool ELECTRIC, bool MAGNETIC>
 ENGINE_SIMD_INLINE void all_blocks(const FarSet& s, const float* theta, const float* phi, int count,
                                    num::complex* eth, num::complex* eph) {
+    // A theta stage of a pattern integral: one phi for every direction.
+    bool one_phi = true;
+    for (int i = 1; i < count && one_phi; ++i) one_phi = std::memcmp(&phi[i], &phi[0], sizeof(float)) == 0;
+    DirectionMaker maker;
+    const SharedProjections* shared = nullptr;
+    if (one_phi && count > LANES) {
+        Directions d{};
+        maker.make(theta, phi, 0, count, d);
+        project_on_phi(s, d.p0[0], d.p1[0], d.p2[0], shared_projections);
+        shared = &shared_projections;
+    }
     for (int first = 0; first < count; first += LANES) {
-        Directions d;
-        directions(theta, phi, first, count, d);
+        Directions d{};
+        maker.make(theta, phi, first, count, d);
         vd etr, eti, epr, epi;
-        block<Ops, ELECTRIC, MAGNETIC>(s, d, etr, eti, epr, epi);
+        block<Ops, ELECTRIC, MAGNETIC>(s, d, shared, etr, eti, epr, epi);
         for (int l = 0; l < LANES && first + l < count; ++l) {
             eth[first + l] = num::complex(store(etr[l]), store(eti[l]));
             eph[first + l] = num::complex(store(epr[l]), store(epi[l]));
@@ -225,6 +282,24 @@ ENGINE_SIMD_INLINE void dispatch(const FarSet& s, const float* theta, const floa
         all_blocks<Ops, true, false>(s, theta, phi, count, eth, eph);
     else
         all_blocks<Ops, false, true>(s, theta, phi, count, eth, eph);
+}
+
+// Four cosines at a time by the vector sine and cosine; a lane whose
+// cosine comes too close to a rounding point of single precision, or whose
+// argument is outside the vector reduction's range, takes the library's.
+ENGINE_SIMD_INLINE void cosines(const double* x, int count, float* out) {
+    for (int first = 0; first < count; first += LANES) {
+        vd a;
+        for (int l = 0; l < LANES; ++l) a[l] = x[first + l < count ? first + l : count - 1];
+        vd s, c;
+        simd::vsincos(a, s, c);
+        const vd abs_a = (vd)((vl)a & 0x7fffffffffffffffLL);
+        const vl unsafe = ~(abs_a <= simd::REDUCTION_LIMIT) | near_single_halfway(c, HALFWAY_MARGIN);
+        if (__builtin_expect(any(unsafe), 0))
+            for (int l = 0; l < LANES; ++l)
+                if (unsafe[l]) c[l] = std::cos(a[l]);
+        for (int l = 0; l < LANES && first + l < count; ++l) out[first + l] = store(c[l]);
+    }
 }
 
 FarSet far_copy;
@@ -286,9 +361,20 @@ __attribute__((target("avx2"))) void far_fields_avx2(const FarSet& s, const floa
     dispatch<simd::Avx2Ops>(s, theta, phi, count, eth, eph);
 }
 
-bool avx2_available() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+bool avx2_available() { return simd::cpu_has_avx2(); }
+
+void single_cosines_baseline(const double* x, int count, float* out) { cosines(x, count, out); }
+
+__attribute__((target("avx2"))) void single_cosines_avx2(const double* x, int count, float* out) {
+    cosines(x, count, out);
+}
+
+void single_cosines(const double* x, int count, float* out) {
+    if (count <= 0) return;
+    if (avx2_available())
+        single_cosines_avx2(x, count, out);
+    else
+        single_cosines_baseline(x, count, out);
 }
 
 void far_fields(const FarSet& s, const float* theta, const float* phi, int count, num::complex* eth,

@@ -60,4 +60,11 @@ void far_fields_avx2(const FarSet& s, const float* theta, const float* phi, int 
                      num::complex* eph);
 bool avx2_available();
 
+// out[i] = cos(x[i]) rounded to single precision, i = 0 .. count-1, equal
+// bit for bit to rounding the library's cosine (the pattern integrals'
+// array factor), four at a time.
+void single_cosines(const double* x, int count, float* out);
+void single_cosines_baseline(const double* x, int count, float* out);
+void single_cosines_avx2(const double* x, int count, float* out);
+
 }  // namespace engine::detail

@@ -25,6 +25,7 @@
 
 #include "constants.h"
 #include "farfield.h"
+#include "farfield_kernel.h"
 #include "field_source.h"
 #include "romberg.h"
 #include "threads.h"
@@ -102,7 +103,8 @@ void point_by_point(engine::Integrand FUNC, float* X, int IVAR, const float* poi
 struct StageScratch {
     std::vector<float> phi;
     std::vector<num::complex> et, ep;
-    std::vector<double> gain, sin_theta;
+    std::vector<double> gain, sin_theta, argument;
+    std::vector<float> factor;
 };
 thread_local StageScratch scratch;
 
@@ -229,10 +231,14 @@ void ZELTX_stage(float* X, int IVAR, const float* theta, int count, double* valu
         gain = scratch.gain.data();
         sin_theta = scratch.sin_theta.data();
     }
+    // The array factor w is a single-precision variable; V is double.
     const double cos_phi = std::cos(D(X[1]));
+    scratch.argument.resize(n);
+    scratch.factor.resize(n);
+    for (std::size_t i = 0; i < n; ++i) scratch.argument[i] = D(X[4]) * sin_theta[i] * cos_phi - D(X[6]);
+    engine::detail::single_cosines(scratch.argument.data(), count, scratch.factor.data());
     for (std::size_t i = 0; i < n; ++i) {
-        // The array factor w is a single-precision variable; V is double.
-        const float w = store(std::cos(D(X[4]) * sin_theta[i] * cos_phi - D(X[6])));
+        const float w = scratch.factor[i];
         const double V = gain[i] * D(w) * D(w);
         if (V > D(X[7])) X[7] = store(V);
         values[i] = V * sin_theta[i];

@@ -16,7 +16,6 @@ namespace engine::detail {
 
 namespace {
 
-using simd::load;
 using simd::REDUCTION_LIMIT;
 using simd::select;
 using simd::splat;
@@ -35,18 +34,19 @@ struct PairKernel {
     vd dx, dy, dz, c1r, c1i, c2r, c2i, gr, gi;
 };
 
+template <class Ops>
 __attribute__((always_inline)) inline void pair_kernel(const SourceArrays& s, int i, double px, double py,
                                                       double pz, PairKernel& p, vl& coincident) {
     const double k = s.k;
     const double inv_k = 1.0 / k;
     const double inv_4pi = 1.0 / num::D(12.566371f);
     const double tiny = COINCIDENT_KR * inv_k;
-    p.dx = px - load(&s.x[i]);
-    p.dy = py - load(&s.y[i]);
-    p.dz = pz - load(&s.z[i]);
+    p.dx = px - Ops::load(&s.x[i]);
+    p.dy = py - Ops::load(&s.y[i]);
+    p.dz = pz - Ops::load(&s.z[i]);
     vd r2 = p.dx * p.dx + p.dy * p.dy + p.dz * p.dz;
     vl near = r2 < tiny * tiny;
-    coincident -= near & (load(&s.valid[i]) != 0.0);
+    coincident -= near & (Ops::load(&s.valid[i]) != 0.0);
     r2 = select(near, splat(1.0), r2);
     vd keep = select(near, splat(0.0), splat(inv_4pi));
     vd rr = vsqrt(r2);
@@ -106,23 +106,23 @@ inline long lane_sum(vl v) { return (v[0] + v[1]) + (v[2] + v[3]); }
 // Each loop is built twice, for the x86-64 baseline and for AVX2 (chosen at
 // run time); both do the same IEEE operations in the same order, so their
 // results agree bit for bit (no fused multiply-add is formed).
-template <bool ELECTRIC, bool MAGNETIC>
-__attribute__((target_clones("avx2", "default"))) void sums(const SourceArrays& s, double px, double py,
-                                                             double pz, FieldSums& out) {
+template <class Ops, bool ELECTRIC, bool MAGNETIC>
+__attribute__((always_inline)) inline void sums_body(const SourceArrays& s, double px, double py, double pz,
+                                                    FieldSums& out) {
     vd ejr[3] = {}, eji[3] = {}, hjr[3] = {}, hji[3] = {};
     vd emr[3] = {}, emi[3] = {}, hmr[3] = {}, hmi[3] = {};
     vl coincident = {};
     for (int i = 0; i < s.padded; i += LANES) {
         PairKernel p;
-        pair_kernel(s, i, px, py, pz, p, coincident);
+        pair_kernel<Ops>(s, i, px, py, pz, p, coincident);
         if constexpr (ELECTRIC) {
-            vd mr[3] = {load(&s.jr0[i]), load(&s.jr1[i]), load(&s.jr2[i])};
-            vd mi[3] = {load(&s.ji0[i]), load(&s.ji1[i]), load(&s.ji2[i])};
+            vd mr[3] = {Ops::load(&s.jr0[i]), Ops::load(&s.jr1[i]), Ops::load(&s.jr2[i])};
+            vd mi[3] = {Ops::load(&s.ji0[i]), Ops::load(&s.ji1[i]), Ops::load(&s.ji2[i])};
             add_fields(p, mr, mi, ejr, eji, hjr, hji);
         }
         if constexpr (MAGNETIC) {
-            vd mr[3] = {load(&s.mr0[i]), load(&s.mr1[i]), load(&s.mr2[i])};
-            vd mi[3] = {load(&s.mi0[i]), load(&s.mi1[i]), load(&s.mi2[i])};
+            vd mr[3] = {Ops::load(&s.mr0[i]), Ops::load(&s.mr1[i]), Ops::load(&s.mr2[i])};
+            vd mi[3] = {Ops::load(&s.mi0[i]), Ops::load(&s.mi1[i]), Ops::load(&s.mi2[i])};
             add_fields(p, mr, mi, emr, emi, hmr, hmi);
         }
     }
@@ -170,24 +170,24 @@ __attribute__((always_inline)) inline void add_curl(const PairKernel& p, const v
 
 // Terms: source electric/magnetic moments (SE, SM) and receiving electric and
 // magnetic moments (RJ, RM) that are present.
-template <bool SE, bool SM, bool RJ, bool RM>
-__attribute__((target_clones("avx2", "default"))) void reaction(const SourceArrays& s, double px, double py,
-                                                                 double pz, const double (&J)[3][2],
-                                                                 const double (&M)[3][2], ReactionSums& out) {
+template <class Ops, bool SE, bool SM, bool RJ, bool RM>
+__attribute__((always_inline)) inline void reaction_body(const SourceArrays& s, double px, double py, double pz,
+                                                        const double (&J)[3][2], const double (&M)[3][2],
+                                                        ReactionSums& out) {
     vd ter = {}, tei = {}, tmr = {}, tmi = {}, txr = {}, txi = {};
     vl coincident = {};
     for (int i = 0; i < s.padded; i += LANES) {
         PairKernel p;
-        pair_kernel(s, i, px, py, pz, p, coincident);
+        pair_kernel<Ops>(s, i, px, py, pz, p, coincident);
         if constexpr (SE && (RJ || RM)) {
-            vd qr[3] = {load(&s.jr0[i]), load(&s.jr1[i]), load(&s.jr2[i])};
-            vd qi[3] = {load(&s.ji0[i]), load(&s.ji1[i]), load(&s.ji2[i])};
+            vd qr[3] = {Ops::load(&s.jr0[i]), Ops::load(&s.jr1[i]), Ops::load(&s.jr2[i])};
+            vd qi[3] = {Ops::load(&s.ji0[i]), Ops::load(&s.ji1[i]), Ops::load(&s.ji2[i])};
             if constexpr (RJ) add_dyadic(p, qr, qi, J, ter, tei);
             if constexpr (RM) add_curl(p, qr, qi, M, txr, txi);
         }
         if constexpr (SM && (RJ || RM)) {
-            vd qr[3] = {load(&s.mr0[i]), load(&s.mr1[i]), load(&s.mr2[i])};
-            vd qi[3] = {load(&s.mi0[i]), load(&s.mi1[i]), load(&s.mi2[i])};
+            vd qr[3] = {Ops::load(&s.mr0[i]), Ops::load(&s.mr1[i]), Ops::load(&s.mr2[i])};
+            vd qi[3] = {Ops::load(&s.mi0[i]), Ops::load(&s.mi1[i]), Ops::load(&s.mi2[i])};
             if constexpr (RM) add_dyadic(p, qr, qi, M, tmr, tmi);
             if constexpr (RJ) add_curl(p, qr, qi, J, txr, txi);
         }
@@ -199,6 +199,43 @@ __attribute__((target_clones("avx2", "default"))) void reaction(const SourceArra
     out.tx[0] = lane_sum(txr);
     out.tx[1] = lane_sum(txi);
     out.coincident = lane_sum(coincident);
+}
+
+template <bool ELECTRIC, bool MAGNETIC>
+void sums_baseline(const SourceArrays& s, double px, double py, double pz, FieldSums& out) {
+    sums_body<simd::BaselineOps, ELECTRIC, MAGNETIC>(s, px, py, pz, out);
+}
+template <bool ELECTRIC, bool MAGNETIC>
+__attribute__((target("avx2"))) void sums_avx2(const SourceArrays& s, double px, double py, double pz,
+                                               FieldSums& out) {
+    sums_body<simd::Avx2Ops, ELECTRIC, MAGNETIC>(s, px, py, pz, out);
+}
+template <bool ELECTRIC, bool MAGNETIC>
+void sums(const SourceArrays& s, double px, double py, double pz, FieldSums& out) {
+    if (simd::cpu_has_avx2())
+        sums_avx2<ELECTRIC, MAGNETIC>(s, px, py, pz, out);
+    else
+        sums_baseline<ELECTRIC, MAGNETIC>(s, px, py, pz, out);
+}
+
+template <bool SE, bool SM, bool RJ, bool RM>
+void reaction_baseline(const SourceArrays& s, double px, double py, double pz, const double (&J)[3][2],
+                       const double (&M)[3][2], ReactionSums& out) {
+    reaction_body<simd::BaselineOps, SE, SM, RJ, RM>(s, px, py, pz, J, M, out);
+}
+template <bool SE, bool SM, bool RJ, bool RM>
+__attribute__((target("avx2"))) void reaction_avx2(const SourceArrays& s, double px, double py, double pz,
+                                                   const double (&J)[3][2], const double (&M)[3][2],
+                                                   ReactionSums& out) {
+    reaction_body<simd::Avx2Ops, SE, SM, RJ, RM>(s, px, py, pz, J, M, out);
+}
+template <bool SE, bool SM, bool RJ, bool RM>
+void reaction(const SourceArrays& s, double px, double py, double pz, const double (&J)[3][2],
+              const double (&M)[3][2], ReactionSums& out) {
+    if (simd::cpu_has_avx2())
+        reaction_avx2<SE, SM, RJ, RM>(s, px, py, pz, J, M, out);
+    else
+        reaction_baseline<SE, SM, RJ, RM>(s, px, py, pz, J, M, out);
 }
 
 bool any_nonzero(const double (&v)[3][2]) {
@@ -262,7 +299,7 @@ void reaction_sums(const SourceArrays& s, double px, double py, double pz, const
             vl coincident = {};
             for (int i = 0; i < s.padded; i += LANES) {
                 PairKernel p;
-                pair_kernel(s, i, px, py, pz, p, coincident);
+                pair_kernel<simd::BaselineOps>(s, i, px, py, pz, p, coincident);
             }
             out.coincident = lane_sum(coincident);
         }

@@ -43,6 +43,11 @@ ENGINE_SIMD_INLINE vd round_single(vd x) {
 struct BaselineOps {
     static ENGINE_SIMD_INLINE vd widen(vf f) { return __builtin_convertvector(f, vd); }
     static ENGINE_SIMD_INLINE vd round_single(vd x) { return widen(__builtin_convertvector(x, vf)); }
+    static ENGINE_SIMD_INLINE vd load(const float* p) {
+        vf f;
+        std::memcpy(&f, p, sizeof f);
+        return widen(f);
+    }
 };
 struct Avx2Ops {
     static ENGINE_SIMD_INLINE vd widen(vf f) {
@@ -51,7 +56,18 @@ struct Avx2Ops {
         return r;
     }
     static ENGINE_SIMD_INLINE vd round_single(vd x) { return widen(__builtin_convertvector(x, vf)); }
+    static ENGINE_SIMD_INLINE vd load(const float* p) {
+        vf f;
+        std::memcpy(&f, p, sizeof f);
+        return widen(f);
+    }
 };
+
+// True when the processor has AVX2 (the kernels' fast build).
+inline bool cpu_has_avx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
 
 ENGINE_SIMD_INLINE vd vsqrt(vd x) {
     vd r;

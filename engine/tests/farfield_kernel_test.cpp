@@ -174,6 +174,14 @@ TEST(FarFieldKernel, AgreesBitForBitWithTheElementLoopForEverySetAndBuild) {
             EXPECT_EQ(mismatches(sc.off, th, ph, &first), 0)
                 << sc.name << ", kind " << sc.kind << ", " << count << " directions; first: " << first;
         }
+        // Theta stages of a pattern integral: one phi for all directions.
+        for (float phi : {0.0f, 0.7f, -2.5f, 3.1415927f}) {
+            std::vector<float> th(37), ph(37, phi);
+            for (std::size_t d = 0; d < th.size(); ++d) th[d] = num::store(3.141592654 * (d + 0.5) / 37.0);
+            std::string first;
+            EXPECT_EQ(mismatches(sc.off, th, ph, &first), 0)
+                << sc.name << ", kind " << sc.kind << ", theta stage at phi " << phi << "; first: " << first;
+        }
     }
 }
 
@@ -193,6 +201,37 @@ TEST(FarFieldKernel, PhaseFactorsAgreeOverAWideSampleOfPhases) {
         const float origin[3] = {0, 0, 0};
         std::string first;
         EXPECT_EQ(mismatches(origin, th, ph, &first), 0) << "kind " << kind << "; first: " << first;
+    }
+}
+
+// The array factor's cosines, rounded to single precision, against the
+// library's cosine rounded the same way: arguments over the range the
+// pattern integrals meet (|pi s sin theta cos phi| up to a few thousand),
+// the points where the cosine vanishes or is 1, and arguments past the
+// vector reduction's range.
+TEST(FarFieldKernel, SingleCosinesAgreeWithTheLibrarysRounded) {
+    std::mt19937_64 rng(23);
+    std::uniform_real_distribution<double> wide(-4000.0, 4000.0), narrow(-3.2, 3.2);
+    std::vector<double> x = {0.0, -0.0, 1.5707963267948966, -1.5707963267948966, 3.141592653589793,
+                             4.71238898038469, 1.0e-300, 0.5, 2.0e6, -7.5e7, 1.0e300};
+    for (int k = 1; k < 2000; ++k) x.push_back(1.5707963267948966 * k);
+    while (x.size() < (1u << 19)) {
+        x.push_back(wide(rng));
+        x.push_back(narrow(rng));
+    }
+    using Cosines = void (*)(const double*, int, float*);
+    std::vector<std::pair<const char*, Cosines>> runs = {{"run-time choice", engine::detail::single_cosines},
+                                                         {"baseline", engine::detail::single_cosines_baseline}};
+    if (engine::detail::avx2_available()) runs.push_back({"avx2", engine::detail::single_cosines_avx2});
+    for (const auto& [name, run] : runs) {
+        std::vector<float> got(x.size());
+        run(x.data(), static_cast<int>(x.size()), got.data());
+        long bad = 0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (bits(got[i]) != bits(num::store(std::cos(x[i])))) {
+                if (bad++ == 0) ADD_FAILURE() << name << ": cos(" << x[i] << ") gave " << got[i];
+            }
+        EXPECT_EQ(bad, 0) << name;
     }
 }
 
