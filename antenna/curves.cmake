@@ -9,5 +9,5 @@ target_include_directories(antenna_curves PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(antenna_curves PUBLIC antenna_math antenna_driver antenna_io)
 
 add_executable(curves_tests ${CMAKE_CURRENT_LIST_DIR}/tests/splines_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/curves_test.cpp)
-target_link_libraries(curves_tests PRIVATE antenna_curves GTest::gtest_main)
+target_link_libraries(curves_tests PRIVATE antenna_curves test_scratch GTest::gtest_main)
 gtest_discover_tests(curves_tests DISCOVERY_MODE PRE_TEST)

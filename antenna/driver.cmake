@@ -4,5 +4,5 @@ target_include_directories(antenna_driver PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(antenna_driver PUBLIC antenna_io)
 
 add_executable(driver_tests ${CMAKE_CURRENT_LIST_DIR}/tests/driver_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/axes_test.cpp)
-target_link_libraries(driver_tests PRIVATE antenna_driver GTest::gtest_main)
+target_link_libraries(driver_tests PRIVATE antenna_driver test_scratch GTest::gtest_main)
 gtest_discover_tests(driver_tests DISCOVERY_MODE PRE_TEST)

@@ -8,7 +8,7 @@ target_link_libraries(antenna_io PUBLIC base)
 add_executable(io_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/io_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/dialogue_test.cpp)
-target_link_libraries(io_tests PRIVATE antenna_io GTest::gtest_main)
+target_link_libraries(io_tests PRIVATE antenna_io test_scratch GTest::gtest_main)
 target_compile_definitions(io_tests PRIVATE
   IO_FIXTURE_DIR="${CMAKE_CURRENT_LIST_DIR}/tests/fixtures/io"
   IO_DIALOGUE_DRIVER="$<TARGET_FILE:dialogue_driver>")

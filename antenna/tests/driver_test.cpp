@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         reset_plot_driver();
         io::test_begin("");
-        dir_ = ::testing::TempDir();
+        dir_ = test_scratch::folder().string() + "/";
         name_ = antenna_test::test_file("driver_", ".plt");
     }
     void TearDown() override {
@@ -346,7 +346,7 @@ TEST_F(PlotFile, CharacterSizeBeforeAnyPlotFile) {
 TEST(PlotFileDeath, CornerQueryReadsBackFromThePlotChannel) {
     // "OP" asks a plotter for its corners; a plot file has nothing to read
     // back, so the read ends the program with the run-time's message.
-    const std::string name = ::testing::TempDir() + "driver_corner_query.plt";
+    const std::string name = test_scratch::file("driver_corner_query.plt");
     auto run = [&name]() {
         reset_plot_driver();
         PINITF(2, name);
@@ -360,8 +360,8 @@ TEST(PlotFileDeath, ScreenDeviceIsRefused) {
     // The program ends after " VGA NOT SUPPORTED " on the console, a
     // free-format record; no plot file is opened.  The dying process's
     // console goes to a file so that its bytes can be checked.
-    const std::string console = ::testing::TempDir() + "driver_vga_console.txt";
-    const std::string plot = ::testing::TempDir() + "driver_vga.plt";
+    const std::string console = test_scratch::file("driver_vga_console.txt");
+    const std::string plot = test_scratch::file("driver_vga.plt");
     std::remove(console.c_str());
     std::remove(plot.c_str());
     EXPECT_EXIT(

@@ -40,12 +40,10 @@ using antenna_test::read_file;
 using antenna_test::rec_x;
 using antenna_test::rec_y;
 
-// A plot file name that fits the 40-character name field of the dialogues:
-// in the test's temporary directory when that is short enough, else in the
-// working directory.
+// A plot file name that fits the 40-character name field of the dialogues,
+// in the test's own scratch folder.
 std::string short_name(const std::string& file) {
-    const std::string in_temp = ::testing::TempDir() + file;
-    return in_temp.size() <= 40 ? in_temp : file;
+    return test_scratch::short_file(file, 40);
 }
 
 // Plotter units of a page coordinate in inches, exact.

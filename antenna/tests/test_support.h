@@ -17,6 +17,7 @@
 
 #include "dialogue.h"
 #include "io.h"
+#include "scratch_folder.h"
 
 namespace antenna_test {
 
@@ -40,10 +41,10 @@ inline std::string padded(const std::string& text, std::size_t width) {
     return t;
 }
 
-// A scratch file of the running test in the temporary directory: `prefix`,
-// the test's name, `suffix`.
+// A scratch file of the running test in its own fresh folder (removed when
+// the test ends): `prefix`, the test's name, `suffix`.
 inline std::string test_file(const std::string& prefix, const std::string& suffix) {
-    return ::testing::TempDir() + prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+    return test_scratch::file(prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix);
 }
 
 // A fixture with a fresh directory of its own, `dir`, under the system's

@@ -26,6 +26,9 @@
 #include "nearfield.h"
 #include "test_support.h"
 #include "vector3.h"
+#include <cstdint>
+#include <cstring>
+#include "constants.h"
 
 using engine_test::Element;
 using cd = std::complex<double>;
@@ -361,3 +364,208 @@ TEST_F(NearField, CoincidentPointsAreLeftOutAndReported) {
 }
 
 }  // namespace
+
+// The near field of one moment in closed form (Balanis, Antenna Theory, ch. 4;
+// exp(+j w t)) over k R from 1e-3 to 3e6, and the vectorised sums against the
+// element-by-element loop in double precision.
+namespace closed_form {
+namespace {
+
+using cd = std::complex<double>;
+using engine_test::Element;
+constexpr double PI = 3.141592653589793;
+constexpr int RX = 20;
+const float IDENTITY[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const float ORIGIN[3] = {0, 0, 0};
+
+// The single-precision constants as the field routines store them:
+// CE = -j omega mu0 and CH = -j omega eps0, each rounded to single precision.
+cd ce_of(float k) { return cd(0.0, num::store(-0.2997925 * num::D(k) * 400.0 * num::D(3.1415927f))); }
+cd ch_of(float k) { return cd(0.0, num::store(-0.2997925 * num::D(k) * num::D(0.008854185f))); }
+
+// ---------------------------------------------------------------------------
+// Near field of one moment over a wide range of k R
+// ---------------------------------------------------------------------------
+
+// Field of a unit moment along z at the origin (electric, or with `magnetic`
+// the dual), at the point p, Cartesian components, in double precision.
+void hertzian_z(double k, cd ce, cd ch, const double* p, bool magnetic, cd* E, cd* H) {
+    const cd j(0, 1);
+    double rho = std::hypot(p[0], p[1]);
+    double r = std::hypot(rho, p[2]);
+    double ct = p[2] / r, st = rho / r;
+    double cp = rho > 0 ? p[0] / rho : 1.0, sp = rho > 0 ? p[1] / rho : 0.0;
+    double x = k * r;
+    cd e = std::exp(cd(0, -x));
+    cd a = 1.0 + 1.0 / (j * x);
+    cd b = 1.0 + 1.0 / (j * x) - 1.0 / (x * x);
+    // -j w mu0 = ce: E_r = -ce cos t a e / (2 pi k r^2) ... written with ce
+    // so that the constants are the stored ones.
+    cd w = magnetic ? -ch : -ce;  // j w mu0 (or j w eps0)
+    cd fr = w / (j * k) * ct / (2 * PI * r * r) * a * e;
+    cd ft = w * st / (4 * PI * r) * b * e;
+    cd gp = (magnetic ? -1.0 : 1.0) * j * k * st / (4 * PI * r) * a * e;
+    cd F[3] = {fr * st * cp + ft * ct * cp, fr * st * sp + ft * ct * sp, fr * ct - ft * st};
+    cd G[3] = {-gp * sp, gp * cp, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        (magnetic ? H : E)[i] = F[i];
+        (magnetic ? E : H)[i] = G[i];
+    }
+}
+
+double norm3(const cd* v) { return std::sqrt(std::norm(v[0]) + std::norm(v[1]) + std::norm(v[2])); }
+
+TEST(NearFieldClosedForm, DipoleFromTinyToHugeElectricalDistances) {
+    const float k = 6.2831853f;
+    double worst = 0.0;
+    for (bool magnetic : {false, true}) {
+        engine::reset_current_set();
+        engine::reset_near_field_guard();
+        CURRENP.NP = 1;
+        CURRENP.ITYPE = magnetic ? 2 : 1;
+        CURRENP.AK = k;
+        (magnetic ? CURRENM.CM : CURRENJ.CJ)[0][2] = num::complex(1.0f, 0.0f);
+        // Directions off the axes, distances from 1.6e-4 m to 5e5 m.
+        for (double kr : {1e-3, 0.03, 0.7, 1.9, 3.3, 6.0, 17.2, 250.0, 4.1e3, 7.7e4, 9.9e5, 1.01e6, 3.0e6}) {
+            for (int d = 0; d < 4; ++d) {
+                double t = 0.3 + 0.7 * d, f = 0.4 + 1.3 * d;
+                double r = kr / k;
+                float P[3] = {num::store(r * std::sin(t) * std::cos(f)), num::store(r * std::sin(t) * std::sin(f)),
+                              num::store(r * std::cos(t))};
+                const double p[3] = {P[0], P[1], P[2]};
+                cd We[3], Wh[3];
+                hertzian_z(num::D(k), ce_of(k), ch_of(k), p, magnetic, We, Wh);
+                num::complex E[3], H[3];
+                NFPATR(ORIGIN, P, E, H);
+                cd de[3], dh[3];
+                for (int c = 0; c < 3; ++c) de[c] = num::D(E[c]) - We[c], dh[c] = num::D(H[c]) - Wh[c];
+                double err = std::max(norm3(de) / norm3(We), norm3(dh) / norm3(Wh));
+                EXPECT_LT(err, 1e-6) << "kR " << kr << " direction " << d << (magnetic ? " magnetic" : " electric");
+                worst = std::max(worst, err);
+            }
+        }
+        EXPECT_EQ(engine::near_field_guard.coincident, 0);
+    }
+    engine_test::report("Hertzian near field, kR 1e-3 to 3e6 (relative)", worst);
+}
+
+// ---------------------------------------------------------------------------
+// Vectorised sums against the element-by-element loop in double precision
+// ---------------------------------------------------------------------------
+
+std::vector<Element> random_set(int n, unsigned seed, float size, bool with_j, bool with_m) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<Element> s(n);
+    for (Element& e : s)
+        for (int c = 0; c < 3; ++c) {
+            e.p[c] = size * u(rng);
+            e.j[c] = with_j ? num::complex(u(rng), u(rng)) : num::complex(0, 0);
+            e.m[c] = with_m ? num::complex(300 * u(rng), 300 * u(rng)) : num::complex(0, 0);
+        }
+    return s;
+}
+
+// The kernels of the field routines in double precision:
+// GE = [(1 - 1/x^2 - j/x) I + (3/x^2 - 1 + 3j/x) uu] exp(-jx)/(4 pi R),
+// GH v = -(1 + jx) exp(-jx)/(4 pi R^2) (u x v), at P from the source Q.
+// `scale` gets the magnitudes of every term added.
+void double_field(const double* P, cd* E, cd* H, double& scale_e, double& scale_h) {
+    const cd j(0, 1);
+    const float k = CURRENP.AK;
+    cd ce = ce_of(k), ch = ch_of(k);
+    for (int c = 0; c < 3; ++c) E[c] = H[c] = 0.0;
+    scale_e = scale_h = 0.0;
+    for (int i = 0; i < CURRENP.NP; ++i) {
+        double d[3];
+        for (int c = 0; c < 3; ++c) d[c] = P[c] - CURRENP.RP[i][c];
+        double R = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        double u[3] = {d[0] / R, d[1] / R, d[2] / R};
+        double x = k * R;
+        cd ex = std::exp(cd(0, -x)) / (4 * PI * R);
+        cd diag = (1.0 - 1.0 / (x * x) - j / x) * ex;
+        cd dyad = (3.0 / (x * x) - 1.0 + 3.0 * j / x) * ex;
+        cd g = -(1.0 + j * x) * std::exp(cd(0, -x)) / (4 * PI * R * R);
+        auto ge = [&](const num::complex* m, cd* out) {
+            cd um = u[0] * num::D(m[0]) + u[1] * num::D(m[1]) + u[2] * num::D(m[2]);
+            for (int c = 0; c < 3; ++c) out[c] = diag * num::D(m[c]) + dyad * u[c] * um;
+        };
+        auto gh = [&](const num::complex* m, cd* out) {
+            cd v[3] = {num::D(m[0]), num::D(m[1]), num::D(m[2])};
+            out[0] = g * (u[1] * v[2] - u[2] * v[1]);
+            out[1] = g * (u[2] * v[0] - u[0] * v[2]);
+            out[2] = g * (u[0] * v[1] - u[1] * v[0]);
+        };
+        cd a[3], b[3];
+        if (CURRENP.ITYPE < 2) {
+            ge(CURRENJ.CJ[i].data(), a);
+            gh(CURRENJ.CJ[i].data(), b);
+            for (int c = 0; c < 3; ++c) {
+                E[c] += ce * a[c], H[c] += b[c];
+                scale_e += std::abs(ce * a[c]), scale_h += std::abs(b[c]);
+            }
+        }
+        if (CURRENP.ITYPE != 1) {
+            gh(CURRENM.CM[i].data(), a);
+            ge(CURRENM.CM[i].data(), b);
+            for (int c = 0; c < 3; ++c) {
+                E[c] -= a[c], H[c] += ch * b[c];
+                scale_e += std::abs(a[c]), scale_h += std::abs(ch * b[c]);
+            }
+        }
+    }
+}
+
+std::string write_file(const std::string& stem, const std::vector<Element>& e, int kind, float k) {
+    std::string name = engine_test::scratch(stem);
+    engine_test::write_bytes(name, engine_test::current_file(static_cast<int>(e.size()), kind, k, e));
+    return name;
+}
+
+TEST(NearFieldSums, VectorisedSumsAreTheDoubleLoopRoundedOnce) {
+    const float k = 41.9169f;  // 2 GHz
+    double worst_field = 0.0, worst_single_loop = 0.0, worst_reaction = 0.0;
+    unsigned seed = 101;
+    for (int kind : {0, 1, 2})
+        for (int rx_kind : {0, 1, 2}) {
+            auto src = random_set(41, seed++, 0.25f, true, true);
+            auto rx = random_set(19, seed++, 0.25f, rx_kind != 2, rx_kind != 1);
+            engine_test::set_elements(src, kind, k);
+            const float off[3] = {0.21f, -0.07f, 0.03f};
+            cd S = 0.0;
+            double scale_s = 0.0;
+            for (const Element& e : rx) {
+                float P[3];
+                for (int c = 0; c < 3; ++c) P[c] = num::store(num::D(e.p[c]) + num::D(off[c]));
+                const double p[3] = {P[0], P[1], P[2]};
+                cd We[3], Wh[3];
+                double se, sh;
+                double_field(p, We, Wh, se, sh);
+                num::complex E[3], H[3], Le[3], Lh[3];
+                NFPATR(ORIGIN, P, E, H);
+                engine_test::kernel_field(P, Le, Lh);
+                for (int c = 0; c < 3; ++c) {
+                    worst_field = std::max(worst_field, std::abs(num::D(E[c]) - We[c]) / se);
+                    worst_field = std::max(worst_field, std::abs(num::D(H[c]) - Wh[c]) / sh);
+                    worst_single_loop = std::max(worst_single_loop, std::abs(num::D(Le[c]) - We[c]) / se);
+                    worst_single_loop = std::max(worst_single_loop, std::abs(num::D(Lh[c]) - Wh[c]) / sh);
+                    cd ej = We[c] * num::D(e.j[c]), hm = Wh[c] * num::D(e.m[c]);
+                    S += ej - hm;
+                    scale_s += se * std::abs(num::D(e.j[c])) + sh * std::abs(num::D(e.m[c]));
+                }
+            }
+            io::open_direct(RX, write_file("receiving.cur", rx, rx_kind, k), engine::CURRENT_RECORD_BYTES);
+            cd got = num::D(POWCOL(RX, off, IDENTITY, ORIGIN));
+            io::close(RX);
+            worst_reaction = std::max(worst_reaction, std::abs(got - S / 2.0) / (scale_s / 2.0));
+        }
+    engine_test::report("NFPATR against the double loop (of term magnitudes)", worst_field);
+    engine_test::report("single-precision loop against the double loop", worst_single_loop);
+    engine_test::report("POWCOL against the double loop (of term magnitudes)", worst_reaction);
+    EXPECT_LT(worst_field, 4e-7);
+    EXPECT_LE(worst_field, worst_single_loop);
+    EXPECT_LT(worst_reaction, 4e-7);
+}
+
+}  // namespace
+}  // namespace closed_form

@@ -11,6 +11,10 @@
 
 #include "romberg.h"
 #include "test_support.h"
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include "current.h"
 
 namespace {
 
@@ -151,3 +155,48 @@ TEST(Sinc, SeriesBelowOneFifthAndSineAbove) {
 }
 
 }  // namespace
+
+// Romberg stage counts: 2^(J-1) + 1 points after stage J.
+namespace stage_counts {
+namespace {
+
+using cd = std::complex<double>;
+
+// ---------------------------------------------------------------------------
+// Romberg stage counts
+// ---------------------------------------------------------------------------
+
+long noise_calls = 0;
+// A value that no polynomial extrapolation can settle: a hash of the
+// abscissa's bits.
+double noise(float* X) {
+    ++noise_calls;
+    std::uint32_t u;
+    std::memcpy(&u, &X[0], 4);
+    u ^= u >> 16;
+    u *= 0x45d9f3bu;
+    u ^= u >> 16;
+    return (u & 0xFFFF) / 65536.0;
+}
+
+TEST(RombergStages, UnsettledIntegralUsesTwentyStagesOfTwoToTheNineteenPlusOnePoints) {
+    engine::reset_romberg();
+    float X[8] = {};
+    double s = 0.0;
+    noise_calls = 0;
+    QROMBC8(noise, X, 1, 0.0, 1.0, s);
+    EXPECT_EQ(noise_calls, (1L << 19) + 1);
+    EXPECT_EQ(engine::qrombc8_state.stages, 20);
+    EXPECT_EQ(engine::qrombc8_state.end, engine::RombergEnd::StageLimit);
+    EXPECT_EQ(engine::romberg_tally.stage_limit, 1);
+    EXPECT_TRUE(std::isfinite(s));
+    EXPECT_NEAR(s, 0.5, 0.01);  // the mean of the hash
+    // The second copy counts the same way.
+    noise_calls = 0;
+    QROMBC82(noise, X, 1, 0.0, 1.0, s);
+    EXPECT_EQ(noise_calls, (1L << 19) + 1);
+    EXPECT_EQ(engine::qrombc82_state.stages, 20);
+}
+
+}  // namespace
+}  // namespace stage_counts

@@ -13,15 +13,13 @@
 
 #include "current.h"
 #include "numerics.h"
+#include "scratch_folder.h"
 
 namespace engine_test {
 
-// A scratch file name unique to this process, removed first.
-inline std::string scratch(const std::string& stem) {
-    std::string name = "/tmp/engine_test_" + std::to_string(::getpid()) + "_" + stem;
-    std::remove(name.c_str());
-    return name;
-}
+// A scratch file name in the running test's own fresh folder (removed when
+// the test ends).
+inline std::string scratch(const std::string& stem) { return test_scratch::file(stem); }
 
 inline std::vector<unsigned char> file_bytes(const std::string& name) {
     std::ifstream f(name, std::ios::binary);

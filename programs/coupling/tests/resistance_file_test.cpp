@@ -13,18 +13,14 @@
 
 #include "io.h"
 #include "resistance_file.h"
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / "coupling_resistance_file_test";
-    fs::create_directories(dir);
-    const fs::path p = dir / name;
-    fs::remove(p);
-    return p;
-}
+// A file in the running test's own fresh folder (removed when the test ends).
+fs::path scratch(const std::string& name) { return test_scratch::file(name); }
 
 std::vector<unsigned char> bytes_of(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
