@@ -143,6 +143,13 @@ void open_resistance_file(float gain, const Sweep& sweep, int ncut, const Resist
             refuse("Normalized mutual resistance file name is blank");
             continue;
         }
+        bool reserved = false;
+        for (const std::string& r : rules.reserved) reserved = reserved || io::trimmed(name) == r;
+        if (reserved) {
+            refuse("Normalized mutual resistance file " + io::trimmed(name) +
+                   " refused: the program writes that file itself");
+            continue;
+        }
         if (io::names_open_file(name)) {
             refuse("Normalized mutual resistance file " + io::trimmed(name) +
                    " refused: the program has that file open already");

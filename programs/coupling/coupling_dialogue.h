@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "channels.h"
 #include "curves.h"
@@ -114,6 +115,9 @@ struct ResistanceFileRules {
     bool title_on_prompt_line = false;  // title and " Enter File Name " on one line
     int width = 40;                     // characters of the name
     bool must_not_exist = false;        // an existing file is refused
+    // Names of files the program itself writes later (e.g. scratch files
+    // reopened every pass), refused for the resistance file.
+    std::vector<std::string> reserved;
 };
 void open_resistance_file(float gain, const Sweep& sweep, int ncut, const ResistanceFileRules& rules);
 

@@ -152,8 +152,11 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     }
     listing(" Number of Phi planes: " + io::I(nphi, 3));
     listing("");
-    open_resistance_file(fig.G0, sweep, e.stored_planes == StoredPlanes::Entered ? nphi : 0, e.file_title,
-                         e.file_name_width);
+    ResistanceFileRules rules;
+    rules.title = e.file_title;
+    rules.width = e.file_name_width;
+    rules.reserved = e.reserved_file_names;
+    open_resistance_file(fig.G0, sweep, e.stored_planes == StoredPlanes::Entered ? nphi : 0, rules);
 
     PlaneLoop loop;
     loop.table = e.table;

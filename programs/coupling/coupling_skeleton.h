@@ -134,6 +134,9 @@ struct ElementDescription {
     PlaneCountListing plane_count_listing = PlaneCountListing::GainAndPlanes;
     std::string file_title = " Normalized Mutual Resistance File Output ";
     int file_name_width = 40;
+    // Files the program writes itself on later passes (e.g. mode scratch
+    // files): refused as the resistance file's name.
+    std::vector<std::string> reserved_file_names;
     StoredPlanes stored_planes = StoredPlanes::Entered;
 
     // --- integration range and field --------------------------------------

@@ -283,6 +283,20 @@ TEST_F(SkeletonPass, ShortDipolesSideBySideFollowTheClosedForm) {
     for (double g : far_gap) EXPECT_LT(g, 1.5 / (4 * PI * PI * 4) * 1.2);
 }
 
+TEST_F(SkeletonPass, ResistanceFileRefusesTheProgramsOwnFileNames) {
+    Isotropic field;
+    coupling::ElementDescription e = isotropic_description(field);
+    e.reserved_file_names = {"SCR1.DAT", "SCR2.DAT"};
+    begin("-1\n1 2 1\n1\nSCR2.DAT\niso.nmr\n");
+    EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
+    end();
+    EXPECT_NE(console_.find(" Normalized mutual resistance file SCR2.DAT refused: the program writes that file itself\n"),
+              std::string::npos)
+        << console_;
+    EXPECT_FALSE(fs::exists(dir_ / "SCR2.DAT"));
+    EXPECT_TRUE(fs::exists(dir_ / "iso.nmr"));
+}
+
 TEST_F(SkeletonPass, OverlappingElementsReportTheirReactionRows) {
     coupling::ElementDescription e;
     e.stem = "stub";
