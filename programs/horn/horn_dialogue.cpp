@@ -541,6 +541,8 @@ coupling::ElementDescription rectangular_description(RectangularHorn& horn, cons
         horn.size_lines(true);
     };
     e.overlapping = [&horn](const coupling::Plane& plane, float d) { return horn.overlapping(d, plane.phi); };
+    // The mode scratch files are rewritten at every frequency.
+    for (int i = 1; i <= RectangularHorn::MAX_MODES; ++i) e.reserved_file_names.push_back(RectangularHorn::scratch_name(i));
     return e;
 }
 

@@ -538,6 +538,9 @@ TEST(Refusals, AnswersThatCannotGiveAHornEndTheAnswerFileRun) {
          "Mode 1 (TE1,0) is at or below its cut-off at 5. GHz"},
         {"edited power refused", NUSKOR, "n\n20 15\n3\n200 200\n1\n1 0\n1\n1 0\ny\n1\n4\n-2\n",
          "Edit of mode 1 refused: the power must be 0 or more"},
+        {"resistance file named as a scratch file", PEXLAN,
+         "n\n20 15\n3\n200 200\n1\n1 0\n1\n1 0\nn\n4 3\n12\n0\n1\nRECH2.DAT\n",
+         "Normalized mutual resistance file RECH2.DAT refused: the program writes that file itself"},
         {"answer file named as a scratch file", NUSKOR, "n\n20 15\n3\n200 200\n1\n1 0\n1\n1 0\nn\n4 3\n12\n",
          "Mode scratch file RECH1.DAT is open as another file of the program", "RECH1.DAT"},
     };
