@@ -169,7 +169,8 @@ int first_unbounded_phase(int n, float k0, const Taper& t, double factor, float 
 }  // namespace
 
 float QUPHS(float phase, int bits) {
-    float p = degrees(std::fmod(D(phase), 6.283185));
+    // The turn and the dB factor below are single-precision constants.
+    float p = degrees(std::fmod(D(phase), D(6.283185f)));
     if (std::fabs(p) > 180.0f) p = p > 0.0f ? store(D(p) - 360.0) : store(D(p) + 360.0);
     const bool negative = p < 0.0f;
     const float a = std::fabs(p);
@@ -320,7 +321,8 @@ void run() {
                 const array_file::Element e = array_file::element_of(record);
                 const double amplitude = std::hypot(D(e.EXRE), D(e.EXIM));
                 const double ratio = anorm > 0.0f ? amplitude / D(anorm) : 0.0;
-                float a = ratio > 1.0e-12 ? store(8.68589 * std::log(ratio)) : FLOOR_DB;
+                // 8.68589 = 20 / ln 10.
+                float a = ratio > 1.0e-12 ? store(D(8.68589f) * std::log(ratio)) : FLOOR_DB;
                 const float p0 = store(std::atan2(D(e.EXIM), D(e.EXRE)));
                 float xyz[3];
                 position(e, k0, xyz);

@@ -97,6 +97,25 @@ TEST(Quphs, NearestMultipleOfTheStep) {
         const double got = ticra::QUPHS(static_cast<float>(c.deg * 0.01745329), c.bits) / 0.01745329;
         EXPECT_NEAR(got, c.expect, c.bits == 16 ? 0.006 : 2e-4) << c.deg << " deg, " << c.bits << " bits";
     }
+    // The turn is the single-precision 6.283185: minus one turn leaves a
+    // remainder of zero, which is no negative phase.
+    EXPECT_EQ(ticra::QUPHS(-6.283185f, 3), 0.0f);
+    EXPECT_EQ(ticra::QUPHS(6.283185f, 3), 0.0f);
+}
+
+// The amplitude is 8.68589 ln(|e| / ANORM) with the single-precision
+// constant 8.68589: for excitations 1 and 0.33013254 the second element's
+// amplitude, -10.0755004883 dB, lies just past the halfway point of the
+// written digit (the constant in double gives -10.0754995346, "-10.075").
+// Figures from an IEEE single-precision simulation of the stored values.
+TEST_F(Jandro, AmplitudeFromTheSinglePrecisionConstant) {
+    const std::vector<El> els = {{0, 0, 0, 1.0f, 0.0f}, {0.5, 0, 0, 0.33013254404067993f, 0.0f}};
+    const ProgramRun r = run("1\nj.ans\n", {{"a.kol", array_bytes(10.0f, els)}, {"j.ans", answers("0\n")}});
+    ASSERT_EQ(r.status, 0) << r.console << r.errors;
+    const auto lines = lines_of(file("c.exi"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "    1    -0.449     0.000");
+    EXPECT_EQ(lines[3], "    2   -10.076     0.000");
 }
 
 // A three-element array without taper, beam or errors: the two files, line
