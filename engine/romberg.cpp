@@ -3,7 +3,9 @@
 #include "romberg.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "constants.h"
@@ -18,11 +20,29 @@ RombergState qrombc8_state;
 RombergState qrombc82_state;
 RombergTally romberg_tally;
 
+namespace {
+// The work of the nest of integrals running now, shared by the threads its
+// stages use: how many integrals of it are open, the integrand evaluations
+// since its outermost integral began, and whether the bound was reached.
+struct RombergNest {
+    std::atomic<int> depth{0};
+    std::atomic<long> evaluations{0};
+    std::atomic<bool> exhausted{false};
+};
+RombergNest romberg_nest;
+}  // namespace
+
 void reset_romberg() {
     qrombc8_state = RombergState{};
     qrombc82_state = RombergState{};
     romberg_tally = RombergTally{};
+    romberg_nest.depth = 0;
+    romberg_nest.evaluations = 0;
+    romberg_nest.exhausted = false;
 }
+
+long romberg_evaluations() { return romberg_nest.evaluations; }
+bool romberg_work_exhausted() { return romberg_nest.exhausted; }
 
 bool usable_pattern_integral(double T) { return std::isfinite(T) && T > 0.0; }
 
@@ -90,17 +110,43 @@ bool stage_trapezoid(RombergState& st, engine::StageIntegrand f, float* X, int I
     return true;
 }
 
+// Room in the nest's work bound for `count` more evaluations, taken when
+// there is; otherwise the nest is marked exhausted and nothing is taken.
+bool reserve(long count) {
+    engine::RombergNest& nest = engine::romberg_nest;
+    if (nest.exhausted.load(std::memory_order_relaxed)) return false;
+    long used = nest.evaluations.load(std::memory_order_relaxed);
+    do {
+        if (used + count > engine::ROMBERG_WORK_LIMIT) {
+            nest.exhausted.store(true, std::memory_order_relaxed);
+            return false;
+        }
+    } while (!nest.evaluations.compare_exchange_weak(used, used + count, std::memory_order_relaxed));
+    return true;
+}
+
+// One integrand evaluation within the work bound; past it 0, and the
+// integral stops at its next check.
+double evaluate(engine::Integrand FUNC, float* X) { return reserve(1) ? FUNC(X) : 0.0; }
+
 // Stage N of the extended trapezoid rule; the step counter lives in `st`.
 void trapezoid(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S,
                int N) {
-    if (const engine::StageIntegrand f = engine::stage_form(FUNC))
+    if (const engine::StageIntegrand f = engine::stage_form(FUNC)) {
+        // A whole stage is evaluated or none of it.
+        const long count = N == 1 ? 2 : st.IT;
+        if (!reserve(count)) return;
         if (stage_trapezoid(st, f, X, IVAR, A, B, S, N)) return;
+        // Nested too deep for the stage buffers: point by point below,
+        // which counts its evaluations itself.
+        engine::romberg_nest.evaluations.fetch_sub(count, std::memory_order_relaxed);
+    }
     float& x = X[IVAR - 1];
     if (N == 1) {
         x = store(A);
-        double fa = FUNC(X);
+        double fa = evaluate(FUNC, X);
         x = store(B);
-        double fb = FUNC(X);
+        double fb = evaluate(FUNC, X);
         S = (B - A) * (fa + fb) / 2.0;
         st.IT = 1;
         return;
@@ -109,21 +155,27 @@ void trapezoid(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, dou
     float del = store((B - A) / D(tnm));
     x = store(A + D(del) / 2.0);
     double sum = 0.0;
-    for (int j = 0; j < st.IT; ++j) {
-        sum += FUNC(X);
+    for (int j = 0; j < st.IT && !engine::romberg_nest.exhausted.load(std::memory_order_relaxed); ++j) {
+        sum += evaluate(FUNC, X);
         x = store(D(x) + D(del));
     }
     S = (S + (B - A) * sum / D(tnm)) / 2.0;
     st.IT *= 2;
 }
 
-void romberg(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S) {
+void romberg_stages(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, double A, double B,
+                    double& S) {
     const double tolerance = D(1.0e-8f);
     st.HJ[0] = 1.0f;
     S = 0.0;
     for (int J = 1; J <= engine::ROMBERG_STAGES; ++J) {
         st.stages = J;
         trapezoid(st, FUNC, X, IVAR, A, B, st.SJ[J - 1], J);
+        if (engine::romberg_nest.exhausted.load(std::memory_order_relaxed)) {
+            S = std::numeric_limits<double>::quiet_NaN();
+            st.end = RombergEnd::WorkLimit;
+            return;
+        }
         if (!std::isfinite(st.SJ[J - 1])) {
             // A NaN or infinite sample never converges: stop on it.
             S = st.SJ[J - 1];
@@ -156,6 +208,18 @@ void romberg(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, doubl
     }
     st.end = RombergEnd::StageLimit;
     tally(engine::romberg_tally.stage_limit);
+}
+
+// One integral.  The outermost one of a nest starts the count of the nest's
+// work; the inner ones, on whatever thread, add to it.
+void romberg(RombergState& st, engine::Integrand FUNC, float* X, int IVAR, double A, double B, double& S) {
+    engine::RombergNest& nest = engine::romberg_nest;
+    if (nest.depth.fetch_add(1) == 0) {
+        nest.evaluations = 0;
+        nest.exhausted = false;
+    }
+    romberg_stages(st, FUNC, X, IVAR, A, B, S);
+    if (nest.depth.fetch_sub(1) == 1 && nest.exhausted) tally(engine::romberg_tally.work_limit);
 }
 
 }  // namespace

@@ -26,7 +26,19 @@ enum class RombergEnd {
                  // zero at every sample): counted as converged
     NonFinite,   // a stage or an estimate was NaN or infinite: stopped at once
     StageLimit,  // 20 stages without meeting the tolerance; last estimate kept
+    WorkLimit,   // the nest reached ROMBERG_WORK_LIMIT evaluations: abandoned,
+                 // S is NaN
 };
+
+// Bound on the work of one integral, the integrals nested inside its
+// integrand included: integrand evaluations counted over the whole nest
+// (on every thread it uses) from the start of its outermost integral.  A
+// directivity integral that converges needs a few thousand; the two-element
+// pattern integral grows with the spacing, to about 3.2 million at 32 and
+// 6.2 million at 64 wavelengths.  A nest that never converges would run to
+// (2^19 + 1)^2 evaluations.  Reaching the bound abandons every level of the
+// nest; below it nothing changes.
+constexpr long ROMBERG_WORK_LIMIT = 1L << 25;
 
 // State of one integrator copy (kept between calls, as the stage routine's
 // step counter is).
@@ -46,6 +58,7 @@ struct RombergTally {
     long non_finite = 0;   // integrals stopped on a NaN or infinite estimate
     long zero = 0;         // integrals whose integrand was zero at every sample
     long stage_limit = 0;  // integrals that used all 20 stages
+    long work_limit = 0;   // outermost integrals abandoned at the work bound
 };
 extern RombergTally romberg_tally;
 void reset_romberg();  // both states and the tally
@@ -55,6 +68,11 @@ void reset_romberg();  // both states and the tally
 // pattern vanishes (all feed weights zero) or is not finite gives false; the
 // program then refuses the element with a message instead of printing NaN.
 bool usable_pattern_integral(double T);
+
+// Integrand evaluations of the last (or running) outermost integral, nested
+// levels included, and whether it was abandoned at ROMBERG_WORK_LIMIT.
+long romberg_evaluations();
+bool romberg_work_exhausted();
 
 // The form of an integrand that takes a whole trapezoid stage at once:
 // values[i] = FUNC(X) with X(IVAR) = points[i], i = 0 .. count-1, every

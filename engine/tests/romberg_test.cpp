@@ -200,3 +200,74 @@ TEST(RombergStages, UnsettledIntegralUsesTwentyStagesOfTwoToTheNineteenPlusOnePo
 
 }  // namespace
 }  // namespace stage_counts
+namespace {
+
+// A nested pair as the pattern programs nest them: the outer integrand is an
+// integral over X(1) of `inner_function` by the second copy.
+double (*inner_function)(float*) = nullptr;
+long outer_calls = 0;
+double inner_integral(float* x) {
+    ++outer_calls;
+    double s = 0.0;
+    QROMBC82(inner_function, x, 1, 0.0, 1.0, s);
+    return s;
+}
+
+// Samples that look like noise to any rule: the bits of the abscissas
+// scrambled, values in [1, 2).  No stage agrees with the one before, so
+// neither level converges.
+double noise(float* x) {
+    ++calls;
+    std::uint32_t a, b;
+    std::memcpy(&a, &x[0], 4);
+    std::memcpy(&b, &x[1], 4);
+    std::uint32_t h = a * 2654435761u ^ (b + 0x9e3779b9u) * 2246822519u;
+    h ^= h >> 15;
+    h *= 2654435761u;
+    h ^= h >> 13;
+    return 1.0 + (h & 0xffffu) / 65536.0;
+}
+
+}  // namespace
+
+// A nest that never converges stops at the work bound: exactly
+// ROMBERG_WORK_LIMIT evaluations (inner and outer counted together), both
+// levels abandoned with a NaN result, one abandoned integral in the tally,
+// and the next integral starts a fresh count.
+TEST_F(Romberg, NestThatNeverConvergesStopsAtTheWorkBound) {
+    inner_function = noise;
+    outer_calls = 0;
+    double s = 0.0;
+    QROMBC8(inner_integral, X, 2, 0.0, 1.0, s);
+    EXPECT_TRUE(std::isnan(s));
+    EXPECT_EQ(engine::qrombc8_state.end, engine::RombergEnd::WorkLimit);
+    EXPECT_EQ(engine::qrombc82_state.end, engine::RombergEnd::WorkLimit);
+    EXPECT_EQ(calls + outer_calls, engine::ROMBERG_WORK_LIMIT);
+    EXPECT_EQ(engine::romberg_evaluations(), engine::ROMBERG_WORK_LIMIT);
+    EXPECT_TRUE(engine::romberg_work_exhausted());
+    EXPECT_EQ(engine::romberg_tally.work_limit, 1);
+    EXPECT_FALSE(engine::usable_pattern_integral(s));
+
+    calls = 0;
+    QROMBC8(one, X, 1, 0.0, 1.0, s);
+    EXPECT_EQ(s, 1.0);
+    EXPECT_EQ(engine::qrombc8_state.end, engine::RombergEnd::Converged);
+    EXPECT_FALSE(engine::romberg_work_exhausted());
+    EXPECT_EQ(engine::romberg_evaluations(), 17);
+}
+
+// A converging nest is untouched by the bound: the constant converges at
+// stage 5 on both levels, 17 outer points of 17 inner points each, 17 + 289
+// evaluations, and the exact value.
+TEST_F(Romberg, ConvergingNestCountsItsEvaluationsAndKeepsItsValue) {
+    inner_function = one;
+    outer_calls = 0;
+    double s = 0.0;
+    QROMBC8(inner_integral, X, 2, 0.0, 1.0, s);
+    EXPECT_EQ(s, 1.0);
+    EXPECT_EQ(calls, 17 * 17);
+    EXPECT_EQ(outer_calls, 17);
+    EXPECT_EQ(engine::romberg_evaluations(), 17 + 17 * 17);
+    EXPECT_EQ(engine::qrombc8_state.end, engine::RombergEnd::Converged);
+    EXPECT_EQ(engine::romberg_tally.work_limit, 0);
+}

@@ -7,6 +7,7 @@
 #include "current.h"
 #include "dialogue.h"
 #include "io.h"
+#include "romberg.h"
 
 using num::D;
 using num::store;
@@ -78,7 +79,8 @@ MutualTerm pattern_term(PatternIntegrals& integrals, const Plane& plane, float s
     const float r = integrals.resistance(s, plane.phi, usable);
     if (!usable) {
         term.valid = false;
-        term.reason = "pattern integral failed at this spacing";
+        term.reason = integrals.resistance_converged() ? "pattern integral failed at this spacing"
+                                : "pattern integral did not converge at this spacing";
         return term;
     }
     term.z = num::complex(r, 0.0f);
@@ -129,7 +131,12 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
         fig.dir = integrals.directivity();
         fig.has_directivity = true;
         if (!fig.dir.usable) {
-            refuse("Directivity integral of the element failed " + pass.where);
+            if (!fig.dir.converged) {
+                refuse("Directivity integral of the element did not converge within " +
+                       std::to_string(engine::ROMBERG_WORK_LIMIT) + " pattern evaluations " + pass.where);
+            } else {
+                refuse("Directivity integral of the element failed " + pass.where);
+            }
             return PassEnd::AskFrequency;
         }
     }

@@ -119,8 +119,10 @@ const Directivity& PatternIntegrals::directivity() {
     X_[2] = 0.0f;
     QROMBC8(ZELDF, X_.data(), 2, 0.0, 2.0 * constants::DPI, dir_.T);
     dir_.PMAX = X_[2];
+    dir_.converged = !engine::romberg_work_exhausted();
     dir_.D = 4.0 * constants::DPI * D(dir_.PMAX) / dir_.T;
-    dir_.usable = engine::usable_pattern_integral(dir_.T) && dir_.PMAX > 0.0f && std::isfinite(dir_.D);
+    dir_.usable = dir_.converged && engine::usable_pattern_integral(dir_.T) && dir_.PMAX > 0.0f &&
+                  std::isfinite(dir_.D);
     return dir_;
 }
 
@@ -130,6 +132,7 @@ float PatternIntegrals::resistance(float s, float phi, bool& usable) {
     X_[6] = 0.0f;
     double S2 = 0.0;
     QROMBC8(ZELTF, X_.data(), 2, 0.0, 2.0 * constants::DPI, S2);
+    resistance_converged_ = !engine::romberg_work_exhausted();
     const double R = dir_.D * S2 / (2.0 * constants::DPI * D(dir_.PMAX)) - 1.0;
     usable = dir_.usable && engine::usable_pattern_integral(S2) && std::isfinite(R);
     return usable ? store(R) : 0.0f;

@@ -63,6 +63,7 @@ struct Directivity {
     float PMAX = 0.0f;  // largest gain (or component, by the peak rule) met
     double D = 0.0;     // 4 pi PMAX / T
     bool usable = false;
+    bool converged = true;  // false: abandoned at the integrator's work bound
 };
 
 // The pattern integrals of one element: owns the integrands' parameter
@@ -77,10 +78,14 @@ public:
     // X(7) = 0; R = D S2 / (2 pi PMAX) - 1.  `usable` is false when the
     // integral or the directivity is not.
     float resistance(float s, float phi, bool& usable);
+    // False when the last resistance's integral was abandoned at the
+    // integrator's work bound.
+    bool resistance_converged() const { return resistance_converged_; }
 
 private:
     std::array<float, 8> X_{};
     Directivity dir_;
+    bool resistance_converged_ = true;
 };
 
 struct Beamwidths {

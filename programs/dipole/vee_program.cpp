@@ -100,6 +100,12 @@ coupling::PassEnd Dialogue::build(coupling::Pass& pass) {
     for (;;) {
         h = ask_real(" Enter ground plane height of dipole ");
         tilt = ask_real(" Enter element tilt ");
+        // At 90 degrees the two arms of a vee fold onto each other and its
+        // pattern vanishes: no element to integrate.
+        if (!(std::fabs(tilt) < 90.0f)) {
+            refuse("Element tilt " + text_of(tilt) + " refused: its magnitude must be below 90 degrees");
+            continue;
+        }
         const double tip = D(h) - D(length_) / 2.0 * std::sin(D(tilt) * D(constants::DEGREE));
         if (h > 0.0f && tip > 0.0 && std::isfinite(tip)) break;
         refuse("Height " + text_of(h) + " and tilt " + text_of(tilt) +

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +207,42 @@ TEST_F(SkeletonPass, IsotropicPairGivesSinXOverXInBothForms) {
     }
     report("isotropic pair, |R - sin(kd)/kd| in the file", worst_file);
     EXPECT_LT(worst_file, 2e-5);
+}
+
+// A far field that looks like noise to any quadrature rule: its amplitude
+// comes from the scrambled bits of the direction, so the directivity
+// integral never converges, as with a vee folded flat or a feed far up.
+class NoisyField : public engine::FieldSource {
+public:
+    void far_field(float theta, float phi, num::complex& eth, num::complex& eph) override {
+        std::uint32_t a, b;
+        std::memcpy(&a, &theta, 4);
+        std::memcpy(&b, &phi, 4);
+        std::uint32_t h = a * 2654435761u ^ (b + 0x9e3779b9u) * 2246822519u;
+        h ^= h >> 15;
+        h *= 2654435761u;
+        h ^= h >> 13;
+        eth = num::complex(num::store((1.0 + (h & 0xffffu) / 65536.0) / 0.182637), 0.0f);
+        eph = num::complex(0.0f, 0.0f);
+    }
+};
+
+// The directivity integral of such an element ends at the integrator's work
+// bound: the element is refused with a message naming the integral, before
+// the switch spacing is asked (keyboard: the frequency is asked again; from
+// an answer file the run ends with status 1).
+TEST_F(SkeletonPass, DirectivityThatNeverConvergesIsRefused) {
+    Isotropic isotropic;
+    NoisyField field;
+    coupling::ElementDescription e = isotropic_description(isotropic);
+    e.field_source = &field;
+    begin("1.5\n0 3 0.25\n1\nnoise.nmr\n");
+    EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::AskFrequency);
+    (void)end();
+    EXPECT_EQ(console_, " Directivity integral of the element did not converge within 33554432 pattern evaluations"
+                        " of the stub\n");
+    EXPECT_EQ(engine::romberg_tally.work_limit, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "noise.nmr"));
 }
 
 // One z-directed electric moment at the origin, free space, wavelength 1 m,

@@ -456,6 +456,11 @@ const Failure failures[] = {
      " Dipole diameter 1.E-09 is too small for the impedance integral at 0.2997925 GHz"},
     {"ArmsBelowTheGroundPlaneRefused", false, true, with([](Dialogue& d) { d.height = "0.1"; d.tilt = "30"; }), 1,
      " Height 0.1 and tilt 30. refused: the feed and the arm tips must lie above the ground plane"},
+    // a vee folded flat has no pattern to integrate: refused before the integral
+    {"TiltOf90Refused", false, true, with([](Dialogue& d) { d.height = "1"; d.tilt = "90"; }), 1,
+     " Element tilt 90. refused: its magnitude must be below 90 degrees"},
+    {"TiltOfMinus90AskedAgainAtKeyboard", true, false, with([](Dialogue& d) { d.feed = "0 0\n0 0"; d.height = "1"; d.tilt = "-90\n0.25\n0"; }), 0,
+     " Element tilt -90. refused: its magnitude must be below 90 degrees"},
     // a blank plot-file name ends the run at that answer, not after the titles
     {"BlankPlotFileNameEndsAnAnswerFileRun", false, true,
      with([](Dialogue& d) { d.plots = "y"; d.per_plane = "y\n0.5 2 0.5\n-1 1 0.5\n\nSpacing\nR\nn\nn\n1 1\n1\nn\n"; }), 1,
