@@ -1,6 +1,9 @@
 # The console and file I/O layer and the dialogue readers.
 add_library(antenna_io STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/io_channels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/io_list_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/io_format.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/io_pause.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogue.cpp)
 target_include_directories(antenna_io PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(antenna_io PUBLIC base)

@@ -7,6 +7,11 @@
 //   50 the answer file
 //   any other number: a file opened on it by name.
 //
+// The layer's source is split by concern: io_channels.cpp (the channel
+// table, text and record files, the end of the program, test redirection),
+// io_list_input.cpp (list-directed reading and the answer echo),
+// io_format.cpp (free-format output and edit descriptors) and io_pause.cpp.
+//
 // Failures that the programs do not handle themselves (a missing file that
 // must exist, a value that does not convert, reading past the end of the
 // input) end the program through io::fatal(): a clear message on standard
