@@ -15,6 +15,9 @@
 //   them (a running maximum does not depend on the order it meets values).
 #include "pattern_integrands.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -128,28 +131,31 @@ struct GainStage {
     std::vector<double> gain;
 };
 struct AzimuthGains {
+    std::uint32_t phi_bits = 0;
     std::mutex busy;  // held by the thread working at this azimuth
     std::vector<GainStage> stages;
 };
 // Gains kept at most (8 bytes each); beyond that the gains are formed
 // again at every use, with the same values.
-constexpr std::size_t MAX_KEPT_GAINS = std::size_t(1) << 24;
+constexpr std::size_t MAX_KEPT_GAINS = std::size_t(1) << 25;
 
 struct GainMemory {
-    std::mutex lock;           // guards the maps and the count
-    bool active = false;       // set by ZELTF's stage form for its inner integrals
-    unsigned long tag = 0;     // field the gains belong to (FieldSource::field_tag)
-    std::size_t kept = 0;
+    std::mutex lock;                  // guards the maps
+    bool active = false;              // set by ZELTF's stage form for its inner integrals
+    unsigned long tag = 0;            // field the gains belong to (FieldSource::field_tag)
+    unsigned long generation = 1;     // changes whenever the maps are emptied
+    std::atomic<std::size_t> kept{0};
     std::unordered_multimap<std::uint64_t, std::unique_ptr<ThetaStage>> stages;
     std::unordered_map<std::uint32_t, std::unique_ptr<AzimuthGains>> azimuths;
 
+    // Called on one thread, between integrals.
     void forget() {
         stages.clear();
         azimuths.clear();
         kept = 0;
+        ++generation;
     }
-    const ThetaStage* stage_of(const float* theta, int count) {
-        const std::uint64_t key = (std::uint64_t(static_cast<std::uint32_t>(count)) << 32) | bits_of(theta[0]);
+    const ThetaStage* stage_of(std::uint64_t key, const float* theta, int count) {
         const std::size_t n = static_cast<std::size_t>(count);
         std::lock_guard<std::mutex> hold(lock);
         auto range = stages.equal_range(key);
@@ -161,20 +167,49 @@ struct GainMemory {
         for (std::size_t i = 0; i < n; ++i) s->sin_theta[i] = std::sin(D(theta[i]));
         return stages.emplace(key, std::move(s))->second.get();
     }
-    AzimuthGains& azimuth(float phi) {
+    AzimuthGains* azimuth(float phi) {
         std::lock_guard<std::mutex> hold(lock);
         auto& a = azimuths[bits_of(phi)];
-        if (!a) a = std::make_unique<AzimuthGains>();
-        return *a;
+        if (!a) {
+            a = std::make_unique<AzimuthGains>();
+            a->phi_bits = bits_of(phi);
+        }
+        return a.get();
     }
     bool room_for(int count) {
-        std::lock_guard<std::mutex> hold(lock);
-        if (kept + static_cast<std::size_t>(count) > MAX_KEPT_GAINS) return false;
-        kept += static_cast<std::size_t>(count);
-        return true;
+        const std::size_t n = static_cast<std::size_t>(count);
+        if (kept.fetch_add(n) + n <= MAX_KEPT_GAINS) return true;
+        kept.fetch_sub(n);
+        return false;
     }
 };
 GainMemory gain_memory;
+
+// The theta stages this thread has met, so that it finds them again without
+// taking the memory's lock; valid for one generation of the memory.
+struct KnownStages {
+    unsigned long generation = 0;
+    std::vector<std::pair<std::uint64_t, const ThetaStage*>> stages;
+};
+thread_local KnownStages known_stages;
+
+const ThetaStage* theta_stage(const float* theta, int count) {
+    const std::uint64_t key = (std::uint64_t(static_cast<std::uint32_t>(count)) << 32) | bits_of(theta[0]);
+    if (known_stages.generation != gain_memory.generation) {
+        known_stages.stages.clear();
+        known_stages.generation = gain_memory.generation;
+    }
+    const std::size_t n = static_cast<std::size_t>(count);
+    for (const auto& [k, s] : known_stages.stages)
+        if (k == key && std::memcmp(s->theta.data(), theta, n * sizeof(float)) == 0) return s;
+    const ThetaStage* s = gain_memory.stage_of(key, theta, count);
+    known_stages.stages.emplace_back(key, s);
+    return s;
+}
+
+// The azimuth entry of the outer point this thread is integrating (found
+// before the points are shared out).
+thread_local AzimuthGains* current_azimuth = nullptr;
 
 void ZELDX_stage(float* X, int IVAR, const float* theta, int count, double* values) {
     if (IVAR != 1) return point_by_point(ZELDX, X, IVAR, theta, count, values);
@@ -204,9 +239,10 @@ void ZELTX_stage(float* X, int IVAR, const float* theta, int count, double* valu
     const double* sin_theta = nullptr;
     std::unique_lock<std::mutex> held;
     if (gain_memory.active) {
-        const ThetaStage* stage = gain_memory.stage_of(theta, count);
+        const ThetaStage* stage = theta_stage(theta, count);
         sin_theta = stage->sin_theta.data();
-        AzimuthGains& a = gain_memory.azimuth(phi);
+        AzimuthGains& a = current_azimuth && current_azimuth->phi_bits == bits_of(phi) ? *current_azimuth
+                                                                                       : *gain_memory.azimuth(phi);
         held = std::unique_lock<std::mutex>(a.busy);
         for (const GainStage& g : a.stages)
             if (g.stage == stage) gain = g.gain.data();
@@ -250,6 +286,7 @@ void ZELTX_stage(float* X, int IVAR, const float* theta, int count, double* valu
 struct OuterPoint {
     float X[X_ELEMENTS];
     engine::RombergState state;
+    AzimuthGains* azimuth;  // ZELTF: the point's entry in the gain memory
 };
 std::vector<OuterPoint> outer_points;
 
@@ -265,16 +302,29 @@ void theta_integrals(engine::Integrand inner, int peak, float* X, const float* p
     for (std::size_t j = 0; j < n; ++j) {
         std::memcpy(outer_points[j].X, X, sizeof outer_points[j].X);
         outer_points[j].X[1] = phi[j];
+        // ZELTX's element pattern is taken at the azimuth X(2) - X(6).
+        outer_points[j].azimuth = gain_memory.active ? gain_memory.azimuth(store(D(phi[j]) - D(X[5]))) : nullptr;
     }
     auto integral = [&](long j) {
         OuterPoint& p = outer_points[static_cast<std::size_t>(j)];
         p.state = engine::RombergState{};
+        current_azimuth = p.azimuth;
         engine::romberg_integrate(p.state, inner, p.X, 1, 0.0, limit, values[j]);
+        current_azimuth = nullptr;
     };
-    if (source.concurrent())
+    // Shared out only when the stage is long enough to repay waking the
+    // threads: judged by the time per point of the stage before (the kept
+    // gains make later stages far cheaper than the first ones).
+    static double seconds_per_point = 1.0e-3;
+    constexpr double WORTH_SHARING = 2.0e-4;  // seconds of work
+    const auto start = std::chrono::steady_clock::now();
+    if (source.concurrent() && seconds_per_point * count > WORTH_SHARING)
         engine::detail::parallel_for(count, integral);
     else
         for (long j = 0; j < count; ++j) integral(j);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int threads = std::min(engine::detail::thread_count(), count);
+    seconds_per_point = took * (seconds_per_point * count > WORTH_SHARING ? threads : 1) / count;
     // As after the calls one after the other: theta where the last inner
     // integral left it, the largest running peak, the last inner state.
     for (std::size_t j = 0; j < n; ++j)

@@ -55,9 +55,11 @@ public:
             while (static_cast<int>(workers_.size()) < helpers) workers_.emplace_back([this] { work(); });
             round_ = round;
             ++serial_;
+            published_.store(serial_);
         }
         wake_.notify_all();
         take(*round);
+        for (int spin = 0; spin < SPINS && round->finished.load() != count; ++spin) __builtin_ia32_pause();
         std::unique_lock<std::mutex> hold(lock_);
         done_.wait(hold, [&] { return round->finished.load() == count; });
         round_.reset();
@@ -69,6 +71,11 @@ private:
     std::vector<std::thread> workers_;
     std::shared_ptr<Round> round_;
     unsigned long serial_ = 0;
+    std::atomic<unsigned long> published_{0};  // serial_, for the waiting without the lock
+    // Share-outs often follow each other closely (the stages of one
+    // integral): a thread that has finished watches for the next one this
+    // many pauses (some tens of microseconds) before it sleeps.
+    static constexpr int SPINS = 1000;
 
     void take(Round& r) {
         in_body = true;
@@ -86,6 +93,9 @@ private:
         unsigned long seen = 0;
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
+            hold.unlock();
+            for (int spin = 0; spin < SPINS && published_.load() == seen; ++spin) __builtin_ia32_pause();
+            hold.lock();
             wake_.wait(hold, [&] { return serial_ != seen && round_ != nullptr; });
             seen = serial_;
             std::shared_ptr<Round> r = round_;

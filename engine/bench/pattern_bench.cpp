@@ -1,0 +1,134 @@
+// Throughput of the pattern integrals in integrand samples per second: the
+// two-element integral QROMBC8(ZELTF) over a sweep of spacings in two
+// planes, for a 64-element element over a ground plane (the size of the
+// sample vee-dipole element), on one thread and on all.  "cold" forgets the
+// element's kept gains before every sweep (the first spacing of a run),
+// "warm" keeps them (every later spacing); the point-by-point integral over
+// the element-by-element far field is the old way.  The sample count of a
+// sweep is counted once, through a counting copy of the integrand.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <thread>
+
+#include "constants.h"
+#include "current.h"
+#include "element_far_field.h"
+#include "field_source.h"
+#include "pattern_integrands.h"
+#include "romberg.h"
+#include "threads.h"
+
+namespace {
+
+using num::D;
+using num::store;
+
+void make_element() {
+    engine::reset_current_set();
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    CURRENP.NP = 64;
+    CURRENP.ITYPE = 1;
+    CURRENP.AK = 20.958446f;
+    for (int i = 0; i < 64; ++i) {
+        const float t = 0.075f * static_cast<float>(i % 16) / 16.0f;
+        const float z = i < 32 ? 0.075f - 0.5f * t : -(0.075f - 0.5f * t);
+        CURRENP.RP[i] = {(i % 32) < 16 ? t : 0.0f, (i % 32) < 16 ? 0.0f : t, z};
+        for (int k = 0; k < 3; ++k) CURRENJ.CJ[i][k] = num::complex(0.01f * u(rng), 0.01f * u(rng));
+    }
+}
+
+long samples = 0;
+bool point_by_point_field = false;
+
+double counting_ZELTX(float* X) {
+    ++samples;
+    num::complex et, ep;
+    const float origin[3] = {0, 0, 0};
+    const float phi = store(D(X[1]) - D(X[5]));
+    if (point_by_point_field)
+        engine_test::element_far_field(origin, X[0], phi, et, ep);
+    else
+        FFPATR(origin, X[0], phi, et, ep);
+    const double g = D(constants::GAIN_FACTOR) * D(constants::GAIN_FACTOR);
+    const double G = g * (std::norm(num::D(et)) + std::norm(num::D(ep)));
+    const float w = store(std::cos(D(X[4]) * std::sin(D(X[0])) * std::cos(D(X[1])) - D(X[6])));
+    return G * D(w) * D(w) * std::sin(D(X[0]));
+}
+double counting_ZELTF(float* X) {
+    double S = 0.0;
+    QROMBC82(counting_ZELTX, X, 1, 0.0, engine::pattern_setup.theta_limit, S);
+    return S;
+}
+
+// Spacings 0.25 to 2.5 wavelengths in the planes 0 and 90 degrees.
+template <class Integral>
+void sweep(Integral integral) {
+    float X[8] = {};
+    for (float phi0 : {0.0f, 1.5707964f})
+        for (int i = 1; i <= 10; ++i) {
+            X[4] = store(D(constants::PI) * 0.25 * i);
+            X[5] = phi0;
+            double S2 = 0.0;
+            integral(X, S2);
+            benchmark::DoNotOptimize(S2);
+        }
+}
+
+long sweep_samples() {
+    samples = 0;
+    sweep([](float* X, double& S) { QROMBC8(counting_ZELTF, X, 2, 0.0, 2.0 * constants::DPI, S); });
+    return samples;
+}
+
+void count(benchmark::State& state, long n, int threads) {
+    state.counters["threads"] = threads;
+    state.counters["samples_per_s"] =
+        benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// range(0): 1 warm, 0 cold; range(1): threads, 0 for all.
+void BM_ZELTF_sweep(benchmark::State& state) {
+    make_element();
+    const long n = sweep_samples();
+    const int saved = engine::detail::thread_count();
+    const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1))
+                                           : static_cast<int>(std::thread::hardware_concurrency());
+    engine::detail::set_thread_count(threads);
+    auto run = [](float* X, double& S) { QROMBC8(ZELTF, X, 2, 0.0, 2.0 * constants::DPI, S); };
+    sweep(run);
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            // A set that differs from the last one in one bit and back
+            // again: two new copies of it, so nothing kept is used.
+            state.PauseTiming();
+            const float origin[3] = {0, 0, 0};
+            num::complex et, ep;
+            CURRENP.AK = std::nextafter(CURRENP.AK, 0.0f);
+            FFPATR(origin, 0.1f, 0.2f, et, ep);
+            CURRENP.AK = 20.958446f;
+            state.ResumeTiming();
+        }
+        sweep(run);
+    }
+    engine::detail::set_thread_count(saved);
+    count(state, n, threads);
+}
+
+void BM_ZELTF_sweep_point_by_point(benchmark::State& state) {
+    make_element();
+    point_by_point_field = true;
+    const long n = sweep_samples();
+    for (auto _ : state) sweep([](float* X, double& S) { QROMBC8(counting_ZELTF, X, 2, 0.0, 2.0 * constants::DPI, S); });
+    point_by_point_field = false;
+    count(state, n, 1);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ZELTF_sweep_point_by_point)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZELTF_sweep)
+    ->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
