@@ -67,7 +67,7 @@ int read_length_unit() {
 // Circular horns
 // ---------------------------------------------------------------------------
 
-bool CircularHorn::read_mode(int m) {
+void CircularHorn::read_mode(int m) {
     Mode& mode = modes_[m - 1];
     const char* label = constants::UNIT_LABEL[iunit_ - 1];
     for (;;) {
@@ -148,7 +148,6 @@ bool CircularHorn::read_mode(int m) {
     listing(" X axis Ampl.(dB):" + io::F(xdb, 8, 2) + " Phase: " + io::F(xph, 7, 2));
     listing(" Y axis Ampl.(dB):" + io::F(ydb, 8, 2) + " Phase: " + io::F(yph, 7, 2) + " Rotation: " +
             io::F(mode.rot, 7, 2));
-    return true;
 }
 
 void CircularHorn::read_horn() {

@@ -51,7 +51,7 @@ private:
         float rot = 0.0f;  // degrees
         float pn = 0.0f;   // share of the power
     };
-    bool read_mode(int m);
+    void read_mode(int m);
     int iunit_ = 1;
     float factor_ = 1.0f;
     float dia_ = 0.0f, sl_ = 0.0f, del_ = 0.0f;  // entered unit
