@@ -63,8 +63,9 @@ struct FarForm {
     // horizon quantity.  S tends to j G exp(-jx)/x with the complex
     // G = horizon_product(phi), so Z = j (sign 2 amplitude scale G)
     // exp(-jx)/x by the program's reaction map: the far rows continue the
-    // near rows in every plane and polarization.
-    bool reaction_limit = false;
+    // near rows in every plane and polarization.  The reaction form's far
+    // rows unless a program turns it off.
+    bool reaction_limit = true;
 };
 
 // How a frequency pass ended: done, or refused at the keyboard and to be

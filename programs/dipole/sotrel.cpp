@@ -27,9 +27,11 @@ int main() {
     e.near = NearForm::Reaction;
     e.reaction = {vee::REACTION_AMPLITUDE, vee::REACTION_SIGN};
     e.horizon = Horizon::TotalGain;
-    // Both elements radiate into the upper half space only: half the
-    // free-space far form.
-    e.far = {Horizon::TotalGain, 0.5};
+    // Far rows: the reaction's own large-spacing limit through the map above,
+    // Zn = j (-G/2) exp(-jx)/x with G the unconjugated product of the two
+    // horizon fields toward each other, in every plane and polarization.
+    e.far.reaction_limit = true;
+    e.far.scale = 1.0;
     e.table = reaction_table();
     e.plot_questions = {
         {" Plot normalized resistance? ", Column::Resistance},

@@ -749,52 +749,99 @@ Dialogue drooping_circular_vee(bool kalfern) {
     return d;
 }
 
-// Beyond the switch spacing both programs use the far form
-// Zn = j (G90/2) exp(-jx)/x, x = 2 pi s (half the free-space form: both
-// elements radiate into the upper half space only), and sotrel's coupling
-// column is 20 log10 |q| with q = Zn / (1 + sqrt(1 + Zn^2)).  Checked against
-// the G90 printed in each plane's header (2 decimals in dB: 0.12 % in power).
-TEST(FarBranch, RowsFollowHalfTheHorizonGain) {
-    for (const bool kalfern : {false, true}) {
-        Dialogue d = drooping_circular_vee(kalfern);
-        d.sw = "0.1";
-        d.sweep = "0.5 3 0.25";
-        d.nphi = "3";
-        const ProgramRun run = run_program(kalfern ? KALFERN : SOTREL, d.keyboard(kalfern));
-        ASSERT_EQ(run.status, 0) << run.errors;
-        const std::string listing = slurp(run.dir / (kalfern ? "kalfern.out" : "sotrel.out"));
-        const auto planes = planes_of(listing);
-        ASSERT_EQ(planes.size(), 3u);
-        std::vector<double> g90;
-        for (std::size_t at = listing.find(" Gain (@90) dB: "); at != std::string::npos;
-             at = listing.find(" Gain (@90) dB: ", at + 1))
-            g90.push_back(std::pow(10.0, std::stod(listing.substr(at + 16, 7)) / 10.0));
-        ASSERT_EQ(g90.size(), 3u);
-        double worst = 0.0, worst_db = 0.0;
+// Beyond the switch spacing kalfern uses the far form
+// R + jX = j (G90/2) exp(-jx)/x, x = 2 pi s (half the free-space form: both
+// elements radiate into the upper half space only).  Checked against the G90
+// printed in each plane's header (2 decimals in dB: 0.12 % in power).
+TEST(FarBranch, KalfernRowsFollowHalfTheHorizonGain) {
+    Dialogue d = drooping_circular_vee(true);
+    d.sw = "0.1";
+    d.sweep = "0.5 3 0.25";
+    d.nphi = "3";
+    const ProgramRun run = run_program(KALFERN, d.keyboard(true));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string listing = slurp(run.dir / "kalfern.out");
+    const auto planes = planes_of(listing);
+    ASSERT_EQ(planes.size(), 3u);
+    std::vector<double> g90;
+    for (std::size_t at = listing.find(" Gain (@90) dB: "); at != std::string::npos;
+         at = listing.find(" Gain (@90) dB: ", at + 1))
+        g90.push_back(std::pow(10.0, std::stod(listing.substr(at + 16, 7)) / 10.0));
+    ASSERT_EQ(g90.size(), 3u);
+    double worst = 0.0;
+    for (int p = 0; p < 3; ++p) {
+        ASSERT_GT(g90[p], 1e-3) << "the tilted vee radiates along the horizon";
+        ASSERT_EQ(planes[p].size(), 11u);
+        for (const auto& row : planes[p]) {
+            const double x = 2.0 * reference::PI * field(row, 0, 15);
+            const cd zn = cd(0.0, 1.0) * (g90[p] / 2.0) * std::exp(cd(0.0, -x)) / x;
+            worst = std::max(worst, std::fabs(field(row, 15, 15) - zn.real()) / std::abs(zn));
+        }
+    }
+    EXPECT_LT(worst, 2e-3) << "kalfern: worst |R - far form| / |Zn|";
+}
+
+// sotrel's far rows continue its near rows: with the reaction at every
+// spacing (switch 100) and with the far form at every spacing (switch 0), the
+// rows at s and s + 1/4 give the coefficients of Zn x = A sin x + B cos x
+// (x = 2 pi s: sin x = 0 at s, cos x = 0 at s + 1/4).  The distance of the
+// near coefficients from the far ones falls as 1/x: it halves from 8 to 16
+// and from 16 to 32 wavelengths, for linear, right-hand and left-hand
+// circular elements in the planes 0, 45 and 90 degrees (where the horizon
+// field vanishes, as toward the ends of the linear element, the limit is 0
+// and the near coefficients fall to it as 1/x).  The far rows' coupling
+// column is 20 log10 |q|, Zn = 2q/(1 - q^2) (to 0.01 dB; -240 below 1e-12).
+TEST(FarBranch, SotrelFarRowsAreTheLimitOfItsNearRows) {
+    const double starts[3] = {8.0, 16.0, 32.0};
+    for (const char* pol : {"-1", "0", "1"}) {
+        std::vector<std::vector<std::string>> planes[2];
+        for (int far = 0; far < 2; ++far) {
+            Dialogue d;
+            d.feed = pol;
+            d.tilt = "30";
+            d.points = "100 10";
+            d.sw = far ? "0" : "100";
+            d.sweep = "8 32.25 0.25";
+            d.nphi = "3";
+            const ProgramRun run = run_program(SOTREL, d.keyboard(false));
+            ASSERT_EQ(run.status, 0) << pol << run.errors;
+            planes[far] = planes_of(slurp(run.dir / "sotrel.out"));
+            ASSERT_EQ(planes[far].size(), 3u) << pol;
+        }
         for (int p = 0; p < 3; ++p) {
-            ASSERT_GT(g90[p], 1e-3) << "the tilted vee radiates along the horizon";
-            ASSERT_EQ(planes[p].size(), 11u);
-            for (const auto& row : planes[p]) {
-                const double s = field(row, 0, 15);
-                const double x = 2.0 * reference::PI * s;
-                const cd zn = cd(0.0, 1.0) * (g90[p] / 2.0) * std::exp(cd(0.0, -x)) / x;
-                if (kalfern) {
-                    worst = std::max(worst, std::fabs(field(row, 15, 15) - zn.real()) / std::abs(zn));
-                } else {
-                    worst = std::max(worst, std::abs(cd(field(row, 15, 13), field(row, 28, 13)) - zn) / std::abs(zn));
+            const auto& near_rows = planes[0][static_cast<std::size_t>(p)];
+            const auto& far_rows = planes[1][static_cast<std::size_t>(p)];
+            ASSERT_EQ(near_rows.size(), 98u);
+            ASSERT_EQ(far_rows.size(), 98u);
+            auto z = [](const std::string& row) { return cd(field(row, 15, 13), field(row, 28, 13)); };
+            double dist[3] = {};
+            for (int k = 0; k < 3; ++k) {
+                const std::size_t i = static_cast<std::size_t>((starts[k] - 8.0) / 0.25 + 0.5);
+                ASSERT_NEAR(field(near_rows[i], 0, 15), starts[k], 1e-4);
+                const double x1 = 2.0 * reference::PI * starts[k], x2 = x1 + reference::PI / 2.0;
+                const cd b_near = z(near_rows[i]) * x1, a_near = z(near_rows[i + 1]) * x2;
+                const cd b_far = z(far_rows[i]) * x1, a_far = z(far_rows[i + 1]) * x2;
+                dist[k] = std::abs(a_near - a_far) + std::abs(b_near - b_far);
+                // the far form's own coefficients: B = j A
+                EXPECT_LT(std::abs(b_far - cd(0.0, 1.0) * a_far), 1e-4 * std::abs(a_far) + 1e-6);
+                for (std::size_t r : {i, i + 1}) {
+                    const cd zn = z(far_rows[r]);
                     const double q = std::abs(zn / (1.0 + std::sqrt(1.0 + zn * zn)));
-                    worst_db = std::max(worst_db, std::fabs(field(row, 61, 10) - 20.0 * std::log10(q)));
+                    EXPECT_NEAR(field(far_rows[r], 61, 10), q > 1e-12 ? 20.0 * std::log10(q) : -240.0, 0.01);
                 }
             }
+            std::printf("[  limit   ] POL %2s plane %d: distance %.3g, %.3g, %.3g at 8, 16, 32 wavelengths\n", pol, p,
+                        dist[0], dist[1], dist[2]);
+            ASSERT_GT(dist[0], 1e-5) << "POL " << pol << " plane " << p << ": the near rows carry a 1/x term";
+            for (int k = 1; k < 3; ++k) {
+                const double ratio = dist[k] / dist[k - 1];
+                EXPECT_GT(ratio, 0.35) << "POL " << pol << " plane " << p << " at " << starts[k];
+                EXPECT_LT(ratio, 0.65) << "POL " << pol << " plane " << p << " at " << starts[k];
+            }
         }
-        EXPECT_LT(worst, 2e-3) << (kalfern ? "kalfern" : "sotrel") << ": worst |Zn - far form| / |Zn|";
-        EXPECT_LT(worst_db, 0.012) << "sotrel: worst coupling error, dB";
     }
 }
 
-// A switch spacing below zero puts a zero spacing in the far branch, where
-// the far form has no value: the row says so and nothing infinite or NaN is
-// listed or stored.
 TEST(FarBranch, ZeroSpacingIsReportedNotComputed) {
     for (const bool kalfern : {false, true}) {
         Dialogue d = drooping_circular_vee(kalfern);
