@@ -139,9 +139,24 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
             }
             return PassEnd::AskFrequency;
         }
+        const double g0_db = 10.0 * std::log10(D(fig.G0));
+        const double d_db = 10.0 * std::log10(fig.dir.D);
+        if (!e.gain_above_directivity_reason.empty() && g0_db - d_db > GAIN_EXCESS_DB) {
+            auto db = [](double v) {
+                const std::string f = io::F(v, 12, 2);
+                return f.substr(f.find_first_not_of(' '));
+            };
+            refuse("Boresight gain " + db(g0_db) + " dB exceeds the directivity " + db(d_db) + " dB " + pass.where +
+                   ": " + e.gain_above_directivity_reason);
+            return PassEnd::AskElement;
+        }
     }
     (e.figures_block ? e.figures_block : standard_figures_block)(fig);
-    fig.switch_spacing = ask_real(e.switch_prompt);
+    for (;;) {
+        fig.switch_spacing = ask_real(e.switch_prompt);
+        if (std::isfinite(fig.switch_spacing)) break;
+        refuse("Switch spacing " + text_of(fig.switch_spacing) + " refused: it must be a finite number of wavelengths");
+    }
     if (e.beamwidth_code) {
         fig.beam_code = e.beamwidth_code(fig);
         fig.bw = beamwidths(fig.beam_code);

@@ -90,6 +90,11 @@ struct Figures {
     Pass pass;
 };
 
+// How far (dB) a boresight gain may lie above the directivity before the
+// element is refused (gain_above_directivity_reason): rounding and the
+// integrals' tolerance stay far below it.
+constexpr double GAIN_EXCESS_DB = 0.05;
+
 struct ElementDescription {
     // --- titles and files --------------------------------------------------
     std::string title;                    // first console line
@@ -115,6 +120,12 @@ struct ElementDescription {
     // of the directivity).
     std::function<int()> gain_code;
     bool directivity = true;  // integrate D also in the reaction form
+    // For elements whose boresight gain (from their unit-power scale) and
+    // directivity (from their pattern) measure the same power: a gain above
+    // the directivity by more than GAIN_EXCESS_DB means the scale is wrong.
+    // The element is then refused with this reason and the pass ends with
+    // PassEnd::AskElement.  Empty: no such check.
+    std::string gain_above_directivity_reason;
     // Console (and listing) lines after G0 and D, before the switch-spacing
     // prompt; empty: standard_figures_block.
     std::function<void(const Figures&)> figures_block;

@@ -92,6 +92,9 @@ void run_planes(const PlaneLoop& loop) {
         if (loop.listing)
             for (const auto& line : header) listing(line);
 
+        bool tabulates_coupling = false;
+        for (const ColumnFormat& f : loop.table.columns) tabulates_coupling |= f.column == Column::Coupling;
+        int above_0db = 0;
         for (int i = 1; i <= ns; ++i) {
             const float s = loop.sweep.spacing(i);
             const float d = store(D(s) * D(loop.wavelength));
@@ -113,6 +116,7 @@ void run_planes(const PlaneLoop& loop) {
                 tables.CPL[k] = term.coupling;
                 tables.DIF[k] = store(D(tables.R[k]) - D(SINC(store(2.0 * D(constants::PI) * D(s)))));
                 for (const ColumnFormat& f : loop.table.columns) row += field(f, tables.of(f.column)[k]);
+                if (tabulates_coupling && tables.CPL[k] > 0.0f) ++above_0db;
             } else {
                 tables.R[k] = 0.0f;
                 tables.X[k] = 0.0f;
@@ -123,6 +127,16 @@ void run_planes(const PlaneLoop& loop) {
             }
             if (loop.listing) listing(row);
             console(row);
+        }
+        // Two passive elements cannot pass on more power than one radiates:
+        // a coupling above 0 dB says the element's model does not hold.
+        if (above_0db > 0) {
+            const std::string note = " Coupling above 0 dB at " + std::to_string(above_0db) + " of " +
+                                     std::to_string(ns) +
+                                     " spacings: more than passive elements can couple; the element's current"
+                                     " model does not hold at these spacings";
+            if (loop.listing) listing(note);
+            console(note);
         }
 
         if (loop.plots) {

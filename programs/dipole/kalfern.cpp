@@ -18,6 +18,7 @@ int main() {
     e.read_element = [&] { vee.read_element(); };
     e.build = [&](Pass& pass) { return vee.build(pass); };
     e.closing_question = " Another patch? ";
+    e.gain_above_directivity_reason = vee::GAIN_ABOVE_DIRECTIVITY;
 
     e.gain_rule = GainRule::CircularOrMajor;
     e.beamwidth_code = [&](const Figures&) { return vee.beamwidth_code(); };

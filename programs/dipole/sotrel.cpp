@@ -17,6 +17,7 @@ int main() {
     e.read_element = [&] { vee.read_element(); };
     e.build = [&](Pass& pass) { return vee.build(pass); };
     e.closing_question = " Another dipole? ";
+    e.gain_above_directivity_reason = vee::GAIN_ABOVE_DIRECTIVITY;
 
     e.gain_rule = GainRule::CircularOrMajor;
     e.directivity = true;

@@ -39,9 +39,15 @@ void Dialogue::read_length_unit() {
 void Dialogue::read_element() {
     for (;;) {
         ask_reals(" Enter length, element diameter ", length_, diameter_);
-        if (length_ > 0.0f && diameter_ > 0.0f && std::isfinite(length_) && std::isfinite(diameter_)) break;
+        if (!(length_ > 0.0f && diameter_ > 0.0f && std::isfinite(length_) && std::isfinite(diameter_))) {
+            refuse("Dipole length and diameter " + text_of(length_) + ", " + text_of(diameter_) +
+                   " refused: both must be positive and finite");
+            continue;
+        }
+        // A thin wire is much thinner than it is long.
+        if (diameter_ < length_) break;
         refuse("Dipole length and diameter " + text_of(length_) + ", " + text_of(diameter_) +
-               " refused: both must be positive and finite");
+               " refused: the diameter must be smaller than the length");
     }
     radius_ = store(D(diameter_) * D(factor_) / 2.0);
 

@@ -19,6 +19,13 @@ enum class Feed {
 };
 
 // The vee programs' own answers and the hooks they give the skeleton.
+// Why a vee whose boresight gain lies above its directivity is refused: the
+// gain comes from the impedance sum's input resistance, the directivity from
+// the pattern; they measure the same power only when the sum has converged
+// and the wire is thin.
+inline const char* const GAIN_ABOVE_DIRECTIVITY =
+    "the impedance sum has not converged (raise N1) or the thin-wire model does not hold for these dimensions";
+
 class Dialogue {
 public:
     Dialogue(Feed feed, int impedance_decimals) : feed_(feed), impedance_decimals_(impedance_decimals) {}

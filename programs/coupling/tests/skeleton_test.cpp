@@ -245,6 +245,23 @@ TEST_F(SkeletonPass, DirectivityThatNeverConvergesIsRefused) {
     EXPECT_FALSE(fs::exists(dir_ / "noise.nmr"));
 }
 
+// Every program's switch spacing is checked: a value that is no finite
+// number is refused and asked again at the keyboard, before any row.
+TEST_F(SkeletonPass, SwitchSpacingThatIsNoFiniteNumberIsAskedAgain) {
+    Isotropic field;
+    const coupling::ElementDescription e = isotropic_description(field);
+    begin("nan\n1e39\n1.5\n0 1 0.5\n1\niso.nmr\n");
+    EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
+    const std::string listing = end();
+    const std::string prompt = " Enter method switch spacing (wavelengths): ";
+    EXPECT_NE(console_.find(prompt + " Switch spacing NaN refused: it must be a finite number of wavelengths\n" + prompt +
+                            " Switch spacing Infinity refused: it must be a finite number of wavelengths\n" + prompt +
+                            " Enter Spacing"),
+              std::string::npos)
+        << console_;
+    EXPECT_EQ(rows_of(listing, "   0.00").size(), 3u);
+}
+
 // One z-directed electric moment at the origin, free space, wavelength 1 m,
 // scaled to unit power (gain 1.5 broadside), saved as the element and its copy.
 void short_dipole() {

@@ -461,6 +461,22 @@ const Failure failures[] = {
      " Element tilt 90. refused: its magnitude must be below 90 degrees"},
     {"TiltOfMinus90AskedAgainAtKeyboard", true, false, with([](Dialogue& d) { d.feed = "0 0\n0 0"; d.height = "1"; d.tilt = "-90\n0.25\n0"; }), 0,
      " Element tilt -90. refused: its magnitude must be below 90 degrees"},
+    // the switch spacing is checked like every other real answer
+    {"SwitchSpacingNotANumberRefused", false, true, with([](Dialogue& d) { d.sw = "nan"; }), 1,
+     " Switch spacing NaN refused: it must be a finite number of wavelengths"},
+    {"SwitchSpacingOverflowAskedAgainAtKeyboard", false, false, with([](Dialogue& d) { d.sw = "1e39\n1"; }), 0,
+     " Switch spacing Infinity refused: it must be a finite number of wavelengths"},
+    // a wire as thick as it is long is no thin wire
+    {"DiameterEqualToLengthRefused", false, true, with([](Dialogue& d) { d.dims = "0.5 0.5"; }), 1,
+     " Dipole length and diameter 0.5, 0.5 refused: the diameter must be smaller than the length"},
+    // gain above directivity: the impedance sum does not hold; asked again from the dimensions
+    {"GainAboveDirectivityRefusedFromFile", false, true, with([](Dialogue& d) { d.dims = "0.5 0.3"; }), 1,
+     " Boresight gain 8.19 dB exceeds the directivity 7.49 dB at 0.2997925 GHz: the impedance sum has not"
+     " converged (raise N1) or the thin-wire model does not hold for these dimensions"},
+    {"GainAboveDirectivityAskedAgainAtKeyboard", false, false,
+     with([](Dialogue& d) { d.dims = "0.5 0.3"; d.points = "200 10\n0.5 0.01\n0\n0.2997925\n0.25\n0\n200 10"; }), 0,
+     " Boresight gain 8.19 dB exceeds the directivity 7.49 dB at 0.2997925 GHz: the impedance sum has not"
+     " converged (raise N1) or the thin-wire model does not hold for these dimensions"},
     // a blank plot-file name ends the run at that answer, not after the titles
     {"BlankPlotFileNameEndsAnAnswerFileRun", false, true,
      with([](Dialogue& d) { d.plots = "y"; d.per_plane = "y\n0.5 2 0.5\n-1 1 0.5\n\nSpacing\nR\nn\nn\n1 1\n1\nn\n"; }), 1,
@@ -535,6 +551,32 @@ TEST(Samples, RunToTheirEndWithTheirFiles) {
             EXPECT_NE(plot.find("LBCoupling (dB)\r\n"), std::string::npos);
         }
     }
+}
+
+// A coupling above 0 dB is more than passive elements can couple: the rows
+// stand, followed by a line that says so (console and listing); a plane
+// whose couplings all lie below 0 dB has no such line.
+TEST(Sotrel, CouplingAboveZeroDbIsNamed) {
+    Dialogue d;
+    d.dims = "0.93 0.01";   // near full wave: the reaction sum's model breaks down at half a wavelength
+    d.tilt = "30";
+    d.sweep = "0.5 1.5 0.5";
+    d.nphi = "2";
+    const ProgramRun run = run_program(SOTREL, d.keyboard(false));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string listing = slurp(run.dir / "sotrel.out");
+    const auto planes = planes_of(listing);
+    ASSERT_EQ(planes.size(), 2u);
+    int above = 0;
+    for (const auto& row : planes[0]) above += field(row, 61, 10) > 0.0;
+    ASSERT_EQ(above, 1) << "the 0.5-wavelength row of plane 0";
+    const std::string note = "\n Coupling above 0 dB at 1 of 3 spacings: more than passive elements can couple;"
+                             " the element's current model does not hold at these spacings\n";
+    EXPECT_NE(listing.find(planes[0].back() + note), std::string::npos) << listing;
+    EXPECT_NE(run.console.find(planes[0].back() + note), std::string::npos);
+    int above90 = 0;
+    for (const auto& row : planes[1]) above90 += field(row, 61, 10) > 0.0;
+    EXPECT_EQ(count_of(listing, " Coupling above 0 dB"), above90 > 0 ? 2 : 1);
 }
 
 // ---------------------------------------------------------------------------
