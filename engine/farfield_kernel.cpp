@@ -305,27 +305,14 @@ ENGINE_SIMD_INLINE void cosines(const double* x, int count, float* out) {
 FarSet far_copy;
 unsigned long far_copies = 0;
 
-bool same_bytes(const void* a, const void* b, std::size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
-
 }  // namespace
 
 const FarSet& far_set(const float* off) {
     FarSet& s = far_copy;
-    const int n = CURRENP.NP < 0 ? 0 : (CURRENP.NP < MAX_ELEMENTS ? CURRENP.NP : MAX_ELEMENTS);
-    const std::size_t un = static_cast<std::size_t>(n);
-    if (s.np_raw == CURRENP.NP && s.itype_raw == CURRENP.ITYPE && same_bytes(&s.ak_raw, &CURRENP.AK, sizeof(float)) &&
-        same_bytes(s.off.data(), off, sizeof s.off) &&
-        same_bytes(s.rp_raw.data(), CURRENP.RP.data(), un * sizeof CURRENP.RP[0]) &&
-        same_bytes(s.cj_raw.data(), CURRENJ.CJ.data(), un * sizeof CURRENJ.CJ[0]) &&
-        same_bytes(s.cm_raw.data(), CURRENM.CM.data(), un * sizeof CURRENM.CM[0]))
-        return s;
+    if (s.made_from.matches(off)) return s;
     ++far_copies;
-    s.np_raw = CURRENP.NP;
-    s.itype_raw = CURRENP.ITYPE;
-    s.ak_raw = CURRENP.AK;
-    s.rp_raw.assign(CURRENP.RP.begin(), CURRENP.RP.begin() + n);
-    s.cj_raw.assign(CURRENJ.CJ.begin(), CURRENJ.CJ.begin() + n);
-    s.cm_raw.assign(CURRENM.CM.begin(), CURRENM.CM.begin() + n);
+    s.made_from.take(off);
+    const int n = SetSnapshot::elements();
     std::memcpy(s.off.data(), off, sizeof s.off);
     s.n = n;
     s.electric = CURRENP.ITYPE < 2;

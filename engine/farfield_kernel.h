@@ -13,13 +13,15 @@
 
 #include "current.h"
 #include "numerics.h"
+#include "set_snapshot.h"
 
 namespace engine::detail {
 
 // The set with every element moved by an offset, by components: positions
 // Q = RP + OFF as stored in single precision, moments as stored, each held
-// as a double (the conversion is exact).  The raw records are kept beside
-// them, so that a change of the set is seen by comparing bytes.
+// as a double (the conversion is exact).  A snapshot of the shared records
+// is kept beside them, so that a change of the set is seen by comparing
+// bytes.
 struct FarSet {
     int n = 0;
     bool electric = false;  // ITYPE < 2
@@ -30,11 +32,7 @@ struct FarSet {
     alignas(64) std::array<double, MAX_ELEMENTS> qx{}, qy{}, qz{};
     alignas(64) std::array<double, MAX_ELEMENTS> jr0{}, ji0{}, jr1{}, ji1{}, jr2{}, ji2{};
     alignas(64) std::array<double, MAX_ELEMENTS> mr0{}, mi0{}, mr1{}, mi1{}, mr2{}, mi2{};
-    // The shared records this copy was made from.
-    std::int32_t np_raw = -1, itype_raw = 0;
-    float ak_raw = 0.0f;
-    std::vector<std::array<float, 3>> rp_raw;
-    std::vector<std::array<num::complex, 3>> cj_raw, cm_raw;
+    SetSnapshot made_from;  // the shared records and offset this copy was made from
 };
 
 // The far-field copy of the shared set moved by `off`, made again only when

@@ -50,14 +50,13 @@ num::complex ch_factor() {
     return num::complex(0.0f, store(-omega * D(store(constants::EPS0))));
 }
 
-// The set as arrays, reused by every NFPATR of one POWCOL.
-engine::detail::SourceArrays source_arrays;
 // The receiving elements of one POWCOL, kept between calls.
 std::vector<engine::detail::Receiver> receivers;
 
-void fields_at(double px, double py, double pz, num::dcomplex* E, num::dcomplex* H) {
+void fields_at(const engine::detail::SourceArrays& sources, double px, double py, double pz, num::dcomplex* E,
+               num::dcomplex* H) {
     engine::detail::FieldSums f;
-    engine::detail::field_sums(source_arrays, px, py, pz, f);
+    engine::detail::field_sums(sources, px, py, pz, f);
     engine::near_field_guard.coincident += f.coincident;
     num::dcomplex ce = D(ce_factor()), ch = D(ch_factor());
     for (int m = 0; m < 3; ++m) {
@@ -130,9 +129,9 @@ void GRHJC(const float* P, const float* Q, float K, num::complex* G) {
 }
 
 void NFPATR(const float* OFF, const float* P, num::complex* E, num::complex* H) {
-    engine::detail::load_sources(source_arrays, OFF);
+    const engine::detail::SourceArrays& sources = engine::detail::kept_sources(OFF);
     num::dcomplex e[3], h[3];
-    fields_at(D(P[0]), D(P[1]), D(P[2]), e, h);
+    fields_at(sources, D(P[0]), D(P[1]), D(P[2]), e, h);
     for (int m = 0; m < 3; ++m) {
         E[m] = store(e[m]);
         H[m] = store(h[m]);
@@ -145,7 +144,7 @@ num::complex POWCOL(int IU, const float* OFF, const float* ROT, const float* ORG
         io::fatal("Current file " + io::channel_name(IU) + " (channel " + std::to_string(IU) + ") has no header record");
     const long n = header.NP;
     const float zero[3] = {0.0f, 0.0f, 0.0f};
-    engine::detail::load_sources(source_arrays, zero);
+    const engine::detail::SourceArrays& sources = engine::detail::kept_sources(zero);
     num::dcomplex ce = D(ce_factor()), ch = D(ch_factor());
     receivers.clear();
     for (long i = 1; i <= n; ++i) {
@@ -171,7 +170,7 @@ num::complex POWCOL(int IU, const float* OFF, const float* ROT, const float* ORG
     }
     // E . J' - H . M' summed over the set without forming E and H, the
     // receiving elements shared out over the threads.
-    num::dcomplex S = engine::detail::reaction_total(source_arrays, receivers, ce, ch,
+    num::dcomplex S = engine::detail::reaction_total(sources, receivers, ce, ch,
                                                      engine::near_field_guard.coincident);
     return store(S / 2.0);
 }

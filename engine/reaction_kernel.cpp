@@ -9,6 +9,7 @@
 
 #include "constants.h"
 #include "nearfield.h"
+#include "set_snapshot.h"
 #include "threads.h"
 #include "vector_math.h"
 
@@ -276,6 +277,22 @@ void load_sources(SourceArrays& s, const float* off) {
         s.mr0[i] = s.mi0[i] = s.mr1[i] = s.mi1[i] = s.mr2[i] = s.mi2[i] = 0.0f;
         s.valid[i] = 0.0f;
     }
+}
+
+namespace {
+struct KeptSources {
+    SourceArrays arrays;
+    SetSnapshot made_from;
+};
+KeptSources kept;
+}  // namespace
+
+const SourceArrays& kept_sources(const float* off) {
+    if (!kept.made_from.matches(off)) {
+        load_sources(kept.arrays, off);
+        kept.made_from.take(off);
+    }
+    return kept.arrays;
 }
 
 void reaction_sums(const SourceArrays& s, double px, double py, double pz, const double (&J)[3][2],

@@ -8,6 +8,8 @@
 // set, that loop on the set as it stands after each change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +21,8 @@
 #include "farfield.h"
 #include "element_far_field.h"
 #include "farfield_kernel.h"
+#include "kernel_field.h"
+#include "nearfield.h"
 #include "test_support.h"
 
 using engine_test::Element;
@@ -235,8 +239,29 @@ TEST(FarFieldKernel, SingleCosinesAgreeWithTheLibrarysRounded) {
     }
 }
 
-// The copy of the set is kept between calls; every change of the set or of
-// the offset must reach the next evaluation.
+// The near field's copy of the set, against the element-by-element near
+// field of the set as it stands (a different sum, so to single-precision
+// accuracy): a copy left from before a change would be far off.
+double near_field_gap(const float* off) {
+    const float P[3] = {0.31f, -0.27f, 0.44f};
+    num::complex E[3], H[3], Er[3], Hr[3];
+    NFPATR(off, P, E, H);
+    // The reference moves the set itself.
+    std::vector<std::array<float, 3>> saved(CURRENP.RP.begin(), CURRENP.RP.begin() + CURRENP.NP);
+    for (int i = 0; i < CURRENP.NP; ++i)
+        for (int k = 0; k < 3; ++k) CURRENP.RP[i][k] = num::store(num::D(CURRENP.RP[i][k]) + num::D(off[k]));
+    engine_test::kernel_field(P, Er, Hr);
+    for (int i = 0; i < CURRENP.NP; ++i) CURRENP.RP[i] = saved[static_cast<std::size_t>(i)];
+    double gap = 0.0, size = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        gap = std::max({gap, std::abs(num::D(E[k]) - num::D(Er[k])), 377.0 * std::abs(num::D(H[k]) - num::D(Hr[k]))});
+        size = std::max({size, std::abs(num::D(Er[k])), 377.0 * std::abs(num::D(Hr[k]))});
+    }
+    return gap / size;
+}
+
+// The copies of the set are kept between calls; every change of the set or
+// of the offset must reach the next evaluation, far and near.
 TEST(FarFieldKernel, KeptCopyFollowsEveryChangeOfTheSetAndTheOffset) {
     std::vector<float> th, ph;
     directions(300, 3, th, ph);
@@ -269,11 +294,14 @@ TEST(FarFieldKernel, KeptCopyFollowsEveryChangeOfTheSetAndTheOffset) {
         engine::detail::far_fields(engine::detail::far_set(origin), &probe_th, &probe_ph, 1, &after_t, &after_p);
         EXPECT_FALSE(same(before_t, after_t) && same(before_p, after_p)) << c.name << " did not change the field";
         EXPECT_EQ(mismatches(origin, th, ph), 0) << "after changing " << c.name;
+        EXPECT_LT(near_field_gap(origin), 1e-4) << "near field after changing " << c.name;
     }
     // The offset is part of the copy: alternate between two.
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(mismatches(moved, th, ph), 0) << "moved set, round " << round;
+        EXPECT_LT(near_field_gap(moved), 1e-4) << "near field of the moved set, round " << round;
         EXPECT_EQ(mismatches(origin, th, ph), 0) << "set at the origin, round " << round;
+        EXPECT_LT(near_field_gap(origin), 1e-4) << "near field of the set at the origin, round " << round;
     }
 }
 
