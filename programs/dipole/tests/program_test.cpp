@@ -884,6 +884,63 @@ TEST(FarBranch, SotrelFarRowsAreTheLimitOfItsNearRows) {
     }
 }
 
+// kalfern's far rows continue its near rows in the same way: one run of three
+// frequency passes sweeps s and s + 1/4 for s = 8, 16 and 32 wavelengths,
+// with the pattern integral (switch 100) and with the far form (switch 0).
+// The resistance alone gives Rn x = A sin x + B cos x with the far form's
+// B = 0; the distance |A - A far| + |B| halves as the spacing doubles, for
+// an X-vee-only (linear), a right-hand and a left-hand circular feed in the
+// planes 0, 45 and 90 degrees.
+TEST(FarBranch, KalfernFarRowsAreTheLimitOfItsNearRows) {
+    const double starts[3] = {8.0, 16.0, 32.0};
+    const char* feeds[3] = {"0 0\n-200 0", "0 0\n0 -90", "0 0\n0 90"};
+    const char* names[3] = {"X only", "RHC", "LHC"};
+    for (int f = 0; f < 3; ++f) {
+        const char* feed = feeds[f];
+        std::vector<std::vector<std::string>> planes[2];
+        for (int far = 0; far < 2; ++far) {
+            Dialogue d;
+            d.feed = feed;
+            d.tilt = "30";
+            d.points = "100 10";
+            d.sw = far ? "0" : "100";
+            d.nphi = "3";
+            // the first pass from the dialogue, two more at the same frequency
+            std::string keyboard = "1\n" + d.answers(true) + "8 8.25 0.25\n3\nr.nmr\ny\n";
+            const std::string pass = d.freq + "\n" + d.height + "\n" + d.tilt + "\n" + d.points + "\n" + d.sw + "\n" +
+                                     d.pattern_pol + "\n";
+            keyboard += pass + "16 16.25 0.25\n3\nr.nmr\ny\n" + pass + "32 32.25 0.25\n3\nr.nmr\nn\nn\n";
+            const ProgramRun run = run_program(KALFERN, keyboard);
+            ASSERT_EQ(run.status, 0) << feed << run.errors;
+            planes[far] = planes_of(slurp(run.dir / "kalfern.out"));
+            ASSERT_EQ(planes[far].size(), 9u) << feed;
+        }
+        for (int p = 0; p < 3; ++p) {
+            double dist[3] = {};
+            for (int k = 0; k < 3; ++k) {
+                const auto& near_rows = planes[0][static_cast<std::size_t>(3 * k + p)];
+                const auto& far_rows = planes[1][static_cast<std::size_t>(3 * k + p)];
+                ASSERT_EQ(near_rows.size(), 2u);
+                ASSERT_EQ(far_rows.size(), 2u);
+                ASSERT_NEAR(field(near_rows[0], 0, 15), starts[k], 1e-4);
+                const double x1 = 2.0 * reference::PI * starts[k], x2 = x1 + reference::PI / 2.0;
+                const double b_near = field(near_rows[0], 15, 15) * x1, a_near = field(near_rows[1], 15, 15) * x2;
+                const double b_far = field(far_rows[0], 15, 15) * x1, a_far = field(far_rows[1], 15, 15) * x2;
+                EXPECT_LT(std::fabs(b_far), 1e-5 + 1e-4 * std::fabs(a_far)) << "the far form's resistance is A sin x";
+                dist[k] = std::fabs(a_near - a_far) + std::fabs(b_near - b_far);
+            }
+            std::printf("[  limit   ] feed %s plane %d: distance %.3g, %.3g, %.3g at 8, 16, 32 wavelengths\n",
+                        names[f], p, dist[0], dist[1], dist[2]);
+            ASSERT_GT(dist[0], 1e-5) << feed << " plane " << p << ": the near rows carry a 1/x term";
+            for (int k = 1; k < 3; ++k) {
+                const double ratio = dist[k] / dist[k - 1];
+                EXPECT_GT(ratio, 0.35) << feed << " plane " << p << " at " << starts[k];
+                EXPECT_LT(ratio, 0.65) << feed << " plane " << p << " at " << starts[k];
+            }
+        }
+    }
+}
+
 TEST(FarBranch, ZeroSpacingIsReportedNotComputed) {
     for (const bool kalfern : {false, true}) {
         Dialogue d = drooping_circular_vee(kalfern);
