@@ -75,7 +75,7 @@ private:
     // Share-outs often follow each other closely (the stages of one
     // integral): a thread that has finished watches for the next one this
     // many pauses (some tens of microseconds) before it sleeps.
-    static constexpr int SPINS = 1000;
+    static constexpr int SPINS = 2000;
 
     void take(Round& r) {
         in_body = true;
