@@ -224,6 +224,11 @@ void open_text(int channel, const std::string& name, TextOpen how, LineEnd ends)
     std::string path = trim_name(name);
     close(channel);
     if (path.empty()) fatal("No file name given for channel " + std::to_string(channel));
+    // A directory opens for reading on some systems and then reads as an
+    // empty file: say what it is instead.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        fatal("Cannot open file " + path + " on channel " + std::to_string(channel) + ": it is a directory");
     auto ch = std::make_unique<Channel>();
     ch->kind = Kind::Text;
     ch->name = path;

@@ -624,6 +624,17 @@ TEST_F(Answers, MissingAnswerFileIsNamedAndEndsTheRun) {
     EXPECT_EXIT(io::open_answer_file(std::string(40, ' ')), ::testing::ExitedWithCode(2), "Answer file not found");
 }
 
+// A directory named as the answer file, or opened as a text file, is said to
+// be a directory, not read as an empty file ("End of file reading a text").
+TEST_F(Answers, DirectoryNamedAsATextFileIsSaidToBeOne) {
+    fs::create_directory(path("answers.d"));
+    EXPECT_EXIT(io::open_answer_file(path("answers.d")), ::testing::ExitedWithCode(2),
+                "^ Answer file .*answers.d is a directory, not a file of answers\n$");
+    for (io::TextOpen how : {io::TextOpen::Existing, io::TextOpen::ReadOrCreate, io::TextOpen::Rewrite})
+        EXPECT_EXIT(io::open_text(31, path("answers.d"), how), ::testing::ExitedWithCode(2),
+                    "^Cannot open file .*answers.d on channel 31: it is a directory\n$");
+}
+
 TEST_F(Answers, PauseReadsTheKeyboardEvenWithAnAnswerFile) {
     write_file(path("answers.txt"), "1\n2\n");
     io::test_begin("\n3\n");

@@ -2,6 +2,7 @@
 #include "coupling_dialogue.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "constants.h"
@@ -18,7 +19,20 @@ namespace coupling {
 
 // ---------------------------------------------------------------------------
 
-void start_program(const std::string& title, PlotForm form) {
+namespace {
+
+// True when the two names lead to the same file (neither need exist yet):
+// their absolute forms, links resolved as far as the path exists.
+bool same_path(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
+    const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
+    return !ea && !eb && pa == pb;
+}
+
+}  // namespace
+
+void start_program(const std::string& title, PlotForm form, const std::vector<std::string>& outputs) {
     INPUTL.INUNIT = io::KEYBOARD;
     PLOTIF.CHWID = 0.114f;
     PLOTIF.CHHGT = 0.15f;
@@ -28,9 +42,20 @@ void start_program(const std::string& title, PlotForm form) {
     int choice = 1;
     io::read_list(io::KEYBOARD, {&choice});
     if (choice == 2) {
-        io::write_prompt(io::CONSOLE, " Enter file ");
-        const std::string name = io::read_text(io::KEYBOARD, 40);
-        io::open_answer_file(name);
+        for (;;) {
+            io::write_prompt(io::CONSOLE, " Enter file ");
+            const std::string name = io::trimmed(io::read_text(io::KEYBOARD, 40));
+            // The listing or a current file would overwrite the answers
+            // before they are read: asked again (the name is typed at the
+            // keyboard).
+            bool output = false;
+            for (const std::string& o : outputs) output = output || (!name.empty() && same_path(name, o));
+            if (!output) {
+                io::open_answer_file(name);
+                break;
+            }
+            console(" Answer file " + name + " refused: the program writes that file");
+        }
         INPUTL.INUNIT = io::ANSWER_FILE;
     }
 }

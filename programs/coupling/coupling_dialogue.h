@@ -36,7 +36,10 @@ constexpr int MAX_SPACINGS = 2001;
 // asks " Enter file ", reads a 40-character name at the keyboard, opens that
 // answer file on channel 50 (a missing one ends the run with a message) and
 // takes every later answer from it.
-void start_program(const std::string& title, PlotForm form);
+// An answer-file name that is one of `outputs` (the files the program
+// writes: its listing, its current files and any others) is refused with a
+// message and asked again, before any of them is opened.
+void start_program(const std::string& title, PlotForm form, const std::vector<std::string>& outputs = {});
 // Start of a program that takes every answer at the keyboard and offers no
 // answer file: character cell 0.114 by 0.15 inch, the form of the graph and
 // the title line.

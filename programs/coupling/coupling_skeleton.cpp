@@ -210,7 +210,13 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
 }
 
 void run_program(const ElementDescription& e) {
-    start_program(e.title, e.plot_form);
+    std::vector<std::string> outputs{e.stem + ".out"};
+    if (!e.current_stem.empty()) {
+        outputs.push_back(e.current_stem + ".cur");
+        outputs.push_back(e.current_stem + "1.cur");
+    }
+    outputs.insert(outputs.end(), e.reserved_file_names.begin(), e.reserved_file_names.end());
+    start_program(e.title, e.plot_form, outputs);
     const bool plots = ask_yes(" Plot outputs? ");
     if (e.read_run) e.read_run();
 

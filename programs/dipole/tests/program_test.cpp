@@ -553,6 +553,39 @@ TEST(Samples, RunToTheirEndWithTheirFiles) {
     }
 }
 
+// An answer file named as one of the program's own outputs would be
+// overwritten before it is read: refused before any output is opened and
+// asked again at the keyboard, where its name is typed.
+TEST(Programs, AnswerFileNamedAsAnOutputIsAskedAgain) {
+    struct Case { bool kalfern; const char* name; };
+    const Case cases[] = {{false, "sotrel.out"}, {false, "sotrel.cur"}, {false, "sotrel1.cur"},
+                          {false, "./sotrel.out"}, {true, "kalfern.out"}, {true, "kalfern1.cur"}};
+    for (const Case& c : cases) {
+        Dialogue d;
+        if (c.kalfern) d.feed = "0 0\n0 0";
+        const std::string answers = d.answer_file(c.kalfern);
+        const std::string keyboard = std::string("2\n") + c.name + "\nanswers.ans\n" + d.sweep + "\n";
+        const ProgramRun run = run_program(c.kalfern ? KALFERN : SOTREL, keyboard,
+                                           {{"answers.ans", answers}, {c.name, answers}});
+        EXPECT_EQ(run.status, 0) << c.name << run.errors;
+        const std::string said = std::string(" Enter file  Answer file ") + c.name +
+                                 " refused: the program writes that file\n Enter file ";
+        EXPECT_EQ(count_of(run.console, said), 1) << c.name << run.console.substr(0, 300);
+        EXPECT_NE(slurp(run.dir / (c.kalfern ? "kalfern.out" : "sotrel.out")).find(" D-plane beamwidth:"),
+                  std::string::npos)
+            << c.name;
+    }
+}
+
+// A directory named as the answer file is said to be one, and nothing is
+// written: the run ends before the listing is opened.
+TEST(Sotrel, DirectoryNamedAsTheAnswerFileIsSaidToBeOne) {
+    const ProgramRun run = run_program(SOTREL, "2\n.\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, " Answer file . is a directory, not a file of answers\n");
+    EXPECT_FALSE(fs::exists(run.dir / "sotrel.out"));
+}
+
 // A coupling above 0 dB is more than passive elements can couple: the rows
 // stand, followed by a line that says so (console and listing); a plane
 // whose couplings all lie below 0 dB has no such line.

@@ -541,8 +541,6 @@ TEST(Refusals, AnswersThatCannotGiveAHornEndTheAnswerFileRun) {
         {"resistance file named as a scratch file", PEXLAN,
          "n\n20 15\n3\n200 200\n1\n1 0\n1\n1 0\nn\n4 3\n12\n0\n1\nRECH2.DAT\n",
          "Normalized mutual resistance file RECH2.DAT refused: the program writes that file itself"},
-        {"answer file named as a scratch file", NUSKOR, "n\n20 15\n3\n200 200\n1\n1 0\n1\n1 0\nn\n4 3\n12\n",
-         "Mode scratch file RECH1.DAT is open as another file of the program", "RECH1.DAT"},
     };
     for (const Case& c : cases) {
         const ProgramRun run =
@@ -551,6 +549,17 @@ TEST(Refusals, AnswersThatCannotGiveAHornEndTheAnswerFileRun) {
         EXPECT_NE(run.console.find(c.message), std::string::npos) << c.what << "\n" << run.console;
         EXPECT_EQ(run.console.find("NaN"), std::string::npos) << c.what;
     }
+}
+
+// An answer file named as a mode scratch file is refused before any output
+// is opened and asked again at the keyboard (here the keyboard then ends).
+TEST(Refusals, AnswerFileNamedAsAScratchFileIsAskedAgain) {
+    const ProgramRun run = run_program(NUSKOR, "2\nRECH1.DAT\n", {{"RECH1.DAT", "n\n"}});
+    EXPECT_NE(run.console.find(" Enter file  Answer file RECH1.DAT refused: the program writes that file\n Enter file "),
+              std::string::npos)
+        << run.console;
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.console.find("Mode scratch file"), std::string::npos) << "refused at once, not after the modes";
 }
 
 // ---------------------------------------------------------------------------
