@@ -126,6 +126,13 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     const engine::ScopedPatternSetup scoped(setup);
 
     fig.G0 = boresight_gain(e.gain_rule, code);
+    // A gain beyond single precision (currents weighted past its range)
+    // would reach the listing and record 1 of the resistance file as an
+    // infinity or a NaN: the element's answers are asked again.
+    if (!std::isfinite(fig.G0)) {
+        refuse("Element refused: its boresight gain has no finite value " + pass.where);
+        return PassEnd::AskElement;
+    }
     PatternIntegrals integrals;
     if (e.directivity || e.near == NearForm::PatternIntegral) {
         fig.dir = integrals.directivity();

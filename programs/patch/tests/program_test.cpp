@@ -653,6 +653,59 @@ TEST(PatchPrograms, AnswersOutsideTheirRangeAreRefused) {
     }
 }
 
+// Answers that weight the currents beyond single precision (a polarization
+// weight of 1e20, a width ratio of 1e30 or 1e-30) give the patch no finite
+// gain: the element is refused before any table or resistance file, so no
+// infinity or NaN reaches the listing or record 1 of the file; at the
+// keyboard the patch's answers are asked again and the run goes on.
+TEST(PatchPrograms, PatchWithoutAFiniteGainIsRefused) {
+    struct Case {
+        int program;
+        std::string Dialogue::*answer;
+        const char* value;
+    } cases[] = {
+        {0, &Dialogue::pol, "1e20"},   {2, &Dialogue::pol, "-1e20"},  {1, &Dialogue::ratio, "1e30"},
+        {1, &Dialogue::ratio, "1e-30"}, {3, &Dialogue::pol, "1e20"}, {4, &Dialogue::ratio, "1e-30"},
+    };
+    const std::string message = "Element refused: its boresight gain has no finite value at 10. GHz";
+    for (const Case& c : cases) {
+        const ProgramCase& p = PROGRAMS[c.program];
+        const std::string what = std::string(p.name) + " " + c.value;
+        Dialogue d = dialogue_for(p);
+        d.*c.answer = c.value;
+        const ProgramRun run = run_answers(p, d);
+        EXPECT_EQ(run.status, 1) << what << "\n" << run.console;
+        EXPECT_NE(run.console.find(message), std::string::npos) << what << "\n" << run.console;
+        EXPECT_FALSE(fs::exists(run.dir / "r.nmr")) << what;
+        const std::string listing = run.file(std::string(p.name) + ".out");
+        EXPECT_EQ(listing.find("Inf"), std::string::npos) << what;
+        EXPECT_EQ(listing.find("NaN"), std::string::npos) << what;
+
+        // at the keyboard: the patch's answers again, from the permittivity
+        auto element = [](const Dialogue& x) {
+            std::string e = x.eps + "\n" + x.unit + "\n";
+            if (x.rectangular) e += x.ratio + "\n";
+            e += x.pol + "\n";
+            return x.reaction ? e + x.points + "\n" : e;
+        };
+        const Dialogue good = dialogue_for(p);
+        const std::string keys = "1\n" + good.plots + "\n" + element(d) + good.freq + "\n" + element(good) +
+                                 good.freq + "\n" + good.sw + "\n" + good.sweep + "\n" + good.rest();
+        const ProgramRun again = run_program(p.exe, keys);
+        EXPECT_EQ(again.status, 0) << what << "\n" << again.console;
+        EXPECT_NE(again.console.find(message), std::string::npos) << what;
+        EXPECT_EQ(count_of(again.console, " Patch substrate dielectric constant "), 2) << what;
+        const std::string again_listing = again.file(std::string(p.name) + ".out");
+        const auto planes = planes_of(again_listing);
+        ASSERT_EQ(planes.size(), 1u) << what << "\n" << again.console;
+        EXPECT_EQ(planes[0].rows.size(), 3u) << what;
+        EXPECT_EQ(again_listing.find("Inf"), std::string::npos) << what;
+        EXPECT_EQ(again_listing.find("NaN"), std::string::npos) << what;
+        const ResistanceFile f = read_resistance(again.file("r.nmr"));
+        EXPECT_TRUE(std::isfinite(f.gain) && f.gain > 1.0f) << what;
+    }
+}
+
 // The spacing count's limits: a zero step ends the run at once without a
 // message and without a resistance file; 2001 spacings are taken.
 TEST(PatchPrograms, SpacingCountLimits) {
