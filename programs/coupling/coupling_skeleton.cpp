@@ -61,6 +61,11 @@ MutualTerm reaction_term(const ReactionMap& map, const Plane& plane, float d) {
     MutualTerm term;
     bool coincident = false;
     const num::complex S = reaction_sum(d, plane.phi, coincident);
+    if (!std::isfinite(S.real()) || !std::isfinite(S.imag())) {
+        term.valid = false;
+        term.reason = "the reaction has no finite value at this spacing";
+        return term;
+    }
     if (coincident) {
         term.valid = false;
         term.reason = "receiving points lie on source points: no reaction at this spacing";

@@ -706,6 +706,25 @@ TEST(PatchPrograms, PatchWithoutAFiniteGainIsRefused) {
     }
 }
 
+// A reaction that overflows single precision (a polarization weight of 1e19
+// leaves the gain just inside it; at a thousandth of a wavelength the near
+// fields of the two patches' edges reach past it) is said to have no finite
+// value; the elements do not coincide, and the rows do not say they do.
+TEST(PatchPrograms, OverflowingReactionIsNotReportedAsCoincidentPoints) {
+    Dialogue d = dialogue_for(PROGRAMS[2]);
+    d.pol = "1e19";
+    d.points = "4";
+    d.sweep = "0.001 0.011 0.005";
+    const ProgramRun run = run_answers(PROGRAMS[2], d);
+    ASSERT_EQ(run.status, 0) << run.console;
+    const auto planes = planes_of(run.file("tavrid.out"));
+    ASSERT_EQ(planes.size(), 1u);
+    ASSERT_EQ(planes[0].rows.size(), 3u);
+    EXPECT_NE(planes[0].rows[0].find("the reaction has no finite value at this spacing"), std::string::npos)
+        << planes[0].rows[0];
+    for (const auto& row : planes[0].rows) EXPECT_EQ(row.find("receiving points"), std::string::npos) << row;
+}
+
 // The spacing count's limits: a zero step ends the run at once without a
 // message and without a resistance file; 2001 spacings are taken.
 TEST(PatchPrograms, SpacingCountLimits) {
