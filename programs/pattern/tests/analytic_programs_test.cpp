@@ -253,6 +253,38 @@ TEST_F(Analytic, RefusedAnswersAreAskedAgain) {
     }
 }
 
+TEST_F(Analytic, ARefusedAnswerLeavesTheBeamThatAnotherModeRepeats) {
+    // An input mode other than 1, 2 or 3 repeats the previous pass's beam; a
+    // refused answer typed in between must not change it, so the second
+    // table is the first one again (the far rows beyond the switch spacing
+    // included, where akrell's coefficient depends on the beamwidth).
+    struct Case {
+        const char* what;
+        const char* exe;
+        const char* stem;
+        std::string keys;
+    } cases[] = {
+        {"quelbar gain below 3 dB", QUELBAR_EXE, "quelbar",
+         "y\n3\n1\n0,1,0.5\nn\nn\nn\ny\n2\n2\n9\n0,1,0.5\nn\nn\nn\nn\n"},
+        {"akrell gain below 0 dB", AKRELL_EXE, "akrell",
+         "y\nn\n1\n120,3\n0.5\n0,1,0.5\nn\ny\n2\n-1\n9\n0.5\n0,1,0.5\nn\nn\n"},
+        {"akrell zero beamwidth", AKRELL_EXE, "akrell",
+         "y\nn\n1\n120,3\n0.5\n0,1,0.5\nn\ny\n1\n0,3\n9\n0.5\n0,1,0.5\nn\nn\n"},
+    };
+    for (const auto& c : cases) {
+        auto run = run_program(c.exe, c.keys);
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.console << run.errors;
+        EXPECT_NE(run.console.find("refused"), std::string::npos) << c.what;
+        auto r = numeric_rows(read_text(std::string(c.stem) + ".out"));
+        EXPECT_EQ(r.size(), 6u) << c.what;
+        if (r.size() != 6u) continue;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(r[i + 3][0], r[i][0]) << c.what;
+            EXPECT_EQ(r[i + 3][1], r[i][1]) << c.what << " at spacing " << r[i][0];
+        }
+    }
+}
+
 TEST_F(Analytic, SweepLimits) {
     // The largest accepted sweep and one more: quelbar 2401, akrell and
     // ulmeth 2048, iskadi and ovindo 2001 (one more ends the run).
