@@ -4,7 +4,6 @@
 // two-element power pattern up to the switch spacing, CF sin x / x beyond.
 // Every answer at the keyboard.
 #include <cmath>
-#include <vector>
 
 #include "analytic_dialogue.h"
 #include "beam_models.h"
@@ -17,12 +16,11 @@ int main() {
     using num::D;
     using num::store;
     constexpr int LIMIT = 2001;
-    start_keyboard_program(" Mutual Resistance of Conical Beam Pattern", PlotForm::Older);
-    pattern::Printer printer;
-    printer.ask("iskadi");
-    const bool plots = ask_yes(" Plot outputs? ");
 
-    do {
+    pattern::BeamProgram program;
+    program.title = " Mutual Resistance of Conical Beam Pattern";
+    program.stem = "iskadi";
+    program.pass = [](const pattern::Printer& printer, bool plots) {
         float BWE = 0, BWH = 0, L = 0, twoNE = 0, twoNH = 0;
         for (;;) {
             ask_reals(" Enter Beamwidths E, H Planes, level dB ", BWE, BWH, L);
@@ -51,28 +49,25 @@ int main() {
                               " Gain (dB):" + io::F(gain_db, 7, 2), " Number of Phi planes: " + io::I(nphi, 3), ""});
         ResistanceFileRules rules;
         rules.title_on_prompt_line = true;
-        open_resistance_file(G, sweep, nphi, rules);
+        open_resistance_file(G, sweep, nphi, rules);  // left open: the next pass's file replaces it
 
-        TableLayout table{" Spacing (wavelengths) Resistance Ratio  Resistance dB",
-                          {{Column::Spacing, false, 15, 3},
-                           {Column::Resistance, true, 21, 6},
-                           {Column::ResistanceDb, false, 10, 2}}};
+        const TableLayout table{" Spacing (wavelengths) Resistance Ratio  Resistance dB",
+                                {{Column::Spacing, false, 15, 3},
+                                 {Column::Resistance, true, 21, 6},
+                                 {Column::ResistanceDb, false, 10, 2}}};
         PlaneLoop loop = pattern::beam_plane_loop(table, sweep, LIMIT, printer);
         loop.nphi = nphi;
         loop.switch_spacing = SW;
         // The gain toward the partner in the plane's direction.
-        loop.horizon = [&](float phi) {
+        loop.horizon = [=](float phi) {
             const double c = std::cos(D(phi)), s = std::sin(D(phi));
             const double q = std::cos(D(constants::PI) / 4.0);
             return store(D(G) * (c * c * std::pow(q, D(twoNE)) + s * s * std::pow(q, D(twoNH))));
         };
-        loop.plane_header = [&](const Plane& p) {
-            return std::vector<std::string>{"", " Direction of array: " + io::F(p.phi_deg, 7, 2), table.header};
-        };
         float X[8] = {};
         X[2] = twoNE;
         X[3] = twoNH;
-        loop.near_term = [&](const Plane& p, float s, float) {
+        loop.near_term = [&X, G](const Plane& p, float s, float) {
             X[4] = store(D(constants::PI) * D(s));
             X[5] = p.phi;
             X[6] = 0.0f;
@@ -82,14 +77,8 @@ int main() {
             t.z = num::complex(store(D(G) / (2.0 * constants::DPI) * ri - 1.0), 0.0f);
             return t;
         };
-        loop.far_term = [&](const Plane& p, float s, float) {
-            MutualTerm t;
-            t.z = num::complex(store(D(p.horizon) * D(SINC(store(2.0 * D(constants::PI) * D(s))))), 0.0f);
-            return t;
-        };
-        loop.plots = plots;
-        loop.plot_questions = {{" Plot resistance? ", Column::Resistance}, {" Plot resistance dB? ", Column::ResistanceDb}};
-        run_planes(loop);
-    } while (ask_yes(" Another Beamwidth? "));
-    io::stop(0);
+        loop.far_term = [](const Plane& p, float s, float) { return pattern::sinc_term(p.horizon, s); };
+        pattern::run_direction_planes(loop, plots);
+    };
+    pattern::run_beam_program(program);
 }

@@ -4,7 +4,6 @@
 // switch spacing, CF sin x / x beyond, both normalised by the summed
 // directivity.  Every answer at the keyboard.
 #include <cmath>
-#include <vector>
 
 #include "analytic_dialogue.h"
 #include "beam_models.h"
@@ -18,13 +17,12 @@ int main() {
     using num::D;
     using num::store;
     constexpr int LIMIT = 2001;
-    start_keyboard_program(" Mutual Resistance of Gaussian Beam Pattern", PlotForm::Older);
-    pattern::Printer printer;
-    printer.ask("ovindo");
-    const bool plots = ask_yes(" Plot outputs? ");
     const float K = store(2.0 * D(constants::PI));
 
-    do {
+    pattern::BeamProgram program;
+    program.title = " Mutual Resistance of Gaussian Beam Pattern";
+    program.stem = "ovindo";
+    program.pass = [K](const pattern::Printer& printer, bool plots) {
         float BWE = 0, BWH = 0, L = 0, AE = 0, AH = 0;
         for (;;) {
             ask_reals(" Enter Beamwidths E, H Planes, level dB ", BWE, BWH, L);
@@ -56,28 +54,25 @@ int main() {
                               " Beamwidths: " + io::F(BWE, 7, 2) + io::F(BWH, 7, 2) + " @" + io::F(L, 7, 2) + " dB",
                               " Gain dB: " + io::F(power_db(P0), 7, 2)});
 
-        TableLayout table{" Spacing (wavelengths) Resistance Ratio ",
-                          {{Column::Spacing, false, 15, 3},
-                           {Column::Resistance, true, 21, 6},
-                           {Column::ResistanceDb, false, 10, 2}}};
+        const TableLayout table{" Spacing (wavelengths) Resistance Ratio ",
+                                {{Column::Spacing, false, 15, 3},
+                                 {Column::Resistance, true, 21, 6},
+                                 {Column::ResistanceDb, false, 10, 2}}};
         PlaneLoop loop = pattern::beam_plane_loop(table, sweep, LIMIT, printer);
         loop.nphi = nphi;
         loop.switch_spacing = SW;
         // CF = D P90 / P0: the circular power toward the partner.
-        loop.horizon = [&](float phi) {
+        loop.horizon = [=](float phi) {
             num::complex a, b;
             GAUPAT(K, store(D(constants::PI) / 2.0), phi, AE, AH, -1.0f, a, b);
             const double re = D(a.real()) - D(b.imag()), im = D(a.imag()) + D(b.real());
             return store(D(dir.D) * ((re * re + im * im) / 2.0) / D(P0));
         };
-        loop.plane_header = [&](const Plane& p) {
-            return std::vector<std::string>{"", " Direction of array: " + io::F(p.phi_deg, 7, 2), table.header};
-        };
         float X[8] = {};
         X[2] = AE;
         X[3] = AH;
         X[7] = K;
-        loop.near_term = [&](const Plane& p, float s, float) {
+        loop.near_term = [&X, dir, P0](const Plane& p, float s, float) {
             X[4] = store(D(constants::PI) * D(s));
             X[5] = p.phi;
             X[6] = 0.0f;
@@ -87,15 +82,9 @@ int main() {
             t.z = num::complex(store(D(dir.D) / D(P0) * ri / (2.0 * constants::DPI) - 1.0), 0.0f);
             return t;
         };
-        loop.far_term = [&](const Plane& p, float s, float) {
-            MutualTerm t;
-            t.z = num::complex(store(D(p.horizon) * D(SINC(store(2.0 * D(constants::PI) * D(s))))), 0.0f);
-            return t;
-        };
-        loop.plots = plots;
-        loop.plot_questions = {{" Plot resistance? ", Column::Resistance}, {" Plot resistance dB? ", Column::ResistanceDb}};
-        run_planes(loop);
+        loop.far_term = [](const Plane& p, float s, float) { return pattern::sinc_term(p.horizon, s); };
+        pattern::run_direction_planes(loop, plots);
         io::close(resistance_file::WRITE_CHANNEL);
-    } while (ask_yes(" Another Beamwidth? "));
-    io::stop(0);
+    };
+    pattern::run_beam_program(program);
 }

@@ -4,27 +4,24 @@
 // beyond, both normalised by the summed directivity; the difference from
 // sin x / x beside.  Every answer at the keyboard.
 #include <cmath>
-#include <vector>
 
 #include "analytic_dialogue.h"
 #include "beam_models.h"
 #include "constants.h"
 #include "io.h"
 #include "quadrature.h"
-#include "romberg.h"
 
 int main() {
     using namespace coupling;
     using num::D;
     using num::store;
     constexpr int LIMIT = 2048;
-    start_keyboard_program(" Mutual Resistance of Gaussian Beam Pattern", PlotForm::Older);
-    pattern::Printer printer;
-    printer.ask("ulmeth");
-    const bool plots = ask_yes(" Plot outputs? ");
     const float K = store(2.0 * D(constants::PI));
 
-    do {
+    pattern::BeamProgram program;
+    program.title = " Mutual Resistance of Gaussian Beam Pattern";
+    program.stem = "ulmeth";
+    program.pass = [K](const pattern::Printer& printer, bool plots) {
         float BW = 0, L = 0, A = 0;
         for (;;) {
             ask_reals(" Enter Beamwidth, level dB ", BW, L);
@@ -53,15 +50,14 @@ int main() {
         GAUPAT(K, store(D(constants::PI) / 2.0), 0.0f, A, A, 0.0f, e1, e2);
         const float CF = store(D(dir.D) * (D(e1.real()) * D(e1.real()) + D(e1.imag()) * D(e1.imag())) / D(P0));
 
-        TableLayout table{" Spacing (wavelengths)  Resistance Ratio  Resistance dB",
-                          {{Column::Spacing, false, 15, 3},
-                           {Column::Resistance, true, 21, 6, true},
-                           {Column::SincDifference, true, 20, 7, true},
-                           {Column::ResistanceDb, false, 10, 2}}};
+        const TableLayout table{" Spacing (wavelengths)  Resistance Ratio  Resistance dB",
+                                {{Column::Spacing, false, 15, 3},
+                                 {Column::Resistance, true, 21, 6, true},
+                                 {Column::SincDifference, true, 20, 7, true},
+                                 {Column::ResistanceDb, false, 10, 2}}};
         PlaneLoop loop = pattern::beam_plane_loop(table, sweep, LIMIT, printer);
         loop.switch_spacing = SW;
-        loop.plane_header = [&](const Plane&) { return std::vector<std::string>{table.header, ""}; };
-        loop.near_term = [&](const Plane&, float s, float) {
+        loop.near_term = [=](const Plane&, float s, float) {
             float X[8] = {};
             X[2] = A;
             X[3] = A;
@@ -75,18 +71,8 @@ int main() {
             t.z = num::complex(store(D(dir.D) / D(P0) * D(ri) / 2.0 - 1.0), 0.0f);
             return t;
         };
-        loop.far_term = [&](const Plane&, float s, float) {
-            MutualTerm t;
-            t.z = num::complex(store(D(CF) * D(SINC(store(2.0 * D(constants::PI) * D(s))))), 0.0f);
-            return t;
-        };
-        loop.plots = plots;
-        loop.plot_questions = {{" Plot resistance? ", Column::Resistance, true},
-                               {" Plot resistance dB? ", Column::ResistanceDb}};
-        std::vector<float> R;
-        loop.store_plane = [&](int, int ns, const float* r) { R.assign(r, r + ns); };
-        run_planes(loop);
-        pattern::disc_file_output(dir.D, sweep, R, 40, false);
-    } while (ask_yes(" Another Beamwidth? "));
-    io::stop(0);
+        loop.far_term = [CF](const Plane&, float s, float) { return pattern::sinc_term(CF, s); };
+        pattern::run_symmetric_plane(loop, plots, dir.D, 40, false);
+    };
+    pattern::run_beam_program(program);
 }
