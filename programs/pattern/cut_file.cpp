@@ -149,8 +149,12 @@ void CUTPAF(int IU, int NPAF, float& FREQ) {
         }
         break;
     }
-    // One cut serves every azimuth: an infinite step.
-    cut_step = NUMCUT == 1 ? INFINITY : store((D(stop) - D(start)) / D(NUMCUT - 1));
+    // One cut serves every azimuth: an infinite step, with the sign of
+    // stop - start (plus for one azimuth typed twice, where 0/0 has none).
+    if (NUMCUT == 1)
+        cut_step = stop < start ? -INFINITY : INFINITY;
+    else
+        cut_step = store((D(stop) - D(start)) / D(NUMCUT - 1));
 
     // First reading: the first cut's header.
     rd.cut = 1;

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -231,6 +233,38 @@ TEST_F(CutFile, OneSidedEightCutsQueries) {
     field(20, 45, a, b);
     EXPECT_NEAR(std::abs(cplx(et) * 0.182637 - a * std::pow(10.0, 0.15)), 0.0, 5e-6);
     EXPECT_NEAR(std::abs(cplx(ep) * 0.182637 - b), 0.0, 3e-6);
+}
+
+TEST_F(CutFile, ASingleCutServesEveryAzimuth) {
+    // One cut: the azimuth step (stop - start)/(1 - 1) is infinite with the
+    // sign of stop - start, and stays +infinity for start = stop; one row,
+    // whose values every azimuth gets back.
+    struct Case {
+        const char* answers;
+        float row0;
+        std::uint32_t step_bits;  // record 2, word 2
+    } cases[] = {{"0 90 1\n", 0.0f, 0x7f800000u}, {"90 0 1\n", 90.0f, 0xff800000u}, {"45 45 1\n", 45.0f, 0x7f800000u}};
+    write_text("one.cut", cut_file({{0, 1, 91, 0}}, 1, marked, "\n"));
+    for (const auto& c : cases) {
+        run_cutpaf(std::string("one.cut\n12\n") + c.answers);
+        const auto paf = read_bytes("YELSOR001.PAF");
+        ASSERT_GE(paf.size(), 32u) << c.answers;
+        EXPECT_EQ(iword(paf, 4), 1) << c.answers;  // one row, no wrap row
+        EXPECT_EQ(fword(paf, 16), c.row0) << c.answers;
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, paf.data() + 20, 4);
+        EXPECT_EQ(bits, c.step_bits) << c.answers;
+        num::complex h1, h2, et, ep;
+        PATINF(19, 1, 0, 0, h1, h2);
+        for (float ph : {0.0f, 77.0f, 200.0f, -30.0f}) {
+            query(40.0f, ph, et, ep);
+            cplx a, b;
+            marked(40, 0, a, b);
+            EXPECT_NEAR(std::abs(cplx(et) * 0.182637 - a), 0.0, 3e-6) << c.answers << ph;
+            EXPECT_NEAR(std::abs(cplx(ep) * 0.182637 - b), 0.0, 3e-6) << c.answers << ph;
+        }
+        io::close(19);
+    }
 }
 
 TEST_F(CutFile, TwoSidedCutsFoldOntoRows) {
