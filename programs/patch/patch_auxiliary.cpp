@@ -1,6 +1,7 @@
 // Circular-patch gain table and physical-optics surface cells.
 #include "patch_auxiliary.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -61,12 +62,17 @@ void PLCGEO(float D_, const float* CEN, float DELTA, int IU) {
 }
 
 void REFCUR(const float* OFFSET, float AK, int IU, int MODE) {
-    engine::CurrentHeader head;
-    if (!engine::read_current_header(IU, head))
+    // The header's kind and wavenumber are set; its count and later words
+    // go back as read.
+    engine::CurrentRecordBytes raw{};
+    if (!io::read_direct(IU, 1, raw.data()))
         io::fatal("Surface-cell file " + io::channel_name(IU) + " has no header");
+    engine::CurrentHeader head = engine::decode_header(raw.data());
     head.ITYPE = engine::KIND_ELECTRIC;
     head.AK = AK;
-    engine::write_current_header(IU, head);
+    const engine::CurrentRecordBytes set = engine::encode_header(head);
+    std::copy(set.begin() + 4, set.begin() + 12, raw.begin() + 4);
+    io::write_direct(IU, 1, raw.data());
     for (long i = 1; i <= head.NP; ++i) {
         engine::CurrentElement cell;
         if (!engine::read_current_element(IU, i, cell))

@@ -183,4 +183,31 @@ TEST_F(SurfaceCells, CellWhoseNormalIsAlongTheFieldGetsNoCurrent) {
     EXPECT_EQ(real_word(b, 2, 6), 1.0f);
 }
 
+// REFCUR rewrites only the kind and the wavenumber of the header: the count
+// and the words after the wavenumber stay as the file holds them.
+TEST_F(SurfaceCells, HeaderKeepsItsCountAndLaterWords) {
+    io::open_direct(21, path("cells.cur"), 76);
+    unsigned char rec[76] = {};
+    io::put_i32(rec, 1);
+    io::put_i32(rec + 4, 2);
+    io::put_f32(rec + 8, 5.0f);
+    for (int w = 3; w < 19; ++w) io::put_f32(rec + 4 * w, 0.5f * w);
+    io::write_direct(21, 1, rec);
+    unsigned char cell[76] = {};
+    io::put_f32(cell + 12, 1e-4f);
+    io::put_f32(cell + 24, 1.0f);
+    io::write_direct(21, 2, cell);
+    const float q[3] = {0.0f, 0.0f, -0.05f};
+    const cd m[3] = {cd(1.0, 0.0), 0, 0};
+    one_element(q, nullptr, m, engine::KIND_MAGNETIC, 40.0f);
+    const float off[3] = {0, 0, 0};
+    REFCUR(off, 41.0f, 21, 0);
+    io::close(21);
+    const auto b = file_bytes(path("cells.cur"));
+    EXPECT_EQ(int_word(b, 1, 0), 1);
+    EXPECT_EQ(int_word(b, 1, 1), 1);
+    EXPECT_EQ(real_word(b, 1, 2), 41.0f);
+    for (int w = 3; w < 19; ++w) EXPECT_EQ(real_word(b, 1, w), 0.5f * w) << "header word " << w + 1;
+}
+
 }  // namespace
