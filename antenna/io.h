@@ -92,6 +92,16 @@ bool names_open_file(const std::string& name, int except_channel = 0);
 // (line end LF).
 void write_record(int channel, const std::string& text);
 
+// Hold back the records written to a text channel from now on: they reach
+// the file only at release(), and never after discard() (nor when the
+// channel is closed or the program ends first).  A program holds its
+// listing while it checks what it is about to describe, so that a refused
+// answer leaves nothing in the file.  release() and discard() do nothing on
+// a channel that is not holding.
+void hold(int channel);
+void release(int channel);
+void discard(int channel);
+
 // Write `text` without a line end and flush: a prompt that leaves the cursor
 // on its line.
 void write_prompt(int channel, const std::string& text);

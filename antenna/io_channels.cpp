@@ -302,10 +302,39 @@ void write_record(int channel, const std::string& text) {
         return;
     }
     if (channel == KEYBOARD) fatal("Write on channel 5, the keyboard");
+    Channel* held = find(channel);
+    if (held != nullptr && held->holding) {
+        held->held += text + (held->ends == LineEnd::CRLF ? "\r\n" : "\n");
+        return;
+    }
     Channel& ch = writable_text_channel(channel);
     std::string record = text + (ch.ends == LineEnd::CRLF ? "\r\n" : "\n");
     if (std::fwrite(record.data(), 1, record.size(), ch.file) != record.size())
         fatal("Cannot write " + channel_label(channel) + ": " + std::strerror(errno));
+}
+
+void hold(int channel) {
+    Channel& ch = text_channel(channel, "Hold");
+    ch.holding = true;
+}
+
+void release(int channel) {
+    Channel* ch = find(channel);
+    if (ch == nullptr || !ch->holding) return;
+    ch->holding = false;
+    std::string records;
+    records.swap(ch->held);
+    if (records.empty()) return;
+    Channel& w = writable_text_channel(channel);
+    if (std::fwrite(records.data(), 1, records.size(), w.file) != records.size())
+        fatal("Cannot write " + channel_label(channel) + ": " + std::strerror(errno));
+}
+
+void discard(int channel) {
+    Channel* ch = find(channel);
+    if (ch == nullptr) return;
+    ch->holding = false;
+    ch->held.clear();
 }
 
 void write_prompt(int channel, const std::string& text) {

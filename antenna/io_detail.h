@@ -26,6 +26,9 @@ struct Channel {
     LineEnd ends = LineEnd::LF;
     bool writable = true;
     bool writing = false;  // last operation was a write (the file ends at the position)
+    // Records held back (io::hold) until released or discarded.
+    bool holding = false;
+    std::string held;
 
     // Record files: the whole file image, kept in step with the file.  Two
     // channels open on the same file share one image, so each sees the

@@ -450,6 +450,28 @@ TEST_F(TextFiles, RecordsEndInLfOrCrLf) {
     EXPECT_EQ(read_file(path("plot.plt")), "IN;\r\nPU;PA  1524,  1219;\r\n");
 }
 
+// Held records reach the file at release, in order and with the channel's
+// line ends, and never after discard or when the channel closes first.
+TEST_F(TextFiles, HeldRecordsAreWrittenOnlyWhenReleased) {
+    io::open_text(66, path("held.out"), io::TextOpen::Rewrite, io::LineEnd::CRLF);
+    io::write_record(66, "one");
+    io::hold(66);
+    io::write_record(66, "refused");
+    io::discard(66);
+    io::write_record(66, "two");
+    io::hold(66);
+    io::write_record(66, "three");
+    io::write_record(66, "four");
+    EXPECT_EQ(read_file(path("held.out")).find("three"), std::string::npos) << "held back";
+    io::release(66);
+    io::release(66);   // nothing held: nothing more
+    io::discard(66);
+    io::hold(66);
+    io::write_record(66, "never");
+    io::close(66);
+    EXPECT_EQ(read_file(path("held.out")), "one\r\ntwo\r\nthree\r\nfour\r\n");
+}
+
 TEST_F(TextFiles, RewriteCutsAnOldFile) {
     write_file(path("p.plt"), "old old old old\r\nmore\r\n");
     io::open_text(13, path("p.plt"), io::TextOpen::Rewrite, io::LineEnd::CRLF);

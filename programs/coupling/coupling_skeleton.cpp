@@ -163,6 +163,8 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
             return PassEnd::AskElement;
         }
     }
+    // The element passed its checks: its description goes to the listing.
+    io::release(LISTING);
     (e.figures_block ? e.figures_block : standard_figures_block)(fig);
     for (;;) {
         fig.switch_spacing = ask_real(e.switch_prompt);
@@ -243,8 +245,13 @@ void run_program(const ElementDescription& e) {
         PassEnd end = PassEnd::Done;
         for (;;) {
             Pass pass;
+            // The pass's listing lines wait until its element passed every
+            // check (run_pass releases them): a refused element leaves
+            // nothing in the listing.
+            io::hold(LISTING);
             end = e.build(pass);
             if (end == PassEnd::Done) end = run_pass(e, pass, plots);
+            io::discard(LISTING);
             if (end == PassEnd::AskFrequency) continue;
             if (end == PassEnd::AskElement) break;
             if (!e.new_frequency_question.empty() && ask_yes(e.new_frequency_question)) continue;

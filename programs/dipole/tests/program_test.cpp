@@ -577,6 +577,32 @@ TEST(Programs, AnswerFileNamedAsAnOutputIsAskedAgain) {
     }
 }
 
+// An element refused after its description was formed leaves nothing of it
+// in the listing: from an answer file the listing stays empty; at the
+// keyboard it holds only the element that was accepted.  (A frequency of
+// 1e38 GHz gives no finite impedance; a diameter of 0.3 m on a 0.5 m dipole
+// a gain above the directivity.)
+TEST(Sotrel, RefusedElementLeavesNothingInTheListing) {
+    struct Case { const char* what; bool answer_file; void (*change)(Dialogue&); int status; int blocks; };
+    const Case cases[] = {
+        {"frequency 1e38 from the answer file", true, [](Dialogue& d) { d.freq = "1e38"; }, 1, 0},
+        {"frequency 1e38 at the keyboard", false,
+         [](Dialogue& d) { d.freq = "1e38"; d.points = "200 10\n0.2997925\n0.25\n0\n200 10"; }, 0, 1},
+        {"gain above directivity from the answer file", true, [](Dialogue& d) { d.dims = "0.5 0.3"; }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const Dialogue d = with(c.change);
+        const ProgramRun run = c.answer_file
+            ? run_program(SOTREL, d.keyboard_with_file(), {{"answers.ans", d.answer_file(false)}})
+            : run_program(SOTREL, d.keyboard(false));
+        EXPECT_EQ(run.status, c.status) << c.what << run.errors;
+        const std::string listing = slurp(run.dir / "sotrel.out");
+        EXPECT_EQ(count_of(listing, " Frequency (GHz):"), c.blocks) << c.what << listing;
+        EXPECT_EQ(count_of(listing, " Dipole Self impedance:"), c.blocks) << c.what;
+        for (const char* bad : {"NaN", "Inf", "***"}) EXPECT_EQ(listing.find(bad), std::string::npos) << c.what << bad;
+    }
+}
+
 // A directory named as the answer file is said to be one, and nothing is
 // written: the run ends before the listing is opened.
 TEST(Sotrel, DirectoryNamedAsTheAnswerFileIsSaidToBeOne) {
