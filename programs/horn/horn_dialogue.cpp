@@ -293,21 +293,26 @@ bool RectangularHorn::overlapping(float d, float phi) const {
     return std::fabs(D(d) * std::cos(D(phi))) < D(a_) && std::fabs(D(d) * std::sin(D(phi))) < D(b_);
 }
 
-bool RectangularHorn::mode_fits(const Mode& m, std::string& why) const {
+bool RectangularHorn::values_fit(const Mode& m, std::string& why) const {
     if (m.type != 1 && m.type != 2) {
         why = "the mode type must be 1 or 2";
         return false;
     }
+    if (!(m.power >= 0.0f) || !std::isfinite(m.power) || !std::isfinite(m.phase)) {
+        why = "the power must be 0 or more and the phase finite";
+        return false;
+    }
+    return true;
+}
+
+bool RectangularHorn::mode_fits(const Mode& m, std::string& why) const {
+    if (!values_fit(m, why)) return false;
     if (m.type == 1 && m.mx == 0 && m.my == 0) {
         why = "TE0,0 has no transverse field";
         return false;
     }
     if (m.type == 2 && (m.mx == 0 || m.my == 0)) {
         why = "a TM mode needs both mode numbers 1 or more";
-        return false;
-    }
-    if (!(m.power >= 0.0f) || !std::isfinite(m.power) || !std::isfinite(m.phase)) {
-        why = "the power must be 0 or more and the phase finite";
         return false;
     }
     return true;
@@ -332,7 +337,22 @@ void RectangularHorn::edit_modes() {
     if (!coupling::ask_yes(" Edit mode? ")) return;
     for (;;) {
         const int m = ask_int(" Enter mode number (0 to terminates) ");
-        if (m <= 0 || m > n_) return;
+        if (m <= 0 || m > n_) {
+            // The type and the mode numbers are edited one at a time (TE1,0
+            // becomes TM1,1 through TM1,0 or TE1,1), so the modes they make
+            // are checked only when the editing ends.
+            bool fit = true;
+            for (int i = 1; i <= n_ && fit; ++i) {
+                const Mode& mode = modes_[i - 1];
+                std::string why;
+                fit = mode_fits(mode, why);
+                if (!fit)
+                    refuse("Mode " + std::to_string(i) + " (" + mode_name(mode.type, mode.mx, mode.my) +
+                           ") refused: " + why);
+            }
+            if (fit) return;
+            continue;
+        }
         for (;;) {
             Mode& mode = modes_[m - 1];
             console(" 0 stop");
@@ -349,7 +369,7 @@ void RectangularHorn::edit_modes() {
             if (k == 4) edited.power = ask_real(" Enter mode power ");
             if (k == 5) edited.phase = ask_real(" Enter phase ");
             std::string why;
-            if (mode_fits(edited, why))
+            if (values_fit(edited, why))
                 mode = edited;
             else
                 refuse("Edit of mode " + std::to_string(m) + " refused: " + why);

@@ -93,6 +93,9 @@ private:
         float power = 0.0f, phase = 0.0f;
         float pn = 0.0f;
     };
+    // Type 1 or 2, power 0 or more and a finite phase.
+    bool values_fit(const Mode& m, std::string& why) const;
+    // Those, and mode numbers that give the type a transverse field.
     bool mode_fits(const Mode& m, std::string& why) const;
     void read_modes();
     void edit_modes();

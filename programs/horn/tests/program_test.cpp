@@ -495,6 +495,44 @@ TEST(ModeSums, EditMenu) {
     EXPECT_NE(run.read("nuskor.out").find("    2            1            1      1.000    0.00\n"), std::string::npos);
 }
 
+TEST(ModeSums, EditedModesAreCheckedWhenTheEditingEnds) {
+    // TE1,0 turned into TM1,1 with the type changed first passes through
+    // TM1,0, which has no field: only the modes left when the editing ends
+    // must be modes.  Left as TM1,0 it is refused there; from the keyboard
+    // the mode number is asked again and the mode can still be mended.
+    const std::string horn = "n\n30. 30.\n3\n200. 200.\n1\n1 0\n1\n1 0\ny\n";
+    const std::string rest = "9 9\n12\n0\n1\nr.nmr\nn\nn\n";
+    struct Case {
+        const char* what;
+        bool keyboard;
+        std::string edits;
+        int status;
+        std::string row;  // the mode table's row in the listing (status 0)
+    };
+    const Case cases[] = {
+        {"type first, then the Y-axis number", false, "1\n1\n2\n3\n1\n0\n0\n", 0,
+         "    2            1            1      1.000    0.00\n"},
+        {"type alone", false, "1\n1\n2\n0\n0\n", 1, ""},
+        {"type alone, mended at the keyboard", true, "1\n1\n2\n0\n0\n1\n3\n1\n0\n0\n", 0,
+         "    2            1            1      1.000    0.00\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run =
+            c.keyboard ? run_program(NUSKOR, "1\n" + horn + c.edits + "9 9\n12\n0\n2 3 1\n1\nr.nmr\nn\nn\n")
+                       : run_program(NUSKOR, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", horn + c.edits + rest}});
+        EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.console;
+        if (c.status != 0 || c.keyboard) {
+            EXPECT_NE(run.console.find("Mode 1 (TM1,0) refused: a TM mode needs both mode numbers 1 or more"),
+                      std::string::npos)
+                << c.what << "\n" << run.console;
+        }
+        if (c.status == 0) {
+            EXPECT_NE(run.read("nuskor.out").find(c.row), std::string::npos) << c.what << run.read("nuskor.out");
+            EXPECT_EQ(plane_rows(run.read("nuskor.out"), "   0.00").size(), 2u) << c.what;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Refusals
 // ---------------------------------------------------------------------------
