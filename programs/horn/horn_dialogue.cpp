@@ -76,9 +76,13 @@ void CircularHorn::read_mode(int m) {
             refuse("Mode type " + std::to_string(mode.type) + " refused: it must be 1, 2 or 3");
             continue;
         }
-        if (mode.type == 1 && m > 1 && !depth_asked_) {
+        // A corrugated mode after a TE or TM first mode takes the depth of
+        // the last horn whose first mode was corrugated; before any such
+        // horn there is no depth (and no wall reactance) to take.
+        if (mode.type == 1 && m > 1 && !depth_given_) {
             refuse("Mode " + std::to_string(m) +
-                   " refused as corrugated: the corrugation depth is asked only when the first mode is corrugated");
+                   " refused as corrugated: no corrugation depth has been given (it is asked only when the first"
+                   " mode is corrugated)");
             continue;
         }
         break;
@@ -90,7 +94,7 @@ void CircularHorn::read_mode(int m) {
             refuse("Corrugation depth " + text_of(depth_) + " refused: it must be 0 or more");
         }
         depthm_ = store(D(depth_) * D(factor_));
-        depth_asked_ = true;
+        depth_given_ = true;
     }
     if (mode.type == 1) {
         if (m == 1) {
@@ -175,7 +179,6 @@ void CircularHorn::read_horn() {
                    std::to_string(MAX_MODES));
         }
         fcmax_ = 0.0f;
-        depth_asked_ = false;
         float sum = 0.0f;
         for (int m = 1; m <= nmode_; ++m) {
             read_mode(m);

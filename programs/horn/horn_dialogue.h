@@ -57,7 +57,7 @@ private:
     float dia_ = 0.0f, sl_ = 0.0f, del_ = 0.0f;  // entered unit
     float ra_ = 0.0f, slm_ = 0.0f, delm_ = 0.0f;  // metres
     float depth_ = 0.0f, depthm_ = 0.0f;          // kept from horn to horn
-    bool depth_asked_ = false;                   // for this horn
+    bool depth_given_ = false;                   // by a horn of this run
     int nmode_ = 0;
     std::array<Mode, MAX_MODES> modes_{};
     float fcmax_ = 0.0f;

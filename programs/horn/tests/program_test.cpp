@@ -343,6 +343,26 @@ TEST(Samples, CorrugatedHornListingBlocks) {
         << run.console;
 }
 
+TEST(Samples, CorrugatedModeAfterASmoothFirstModeKeepsTheLastDepth) {
+    // Horn 1: corrugated first mode, depth 9 mm (0.3 wavelength at 10 GHz).
+    // Horn 2 of the same diameter: a TE11 first mode, then a corrugated mode
+    // that is not asked a depth and takes horn 1's: the same wall reactance
+    // 376.73 tan(k 9 mm) = -1154.3 ohm at 10 GHz (k = 209.585 rad/m).
+    const std::string pass = "10\n0\n1\n";
+    const std::string answers = "n\n40.\n3\n200.\n1\n1\n9\n0 0\n-200 0\n0\n4\n" + pass +
+                                "a.nmr\nn\ny\n40.\n3\n200.\n2\n2\n1 1\n0 0\n-200 0\n0\n1\n-10 0\n-200 0\n0\n4\n" +
+                                pass + "b.nmr\nn\nn\n";
+    const ProgramRun run = run_program(LORVAK, "2\nanswers.ans\n2 3 1\n2 3 1\n", {{"answers.ans", answers}});
+    ASSERT_EQ(run.status, 0) << run.console;
+    const std::string listing = run.read("lorvak.out");
+    const std::string reactance = " Wall reactance:            -1154.3\n";
+    const std::size_t first = listing.find(reactance);
+    ASSERT_NE(first, std::string::npos) << listing;
+    EXPECT_NE(listing.find(reactance, first + 1), std::string::npos) << listing;
+    EXPECT_EQ(listing.find(" Circular Corrugated horn", listing.find(" Smooth wall TE mode")), std::string::npos)
+        << "the corrugated-horn block belongs to a corrugated first mode only";
+}
+
 // The same dialogue from the keyboard and from an answer file gives the same
 // listing, resistance files and current files.
 TEST(Keyboard, DialoguesGiveTheAnswerFileRunsFiles) {
@@ -552,7 +572,7 @@ TEST(Refusals, AnswersThatCannotGiveAHornEndTheAnswerFileRun) {
         {"mode type 4", LORVAK, "n\n20\n3\n200\n1\n4\n", "Mode type 4 refused: it must be 1, 2 or 3"},
         {"TE root not found", LORVAK, "n\n20\n3\n200\n1\n2\n0 7\n", "TE mode of Bessel order 0, zero 7 refused"},
         {"corrugated after a TE mode", LORVAK, "n\n20\n3\n200\n2\n2\n1 1\n0 0\n-200 0\n0\n1\n",
-         "Mode 2 refused as corrugated: the corrugation depth is asked only when the first mode is corrugated"},
+         "Mode 2 refused as corrugated: no corrugation depth has been given"},
         {"slant radius below the radius", LORVAK, "n\n20\n3\n5\n", "Slant radius 5. refused"},
         {"grid beyond the set", LORVAK, "n\n20\n3\n200\n" + te11 + "0.05\n", "current elements"},
         {"no patch", LORVAK, "n\n20\n3\n200\n" + te11 + "50\n", "it leaves no patch on the aperture"},
