@@ -10,6 +10,7 @@
 #include "constants.h"
 #include "io.h"
 #include "pattern_file.h"
+#include "splines.h"
 
 using num::D;
 using num::store;
@@ -135,51 +136,77 @@ void CUTPAF(int IU, int NPAF, float& FREQ) {
     io::read_answer(IU, {&FREQ});
     float start = 0.0f, stop = 0.0f, cut_step = 0.0f;
     int NUMCUT = 0;
-    for (;;) {
-        io::write_prompt(io::CONSOLE, " Enter step angle range in file start,stop,number  ");
-        io::read_answer(IU, {&start, &stop, &NUMCUT});
-        if (NUMCUT < 1 && refused(IU, "The number of cuts must be 1 or more.")) continue;
-        if (!std::isfinite(start) || !std::isfinite(stop)) {
-            refused(IU, "The azimuths of the first and last cut must be numbers.");
-            continue;
+    float th0 = 0.0f, dth = 0.0f, cutphi = 0.0f, last0 = 0.0f;
+    int npts = 0, polkind = 0;
+    for (bool again = false;; again = true) {
+        if (again) {  // the azimuths asked again: the first cut read afresh
+            io::close(pattern::CUT_FILE_CHANNEL);
+            io::open_text(pattern::CUT_FILE_CHANNEL, file, io::TextOpen::Existing);
+            rd.end_record();
         }
-        if (NUMCUT > 1 && start == stop) {
-            refused(IU, "Cuts at one azimuth: the last azimuth must differ from the first.");
+        for (;;) {
+            io::write_prompt(io::CONSOLE, " Enter step angle range in file start,stop,number  ");
+            io::read_answer(IU, {&start, &stop, &NUMCUT});
+            if (NUMCUT < 1 && refused(IU, "The number of cuts must be 1 or more.")) continue;
+            if (!std::isfinite(start) || !std::isfinite(stop)) {
+                refused(IU, "The azimuths of the first and last cut must be numbers.");
+                continue;
+            }
+            if (NUMCUT > 1 && start == stop) {
+                refused(IU, "Cuts at one azimuth: the last azimuth must differ from the first.");
+                continue;
+            }
+            break;
+        }
+        // One cut serves every azimuth: an infinite step, with the sign of
+        // stop - start (plus for one azimuth typed twice, where 0/0 has none).
+        if (NUMCUT == 1)
+            cut_step = stop < start ? -INFINITY : INFINITY;
+        else
+            cut_step = store((D(stop) - D(start)) / D(NUMCUT - 1));
+
+        // First reading: the first cut's header.
+        rd.cut = 1;
+        rd.text_record();
+        th0 = rd.real("header");
+        dth = rd.real("header");
+        npts = rd.integer("header");
+        cutphi = rd.real("header");
+        polkind = rd.integer("header");
+        rd.integer("header");  // CUTKIND: every cut is taken at constant azimuth
+        rd.integer("header");  // NCOMPS
+        rd.end_record();
+        if (npts > MAX_CUT_POINTS) {
+            io::write_record(io::CONSOLE, " Points in scan: " + io::I(npts, 7) + " Limited to 36001");
+            io::stop(1);
+        }
+        long total = long(npts) * NUMCUT;
+        if (total > pattern::MAX_TOTAL_POINTS) {
+            io::write_record(io::CONSOLE, " Too many total pattern points:" + io::I(total, 9));
+            io::stop(1);
+        }
+        if (npts < 1) rd.fail("no points in the cut");
+        if (!(dth != 0.0f) || !std::isfinite(dth) || !std::isfinite(th0))
+            rd.fail("polar-angle step is zero or not a number");
+        last0 = store(D(th0) + D(npts - 1) * D(dth));
+        if (std::min(th0, last0) < -180.0f || std::max(th0, last0) > 360.0f)
+            rd.fail("polar angles must lie between -180 and 360 degrees");
+        // Cuts through the pole are folded onto rows half a turn on: their
+        // azimuths must span half a turn without repeating the first one
+        // (0, 45, 90, 135), or every azimuth past them holds the wrong cut.
+        bool two_sided = false;
+        for (int j = 1; j <= npts && !two_sided; ++j)
+            two_sided = std::sin(D(store(D(th0) + D(j - 1) * D(dth))) * D(deg)) < -0.4;
+        if (two_sided && NUMCUT > 1 &&
+            !(std::fabs(D(RELA(store(2.0 * D(NUMCUT) * D(cut_step)), 0.0f))) < std::fabs(0.2 * D(cut_step)))) {
+            refused(IU, "Cuts through the pole at azimuths" + io::free_format({start}) + " to" +
+                            io::free_format({stop}) + " in " + std::to_string(NUMCUT) +
+                            " cuts refused: they must span half a turn in steps of 180 / number of cuts (for "
+                            "example 0, 135, 4).");
             continue;
         }
         break;
     }
-    // One cut serves every azimuth: an infinite step, with the sign of
-    // stop - start (plus for one azimuth typed twice, where 0/0 has none).
-    if (NUMCUT == 1)
-        cut_step = stop < start ? -INFINITY : INFINITY;
-    else
-        cut_step = store((D(stop) - D(start)) / D(NUMCUT - 1));
-
-    // First reading: the first cut's header.
-    rd.cut = 1;
-    rd.text_record();
-    float th0 = rd.real("header"), dth = rd.real("header");
-    int npts = rd.integer("header");
-    float cutphi = rd.real("header");
-    int polkind = rd.integer("header");
-    rd.integer("header");  // CUTKIND: every cut is taken at constant azimuth
-    rd.integer("header");  // NCOMPS
-    rd.end_record();
-    if (npts > MAX_CUT_POINTS) {
-        io::write_record(io::CONSOLE, " Points in scan: " + io::I(npts, 7) + " Limited to 36001");
-        io::stop(1);
-    }
-    long total = long(npts) * NUMCUT;
-    if (total > pattern::MAX_TOTAL_POINTS) {
-        io::write_record(io::CONSOLE, " Too many total pattern points:" + io::I(total, 9));
-        io::stop(1);
-    }
-    if (npts < 1) rd.fail("no points in the cut");
-    if (!(dth != 0.0f) || !std::isfinite(dth) || !std::isfinite(th0)) rd.fail("polar-angle step is zero or not a number");
-    float last0 = store(D(th0) + D(npts - 1) * D(dth));
-    if (std::min(th0, last0) < -180.0f || std::max(th0, last0) > 360.0f)
-        rd.fail("polar angles must lie between -180 and 360 degrees");
     const int N = npts, NW = 3 * N + 2;
     const float first_start = th0, first_step = dth;
 

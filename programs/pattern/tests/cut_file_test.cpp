@@ -302,6 +302,33 @@ TEST_F(CutFile, TwoSidedCutsFoldOntoRows) {
     EXPECT_NEAR(at(1, 181, 0), a180.real(), 1e-6);
 }
 
+TEST_F(CutFile, CutsThroughThePoleMustSpanHalfATurn) {
+    // Two-sided cuts are folded onto rows half a turn on, so their azimuths
+    // must span half a turn without repeating the first; at the keyboard
+    // other azimuths are refused and asked again (a single cut serves every
+    // azimuth).
+    struct Case {
+        const char* answers;
+        bool accepted;
+        int nrow;  // rows of the grid written (after "0 0 1" when refused)
+    } cases[] = {
+        {"0 90 2\n", true, 5},   {"0 135 4\n", true, 9},  {"135 0 4\n", true, 9},
+        {"0 45 2\n", false, 2},  {"0 315 8\n", false, 2}, {"0 0 1\n", true, 2},
+    };
+    std::vector<CutSpec> cuts;
+    for (int i = 0; i < 8; ++i) cuts.push_back({-180, 2, 181, 45.0 * i});
+    write_text("pole.cut", cut_file(cuts, 1, marked, "\n"));
+    for (const auto& c : cases) {
+        run_cutpaf(std::string("pole.cut\n12\n") + c.answers + "0 0 1\n");
+        const bool refused = io::test_console().find("must span half a turn") != std::string::npos;
+        EXPECT_EQ(refused, !c.accepted) << c.answers;
+        const auto paf = read_bytes("YELSOR001.PAF");
+        ASSERT_GE(paf.size(), 16u) << c.answers;
+        EXPECT_EQ(iword(paf, 4), c.nrow) << c.answers;
+        io::close(19);
+    }
+}
+
 TEST_F(CutFile, ACutFromMinus20StaysOneSided) {
     std::vector<CutSpec> cuts = {{-20, 2, 56, 0}};
     write_text("one.cut", cut_file(cuts, 1, marked, "\n"));
