@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "channels.h"
 #include "io.h"
@@ -104,5 +105,13 @@ void console_and_listing(const std::string& line);
 // A value as the free-format echo writes it, without the leading blank
 // ("1.", "0.25"), for messages that name an answer.
 std::string text_of(float v);
+
+// The answer file's name, typed at the keyboard after " Enter file " as a
+// `width`-character text, opened on channel 50 (a missing file or a
+// directory ends the run with a message) and made the answer channel.  A
+// name that leads to one of `outputs` (the files the program writes under
+// names of its own: its listing, its current files, ...) would be
+// overwritten before it is read: it is refused and asked again.
+void open_answer_file(int width, const std::vector<std::string>& outputs);
 
 }  // namespace dialogue

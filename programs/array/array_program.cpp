@@ -36,16 +36,11 @@ std::array<float, MAX_FREQUENCIES> plot_x{}, plot_y{};
 bool by_angle(Variant v) { return v != Variant::Tulvan; }
 bool element_table(Variant v) { return v != Variant::Zenbor; }
 
-void choose_answer_source() {
+void choose_answer_source(const std::string& listing_name) {
     io::write_prompt(io::CONSOLE, " Enter input: 0 keyboard, 1 file ");
     int choice = 0;
     io::read_list(io::KEYBOARD, {&choice});
-    if (choice == 1) {
-        io::write_prompt(io::CONSOLE, " Enter file ");
-        const std::string name = io::read_text(io::KEYBOARD, 72);
-        io::open_answer_file(name);
-        INPUTL.INUNIT = io::ANSWER_FILE;
-    }
+    if (choice == 1) dialogue::open_answer_file(72, {listing_name});
 }
 
 std::string open_array(array_file::Header& header) {
@@ -141,10 +136,10 @@ void run(Variant v) {
     PLOTIF.CHWID = 0.114f;
     PLOTIF.CHHGT = 0.15f;
     set_plot_form(PlotForm::Older);
-    choose_answer_source();
+    const std::string listing_name = array_dir::listing_file(v);
+    choose_answer_source(listing_name);
 
     const std::string title = by_angle(v) ? " Directivity of Planar Array unequal BW" : " Directivity of Planar Array";
-    const std::string listing_name = array_dir::listing_file(v);
     bool listing_open = false;
 
     for (;;) {

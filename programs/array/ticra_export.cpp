@@ -192,17 +192,13 @@ void run() {
     generator = -1;
     deviates::RAN1(generator);
     INPUTL.INUNIT = io::KEYBOARD;
-    io::open_text(LISTING, "jandro.out", io::TextOpen::Rewrite);
-
     io::write_prompt(io::CONSOLE, " Enter input 0 keyboard, 1 file ");
     int choice = 0;
     io::read_list(io::KEYBOARD, {&choice});
-    if (choice == 1) {
-        io::write_prompt(io::CONSOLE, " Enter file ");
-        const std::string name = io::read_text(io::KEYBOARD, 40);
-        io::open_answer_file(name);
-        INPUTL.INUNIT = io::ANSWER_FILE;
-    }
+    // The answer file is opened before the listing, which would overwrite a
+    // file of that name.
+    if (choice == 1) dialogue::open_answer_file(40, {"jandro.out"});
+    io::open_text(LISTING, "jandro.out", io::TextOpen::Rewrite);
 
     const float two_pi = store(2.0 * D(constants::PI));
     int bits = -1;  // no quantization until a beam asks for it

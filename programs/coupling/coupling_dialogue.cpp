@@ -2,7 +2,6 @@
 #include "coupling_dialogue.h"
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 
 #include "constants.h"
@@ -19,19 +18,6 @@ namespace coupling {
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// True when the two names lead to the same file (neither need exist yet):
-// their absolute forms, links resolved as far as the path exists.
-bool same_path(const std::string& a, const std::string& b) {
-    std::error_code ea, eb;
-    const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
-    const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
-    return !ea && !eb && pa == pb;
-}
-
-}  // namespace
-
 void start_program(const std::string& title, PlotForm form, const std::vector<std::string>& outputs) {
     INPUTL.INUNIT = io::KEYBOARD;
     PLOTIF.CHWID = 0.114f;
@@ -41,23 +27,7 @@ void start_program(const std::string& title, PlotForm form, const std::vector<st
     io::write_prompt(io::CONSOLE, " Enter input: 1 keyboard, 2 file ");
     int choice = 1;
     io::read_list(io::KEYBOARD, {&choice});
-    if (choice == 2) {
-        for (;;) {
-            io::write_prompt(io::CONSOLE, " Enter file ");
-            const std::string name = io::trimmed(io::read_text(io::KEYBOARD, 40));
-            // The listing or a current file would overwrite the answers
-            // before they are read: asked again (the name is typed at the
-            // keyboard).
-            bool output = false;
-            for (const std::string& o : outputs) output = output || (!name.empty() && same_path(name, o));
-            if (!output) {
-                io::open_answer_file(name);
-                break;
-            }
-            console(" Answer file " + name + " refused: the program writes that file");
-        }
-        INPUTL.INUNIT = io::ANSWER_FILE;
-    }
+    if (choice == 2) dialogue::open_answer_file(40, outputs);
 }
 
 void start_keyboard_program(const std::string& title, PlotForm form) {

@@ -378,6 +378,24 @@ TEST_F(Programs, CopyNamedLikeTheListingIsRefusedBeforeTheListingOpens) {
 // halfway points, where the stored k0 decides.  Fields worked out in an IEEE
 // single-precision simulation (a k0 kept in double gives 1.59339E+01 and
 // 5.90143E-01).
+// An answer file named as the program's listing is refused and asked again
+// at the keyboard before the listing is opened: the file keeps its answers.
+// (Here the keyboard ends after the refusal.)
+TEST_F(Programs, AnswerFileNamedAsTheListingIsAskedAgainAndKept) {
+    struct Case { const std::string exe; const char* listing; };
+    const Case cases[] = {{MORVIND, "morvind.out"}, {JANDRO_EXE_PATH, "jandro.out"}};
+    for (const Case& c : cases) {
+        const std::string answers = "answers of the user\n";
+        const ProgramRun r = run(c.exe, std::string("1\n") + c.listing + "\n", {{c.listing, answers}});
+        EXPECT_NE(r.console.find(std::string(" Enter file  Answer file ") + c.listing +
+                                 " refused: the program writes that file\n Enter file "),
+                  std::string::npos)
+            << c.listing << r.console;
+        EXPECT_NE(r.status, 0) << c.listing;
+        EXPECT_EQ(file(c.listing), answers) << c.listing;
+    }
+}
+
 TEST_F(Programs, ElementTablePositionsFromTheStoredWavenumber) {
     const std::vector<El> els = {{0, 0, 0}, {6.0, 13.5, 0}};
     struct Case {
