@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Build one program and run it on its sample answer file in a scratch folder:
 #   scripts/run-sample.sh PROGRAM [FOLDER]
-# The sample is programs/<family>/samples/PROGRAM.ans; PROGRAM.keys beside it
-# holds what is typed at the keyboard (the input mode, the answer-file name
-# and, in the programs that read it there, the spacing sweep).  The run
+# The sample is programs/<family>/samples/PROGRAM.ans (with the family's
+# data files beside it); PROGRAM.keys holds what is typed at the keyboard
+# (the input mode, the answer-file name and, in the programs that read it
+# there, the spacing sweep; the whole dialogue for the keyboard-only ones).  The run
 # happens in FOLDER (made when missing) or in a fresh folder under the
 # temporary directory; the console goes to the terminal and to console.txt
 # there, and every file the program writes stays there.
@@ -38,7 +39,16 @@ if [ $# -eq 2 ]; then
 else
   run="$(mktemp -d "${TMPDIR:-/tmp}/$program-sample.XXXXXX")"
 fi
+# The program's answer file and the data files its family's samples share
+# (array files, resistance files, cut files); not the other programs'
+# answers and keyboard lines.
 [ -f "$samples/$program.ans" ] && cp "$samples/$program.ans" "$run/"
+for data in "$samples"/*; do
+  case "$data" in
+    *.ans | *.keys | *.py | *.sh) ;;
+    *) [ -f "$data" ] && cp "$data" "$run/" ;;
+  esac
+done
 cd "$run"
 set +e
 "$top/build/programs/$family/$program" < "$keys" | tee console.txt
