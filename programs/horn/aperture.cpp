@@ -218,7 +218,9 @@ horn::BuildResult rectangular_mode(RectangularMode type, float B, float A, int M
     const float omega_material = type == RectangularMode::TE
                                      ? store(D(constants::LIGHT_SPEED) * D(K) * 400.0 * D(pi))
                                      : store(D(constants::LIGHT_SPEED) * D(K) * constants::EPS0);
-    const float ratio = store(D(KZ) / D(omega_material));
+    // KZ / omega mu0 (or omega eps0) enters each current as a factor of its
+    // expression, not as a stored value.
+    const double ratio = D(KZ) / D(omega_material);
     const float kx = store(MX * D(pi) / D(A));
     const float ky = store(MY * D(pi) / D(B));
     write_header(IU, static_cast<long>(NX) * NY, K);
@@ -246,17 +248,17 @@ horn::BuildResult rectangular_mode(RectangularMode type, float B, float A, int M
             if (type == RectangularMode::TE) {
                 // Along y: sy vanishes for MY = 0, and the zero of x-J and
                 // y-M keeps the sign it has always had in TE_m0 files.
-                const num::dcomplex jx = -wd * D(ratio) * D(ky) * D(cx) * D(sy);
+                const num::dcomplex jx = -wd * ratio * D(ky) * D(cx) * D(sy);
                 const num::dcomplex my = -wd * D(ky) * D(cx) * D(sy);
                 c.J[0] = store(MY == 0 ? jx : -jx);
-                c.J[1] = store(-wd * D(ratio) * D(kx) * D(sx) * D(cy));
+                c.J[1] = store(-wd * ratio * D(kx) * D(sx) * D(cy));
                 c.M[0] = store(wd * D(kx) * D(sx) * D(cy));
                 c.M[1] = store(MY == 0 ? my : -my);
             } else {
                 c.J[0] = store(wd * D(kx) * D(cx) * D(sy));
                 c.J[1] = store(wd * D(ky) * D(sx) * D(cy));
-                c.M[0] = store(-wd * D(ratio) * D(ky) * D(sx) * D(cy));
-                c.M[1] = store(wd * D(ratio) * D(kx) * D(cx) * D(sy));
+                c.M[0] = store(-wd * ratio * D(ky) * D(sx) * D(cy));
+                c.M[1] = store(wd * ratio * D(kx) * D(cx) * D(sy));
             }
             write_cell(IU, record, c);
             ++record;

@@ -287,6 +287,82 @@ TEST_F(Rectangular, TE10IsTheTableOfTheClassicBuilder) {
     }
 }
 
+// The builders' table evaluated as the house rule has it: every named value
+// (DX, DY, AREA, omega mu0 or omega eps0, kx, ky, x', y', x, y, the phases,
+// exp(-j psi_y), exp(-j psi_x), their product, w, cx, sx, cy, sy, the power
+// sum P and its root) stored in single precision, each table entry
+// evaluated in double from them, left to right as written, and rounded once.
+// Signs: the table's, with TE's CJ x and CM y and TM's CM y turned (fields
+// of Maxwell's equations); TE modes with MY = 0 are the table itself.
+std::vector<horn_test::FileElement> rectangular_table(bool te, int mx, int my, float A, float B, float lyz,
+                                                      float lxz, float kz, float k, int ny, int nx) {
+    using cdd = std::complex<double>;
+    auto st = [](double v) { return double(float(v)); };
+    auto stc = [](cdd v) { return cdd(double(float(v.real())), double(float(v.imag()))); };
+    const double pi = double(3.1415927f);
+    const double dx = st(double(A) / nx), dy = st(double(B) / ny), area = st(dx * dy);
+    const double omega = te ? st(double(0.2997925f) * double(k) * 400.0 * pi)
+                              : st(double(0.2997925f) * double(k) * double(0.008854185f));
+    const double kx = st(mx * pi / double(A)), ky = st(my * pi / double(B));
+    const double flip = (te && my == 0) ? 1.0 : -1.0;  // TE's CJ x and CM y, TM's CM y
+    std::vector<horn_test::FileElement> cells;
+    double P = 0.0;
+    for (int i = 1; i <= ny; ++i)
+        for (int j = 1; j <= nx; ++j) {
+            const double yp = st((i - 0.5) * dy), y = st(yp - double(B) / 2.0);
+            const double xp = st((j - 0.5) * dx), x = st(xp - double(A) / 2.0);
+            const double psy = st(double(k) * y * y / (2.0 * double(lyz)));
+            const double psx = st(double(k) * x * x / (2.0 * double(lxz)));
+            const cdd ey = stc(cdd(std::cos(psy), -std::sin(psy))), ex = stc(cdd(std::cos(psx), -std::sin(psx)));
+            const cdd w = stc(area * stc(ey * ex));
+            const double cx = st(std::cos(kx * xp)), sx = st(std::sin(kx * xp));
+            const double cy = st(std::cos(ky * yp)), sy = st(std::sin(ky * yp));
+            horn_test::FileElement e{};
+            e.position[0] = float(x);
+            e.position[1] = float(y);
+            e.area = float(area);
+            if (te) {
+                e.j[0] = stc(flip * (-w * (double(kz) / omega) * ky * cx * sy));
+                e.j[1] = stc(-w * (double(kz) / omega) * kx * sx * cy);
+                e.m[0] = stc(w * kx * sx * cy);
+                e.m[1] = stc(flip * (-w * ky * cx * sy));
+            } else {
+                e.j[0] = stc(w * kx * cx * sy);
+                e.j[1] = stc(w * ky * sx * cy);
+                e.m[0] = stc(-w * (double(kz) / omega) * ky * sx * cy);
+                e.m[1] = stc(-(-w * (double(kz) / omega) * kx * cx * sy));
+            }
+            P = st(P + (std::abs(e.m[0] * e.j[1]) + std::abs(e.m[1] * e.j[0])) / area);
+            cells.push_back(e);
+        }
+    const double root = st(std::sqrt(P));
+    for (auto& e : cells)
+        for (int q = 0; q < 2; ++q) {
+            e.j[q] = stc(e.j[q] / root);
+            e.m[q] = stc(e.m[q] / root);
+        }
+    return cells;
+}
+
+TEST_F(Rectangular, FilesAreTheTableBitForBit) {
+    const float a = 0.04f, b = 0.03f, k = wavenumber(12), lxz = 0.15f, lyz = 0.2f;
+    const RectMode modes[] = {{true, 1, 0}, {true, 2, 0}, {true, 1, 1}, {true, 0, 1}, {false, 1, 1}, {false, 2, 1}};
+    for (const RectMode& m : modes) {
+        const FileSet s = build(m, a, b, k, 5, 3, lxz, lyz);
+        const auto want = rectangular_table(m.te, m.mx, m.my, a, b, lyz, lxz, guide_kz(k, m.mx, m.my, a, b), k, 3, 5);
+        ASSERT_EQ(s.elements.size(), want.size());
+        int differ = 0;
+        for (std::size_t e = 0; e < want.size(); ++e) {
+            EXPECT_EQ(s.elements[e].position[0], want[e].position[0]);
+            EXPECT_EQ(s.elements[e].position[1], want[e].position[1]);
+            EXPECT_EQ(s.elements[e].area, want[e].area);
+            for (int q = 0; q < 2; ++q)
+                differ += (s.elements[e].j[q] != want[e].j[q]) + (s.elements[e].m[q] != want[e].m[q]);
+        }
+        EXPECT_EQ(differ, 0) << (m.te ? "TE" : "TM") << m.mx << m.my << ": moments that differ from the table";
+    }
+}
+
 TEST_F(Rectangular, OneCellGridAndZeroComponents) {
     const float a = 0.0229f, b = 0.0102f, k = wavenumber(10);
     const FileSet one = build({true, 1, 0}, a, b, k, 1, 1);
