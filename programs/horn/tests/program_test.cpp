@@ -177,6 +177,8 @@ struct PatternCase {
     const char* what;
     const char* stem;
 };
+// The case in the test log by its description, not the bytes of the case.
+void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.what; }
 class PatternFarRows : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(PatternFarRows, ContinueTheNearRows) {
