@@ -27,13 +27,13 @@ int threads_from_environment() {
 // True on a thread that is running a share-out's body.
 thread_local bool in_body = false;
 
-// One share-out.  Helpers that wake late still hold their round, whose
+// One share-out.  Workers that wake late still hold their round, whose
 // indices are all taken by then: they find nothing to do.
 struct Round {
     const std::function<void(long)>* body = nullptr;
     long count = 0;
     std::atomic<long> next{0}, finished{0};
-    std::atomic<int> seats{0};  // helpers that may still join
+    std::atomic<int> seats{0};  // workers that may still join
 };
 
 class Pool {
@@ -41,18 +41,18 @@ public:
     std::atomic<int> threads{threads_from_environment()};
 
     void run(long count, const std::function<void(long)>& body) {
-        const int helpers = static_cast<int>(std::min<long>(threads.load(), count)) - 1;
-        if (helpers <= 0 || in_body) {
+        const int others = static_cast<int>(std::min<long>(threads.load(), count)) - 1;
+        if (others <= 0 || in_body) {
             for (long i = 0; i < count; ++i) body(i);
             return;
         }
         auto round = std::make_shared<Round>();
         round->body = &body;
         round->count = count;
-        round->seats.store(helpers);
+        round->seats.store(others);
         {
             std::lock_guard<std::mutex> hold(lock_);
-            while (static_cast<int>(workers_.size()) < helpers) workers_.emplace_back([this] { work(); });
+            while (static_cast<int>(workers_.size()) < others) workers_.emplace_back([this] { work(); });
             round_ = round;
             ++serial_;
             published_.store(serial_);
