@@ -132,10 +132,11 @@ horn::BuildResult CHRCURR(num::complex TE, num::complex TM, num::complex X, num:
         for (int p = 1; p <= np; ++p) {
             const float phi = store((p - 1) * D(dphi));
             const float d = store(D(phi) - D(ROT));
-            const float cn = store(std::cos(N * D(d)));
-            const float sn = store(std::sin(N * D(d)));
-            const num::complex a1 = store(D(X) * D(cn) + D(Y) * D(sn));
-            const num::complex a2 = store(D(Y) * D(cn) - D(X) * D(sn));
+            // cos(N D) and sin(N D) enter the pattern factors unrounded.
+            const double cn = std::cos(N * D(d));
+            const double sn = std::sin(N * D(d));
+            const num::complex a1 = store(D(X) * cn + D(Y) * sn);
+            const num::complex a2 = store(D(Y) * cn - D(X) * sn);
             // -(j Z0/KC) e A1 (...), and so on; j z = (-Im z, Re z).
             const num::complex erho = times_j(-z0_over_kc * D(e) * D(a1) * f_erho);
             const num::complex ephi = times_j(-z0_over_kc * D(e) * D(a2) * f_ephi);

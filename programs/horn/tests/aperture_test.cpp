@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "aperture.h"
+#include "bessel.h"
 #include "current.h"
 #include "farfield.h"
 #include "horn_test_support.h"
@@ -36,6 +37,7 @@ using horn_test::TempFolder;
 
 namespace {
 
+using cd = std::complex<double>;
 constexpr int CH = 20;
 constexpr double PI = 3.14159265358979;
 constexpr double CHI11 = 1.8411837813;
@@ -218,6 +220,92 @@ TEST_F(Aperture, BoresightGainOfTE11AgainstItsApertureEfficiency) {
         EXPECT_NEAR(got / want, 1.0, 5e-3) << "radius " << c.radius << " at " << c.ghz << " GHz";
     }
     std::printf("TE11 boresight gain, worst relative error %.3g\n", worst);
+}
+
+// The circular builder's formulas evaluated as the house rule has it: the
+// named values (nr, dr, rho, r1, r2, Jn, Jp, psi, e, np, dphi, q, the cell
+// area, phi, D = phi - ROT, the pattern factors A1 and A2 and the four field
+// components, then the power sum and its root) stored in single precision,
+// everything else evaluated in double and rounded once.  The field vectors
+// turn with the pattern: their cylindrical components are taken at the
+// cell's own azimuth phi.
+std::vector<horn_test::FileElement> circular_table(cd te, cd tm, cd x, cd y, int n, float A, float L, float kc,
+                                                   float k, float delta, float rot) {
+    auto st = [](double v) { return double(float(v)); };
+    auto stc = [](cd v) { return cd(double(float(v.real())), double(float(v.imag()))); };
+    const double two_pi = 2.0 * double(3.1415927f), z0 = double(376.73f);
+    const cd j(0.0, 1.0);
+    const double beta = st(std::sqrt(double(k) * k - double(kc) * kc));
+    const int nr = int(double(A) / delta + 0.5);
+    const double dr = st(double(A) / nr);
+    std::vector<horn_test::FileElement> cells;
+    double P = 0.0;
+    for (int t = 1; t <= nr; ++t) {
+        const double rho = st((t - 0.5) * dr), r1 = st(rho - dr / 2.0), r2 = st(rho + dr / 2.0);
+        const double jn = BESSJN(n, float(double(kc) * rho)), jp = BESJPR(n, float(double(kc) * rho));
+        const double psi = st(double(k) * (double(L) - std::sqrt(double(L) * L - rho * rho)));
+        const cd e = stc(cd(std::cos(psi), -std::sin(psi)));
+        const int np = int(two_pi * rho / delta + 0.5);
+        const double dphi = st(two_pi / np), q = st(n / (double(kc) * rho));
+        const double area = st((r2 * r2 - r1 * r1) * dphi / 2.0);
+        for (int p = 1; p <= np; ++p) {
+            const double phi = st((p - 1) * dphi), d = st(phi - double(rot));
+            const cd a1 = stc(x * std::cos(n * d) + y * std::sin(n * d));
+            const cd a2 = stc(y * std::cos(n * d) - x * std::sin(n * d));
+            const cd er = stc(-(j * z0 / double(kc)) * e * a1 * (beta * jp * tm + q * double(k) * jn * te));
+            const cd ep = stc(-(j * z0 / double(kc)) * e * a2 * (q * beta * jn * tm + double(k) * jp * te));
+            const cd hr = stc((j / double(kc)) * e * a2 * (q * double(k) * jn * tm + beta * jp * te));
+            const cd hp = stc(-(j / double(kc)) * e * a1 * (double(k) * jp * tm + q * beta * jn * te));
+            const double c = std::cos(phi), sn = std::sin(phi);
+            horn_test::FileElement el{};
+            el.position[0] = float(rho * c);
+            el.position[1] = float(rho * sn);
+            el.area = float(area);
+            el.j[0] = stc(-(sn * hr + c * hp) * area);
+            el.j[1] = stc((c * hr - sn * hp) * area);
+            el.m[0] = stc((sn * er + c * ep) * area);
+            el.m[1] = stc(-(c * er - sn * ep) * area);
+            P = st(P + (std::abs(el.m[0] * el.j[1]) + std::abs(el.m[1] * el.j[0])) / area);
+            cells.push_back(el);
+        }
+    }
+    const double root = st(std::sqrt(P));
+    for (auto& el : cells)
+        for (int q = 0; q < 2; ++q) {
+            el.j[q] = stc(el.j[q] / root);
+            el.m[q] = stc(el.m[q] / root);
+        }
+    return cells;
+}
+
+TEST_F(Aperture, CircularFilesAreTheFormulasBitForBit) {
+    const float a = 0.02f, k = wavenumber(12), delta = 0.0025f;
+    struct Case { const char* what; cd te, tm, x, y; int n; double zero; float rot_deg; };
+    const cd hr(0.93, 0.0), ax(0.8, 0.3), ay(-0.2, 0.55);
+    const Case cases[] = {
+        {"TE11 X", {1, 0}, {0, 0}, {1, 0}, {0, 0}, 1, CHI11, 0.0f},
+        {"TE11 X and Y, rotated", {1, 0}, {0, 0}, ax, ay, 1, CHI11, 33.0f},
+        {"TM11 rotated", {0, 0}, {1, 0}, ax, ay, 1, 3.8317059702, -20.0f},
+        {"hybrid", {1, 0}, hr, ax, {0, 0}, 1, 2.36, 10.0f},
+        {"TE21", {1, 0}, {0, 0}, ay, ax, 2, 3.0542369282, 71.0f},
+    };
+    for (const Case& c : cases) {
+        const float kc = float(c.zero / a), rot = c.rot_deg * 0.01745329f;
+        const FileSet s = circular(num::complex(c.te), num::complex(c.tm), num::complex(c.x), num::complex(c.y), c.n,
+                                   a, 0.08f, kc, k, delta, rot);
+        const auto want = circular_table(cd(num::complex(c.te)), cd(num::complex(c.tm)), cd(num::complex(c.x)),
+                                         cd(num::complex(c.y)), c.n, a, 0.08f, kc, k, delta, rot);
+        ASSERT_EQ(s.elements.size(), want.size()) << c.what;
+        int differ = 0;
+        for (std::size_t e = 0; e < want.size(); ++e) {
+            EXPECT_EQ(s.elements[e].position[0], want[e].position[0]) << c.what << " " << e;
+            EXPECT_EQ(s.elements[e].position[1], want[e].position[1]) << c.what << " " << e;
+            EXPECT_EQ(s.elements[e].area, want[e].area) << c.what << " " << e;
+            for (int q = 0; q < 2; ++q)
+                differ += (s.elements[e].j[q] != want[e].j[q]) + (s.elements[e].m[q] != want[e].m[q]);
+        }
+        EXPECT_EQ(differ, 0) << c.what << ": moments of " << want.size() << " cells that differ from the formulas";
+    }
 }
 
 // ---------------------------------------------------------------------------
