@@ -287,6 +287,7 @@ struct OuterPoint {
     float X[X_ELEMENTS];
     engine::RombergState state;
     AzimuthGains* azimuth;  // ZELTF: the point's entry in the gain memory
+    double seconds;         // time the inner integral took
 };
 std::vector<OuterPoint> outer_points;
 
@@ -306,25 +307,26 @@ void theta_integrals(engine::Integrand inner, int peak, float* X, const float* p
         outer_points[j].azimuth = gain_memory.active ? gain_memory.azimuth(store(D(phi[j]) - D(X[5]))) : nullptr;
     }
     auto integral = [&](long j) {
+        const auto start = std::chrono::steady_clock::now();
         OuterPoint& p = outer_points[static_cast<std::size_t>(j)];
         p.state = engine::RombergState{};
         current_azimuth = p.azimuth;
         engine::romberg_integrate(p.state, inner, p.X, 1, 0.0, limit, values[j]);
         current_azimuth = nullptr;
+        p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    // Shared out only when the stage is long enough to repay waking the
-    // threads: judged by the time per point of the stage before (the kept
-    // gains make later stages far cheaper than the first ones).
+    // Shared out only when the stage's work repays waking the threads:
+    // judged by the time an inner integral took in the stage before (the
+    // kept gains make later stages far cheaper than the first ones).
     static double seconds_per_point = 1.0e-3;
-    constexpr double WORTH_SHARING = 2.0e-4;  // seconds of work
-    const auto start = std::chrono::steady_clock::now();
+    constexpr double WORTH_SHARING = 5.0e-4;  // seconds of work in the stage
     if (source.concurrent() && seconds_per_point * count > WORTH_SHARING)
         engine::detail::parallel_for(count, integral);
     else
         for (long j = 0; j < count; ++j) integral(j);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const int threads = std::min(engine::detail::thread_count(), count);
-    seconds_per_point = took * (seconds_per_point * count > WORTH_SHARING ? threads : 1) / count;
+    double work = 0.0;
+    for (std::size_t j = 0; j < n; ++j) work += outer_points[j].seconds;
+    seconds_per_point = work / count;
     // As after the calls one after the other: theta where the last inner
     // integral left it, the largest running peak, the last inner state.
     for (std::size_t j = 0; j < n; ++j)
