@@ -134,7 +134,7 @@ void DRCPE(Variant variant, std::array<float, 8>& apar, float rotation, float el
     if (answer == 1) {
         for (;;) {
             copy_name = ask_text(" Enter file ", 51);
-            const std::string path = array_file::trimmed(copy_name);
+            const std::string path = io::trimmed(copy_name);
             if (path.empty()) {
                 refuse("KOLVE file name is blank");
                 continue;
@@ -171,7 +171,7 @@ void DRCPE(Variant variant, std::array<float, 8>& apar, float rotation, float el
 
     const bool copying = answer == 1 && all_valid;
     if (copying) {
-        io::open_direct(COPY_CHANNEL, array_file::trimmed(copy_name), array_file::RECORD_BYTES);
+        io::open_direct(COPY_CHANNEL, io::trimmed(copy_name), array_file::RECORD_BYTES);
         array_file::Record record{};
         array_file::read(array_file::CHANNEL, 1, record);
         array_file::write(COPY_CHANNEL, 1, record);

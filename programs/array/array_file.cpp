@@ -41,13 +41,8 @@ bool read(int channel, long n, Record& record) { return io::read_direct(channel,
 
 void write(int channel, long n, const Record& record) { io::write_direct(channel, n, record.data()); }
 
-std::string trimmed(const std::string& name) {
-    const auto end = name.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : name.substr(0, end + 1);
-}
-
 std::string open_checked(int channel, const std::string& name, int max_elements, Header& header) {
-    const std::string path = trimmed(name);
+    const std::string path = io::trimmed(name);
     if (path.empty()) return "Array file name is blank";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return "Array file " + path + " not found";

@@ -61,7 +61,4 @@ void write(int channel, long n, const Record& record);
 // otherwise the reason it is refused (the channel is then closed).
 std::string open_checked(int channel, const std::string& name, int max_elements, Header& header);
 
-// Name without its trailing blanks.
-std::string trimmed(const std::string& name);
-
 }  // namespace array_file

@@ -33,15 +33,13 @@ std::int32_t generator = 0;
 
 float degrees(double radians) { return store(radians / D(DEGREE)); }
 
-std::string trimmed(const std::string& s) { return array_file::trimmed(s); }
-
 // An output file name: not blank, not one of the program's open files, not
 // one of the `others` (files of this array already named).
 std::string ask_output_name(const std::string& prompt, const std::string& what, const std::string& other1,
                             const std::string& other2 = "") {
     for (;;) {
         const std::string name = ask_text(prompt, 40);
-        const std::string path = trimmed(name);
+        const std::string path = io::trimmed(name);
         if (path.empty()) {
             refuse(what + " file name is blank");
             continue;
@@ -125,7 +123,7 @@ std::string open_array(array_file::Header& header) {
     for (;;) {
         const std::string name = ask_text(" Enter KOLVE array File Name ", 40);
         const std::string reason = array_file::open_checked(array_file::CHANNEL, name, MAX_ELEMENTS, header);
-        if (reason.empty()) return trimmed(name);
+        if (reason.empty()) return io::trimmed(name);
         refuse(reason);
     }
 }
