@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "io.h"
 #include "numerics.h"
@@ -14,6 +16,24 @@ using num::store;
 PlotIf PLOTIF;
 
 namespace {
+
+// Names of files the program writes itself, refused as plot file names.
+std::vector<std::string> RESERVED_NAMES;
+
+// True when the two names lead to the same file (neither need exist yet):
+// their absolute forms, links resolved as far as the path exists.
+bool same_path(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
+    const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
+    return !ea && !eb && pa == pb;
+}
+
+bool names_reserved_file(const std::string& name) {
+    for (const std::string& r : RESERVED_NAMES)
+        if (same_path(name, r)) return true;
+    return false;
+}
 
 // PINITF: a plot file has been opened (closed again before the next one).
 struct PinitfState { int opened = 0; };
@@ -120,7 +140,10 @@ void reset_plot_driver() {
     SPLOT_STATE = SplotState{};
     MOVEPP_STATE = MoveppState{};
     PLPAT_STATE = PlpatState{};
+    RESERVED_NAMES.clear();
 }
+
+void reserve_plot_file_names(const std::vector<std::string>& names) { RESERVED_NAMES = names; }
 
 void PINITF(int device, const std::string& name) {
     if (device == 1) {
@@ -148,6 +171,8 @@ std::string read_plot_file_name(int channel) {
             io::write_record(io::CONSOLE, " Plot file name is blank");
         } else if (io::names_open_file(name, PLOT_CHANNEL)) {
             io::write_record(io::CONSOLE, " Plot file " + shown + " refused: the program has that file open already");
+        } else if (names_reserved_file(shown)) {
+            io::write_record(io::CONSOLE, " Plot file " + shown + " refused: the program writes that file itself");
         } else {
             return name;
         }

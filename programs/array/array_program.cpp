@@ -138,6 +138,9 @@ void run(Variant v) {
     set_plot_form(PlotForm::Older);
     const std::string listing_name = array_dir::listing_file(v);
     choose_answer_source(listing_name);
+    // The listing opens only at the first listing output: a graph's plot
+    // file named like it before then would be rewritten.
+    reserve_plot_file_names({listing_name});
 
     const std::string title = by_angle(v) ? " Directivity of Planar Array unequal BW" : " Directivity of Planar Array";
     bool listing_open = false;

@@ -372,6 +372,36 @@ TEST_F(Programs, CopyNamedLikeTheListingIsRefusedBeforeTheListingOpens) {
     }
 }
 
+// A plot file named like zenbor's listing while the listing is not yet open
+// would be rewritten when a later array opens it.  From the answer file the
+// run ends at that name; at the keyboard it is asked again (also for the
+// same file by another path), and the plot under its second name survives
+// the listing opened for the next array.
+TEST_F(Programs, PlotFileNamedLikeTheListingIsRefusedBeforeTheListingOpens) {
+    std::vector<El> line;
+    for (int i = 0; i < 3; ++i) line.push_back({0.5 * i, 0.0, 0.0});
+    const std::map<std::string, std::string> files = {{"a.kol", array_bytes(10.0f, line)}, {"iso.nmr", isotropic_nmr()}};
+    const std::string up_to_plot = "a.kol\niso.nmr\n0\nn\n8 12 1\ny\n8 12 1\n10 16 2\n";
+    const std::string refused = " Plot file zenbor.out refused: the program writes that file itself";
+
+    const ProgramRun r = run(ZENBOR, "1\nz.ans\n", {{"a.kol", files.at("a.kol")}, {"iso.nmr", files.at("iso.nmr")},
+                                                   {"z.ans", up_to_plot + "zenbor.out\n"}});
+    EXPECT_EQ(r.status, 1) << r.console << r.errors;
+    EXPECT_NE(r.console.find(refused), std::string::npos) << r.console;
+    EXPECT_FALSE(fs::exists(dir / "zenbor.out"));
+
+    const std::string graph = "Frequency (GHz)\nDirectivity (dB)\nn\nn\n1 1\n1\nn\n";
+    const ProgramRun k = run(ZENBOR, "0\n" + up_to_plot + "zenbor.out\n./zenbor.out\ng.plt\n" + graph +
+                                         "n\ny\na.kol\niso.nmr\n0\ny\n8 12 1\nn\nn\nn\n",
+                             files);
+    ASSERT_EQ(k.status, 0) << k.console << k.errors;
+    EXPECT_NE(k.console.find(refused), std::string::npos) << k.console;
+    EXPECT_NE(k.console.find(" Plot file ./zenbor.out refused: the program writes that file itself"), std::string::npos)
+        << k.console;
+    EXPECT_GT(count_of(file("g.plt"), "PD;PA"), 10);
+    EXPECT_EQ(file("zenbor.out").rfind("\n Directivity of Planar Array\n\n KOLVE file name: a.kol", 0), 0u);
+}
+
 // The element table's positions come from the wavenumber
 // k0 = 0.5323447 FREQ0 stored in single precision: at 10 GHz, 13.5
 // wavelengths in inches and 6 wavelengths in feet fall on the last digit's
