@@ -26,7 +26,7 @@ protected:
 
 TEST_F(ArrayFile, FieldsComeFromTheirBytePositions) {
     std::vector<El> els = {{0.25, -0.5, 0.125, 0.75f, -0.25f, 0.1f, 0.2f, 0.3f}, {1.0, 2.0, 3.0, 2.0f, 1.0f, -1.0f, -2.0f, -3.0f}};
-    spit(path("a.kol"), array_bytes(9.5f, els));
+    write_file(path("a.kol"), array_bytes(9.5f, els));
     array_file::Header h;
     ASSERT_EQ(array_file::open_checked(55, path("a.kol"), 30000, h), "");
     EXPECT_EQ(h.NELEM, 2);
@@ -81,7 +81,7 @@ TEST_F(ArrayFile, UnusableFilesAreRefusedWithTheirReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        spit(path("a.kol"), c.bytes);
+        write_file(path("a.kol"), c.bytes);
         array_file::Header h;
         const std::string reason = array_file::open_checked(55, path("a.kol"), c.max, h);
         if (c.expect.empty()) {

@@ -18,20 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "built_program.h"
+
 namespace array_test {
 
 namespace fs = std::filesystem;
 
 constexpr double PI = 3.14159265358979323846;
 
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void spit(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test_program::count_of;
+using test_program::lines_of;
+using test_program::read_file;
+using test_program::write_file;
 
 // A fresh directory of the test, removed with all it holds at the end.
 class ScratchTest : public ::testing::Test {
@@ -135,13 +133,6 @@ std::vector<std::vector<float>> table(int ncut, int nspc, double first, double s
         for (int i = 0; i < nspc; ++i) planes[p].push_back(static_cast<float>(f(first + i * step, a)));
     }
     return planes;
-}
-
-inline std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
 }
 
 }  // namespace array_test

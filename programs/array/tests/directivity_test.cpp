@@ -43,8 +43,8 @@ protected:
     float setup(const std::vector<El>& els, const std::string& nmr, rrro::Form form, Variant v) {
         io::close(array_file::CHANNEL);
         io::close(rrro::CHANNEL);
-        spit(path("a.kol"), array_bytes(10.0f, els));
-        spit(path("r.nmr"), nmr);
+        write_file(path("a.kol"), array_bytes(10.0f, els));
+        write_file(path("r.nmr"), nmr);
         array_file::Header h;
         EXPECT_EQ(array_file::open_checked(array_file::CHANNEL, path("a.kol"), 30000, h), "");
         EXPECT_EQ(rrro::open_and_load(path("r.nmr"), form), "");

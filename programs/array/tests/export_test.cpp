@@ -4,8 +4,6 @@
 // peaking at the steering angle, feed errors, and the refusals.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -23,25 +21,14 @@ namespace {
 
 const std::string JANDRO = JANDRO_EXE;
 
-struct ProgramRun {
-    int status = -1;
-    std::string console, errors;
-};
+using ProgramRun = test_program::Run;
 
 class Jandro : public ScratchTest {
 protected:
     ProgramRun run(const std::string& keyboard, const std::map<std::string, std::string>& files = {}) {
-        for (const auto& [name, bytes] : files) spit(dir / name, bytes);
-        spit(dir / "keyboard.txt", keyboard);
-        const std::string cmd = "cd '" + dir.string() + "' && '" + JANDRO + "' < keyboard.txt > console.txt 2> errors.txt";
-        const int rc = std::system(cmd.c_str());
-        ProgramRun r;
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.console = slurp(dir / "console.txt");
-        r.errors = slurp(dir / "errors.txt");
-        return r;
+        return test_program::run_in(dir, JANDRO, keyboard, files);
     }
-    std::string file(const std::string& name) const { return slurp(dir / name); }
+    std::string file(const std::string& name) const { return read_file(dir / name); }
 };
 
 std::string pad(const std::string& s, std::size_t w) {
@@ -357,12 +344,11 @@ TEST_F(Jandro, ExportOfAnEfficiencyWeightedCopy) {
     for (int i = 0; i < 6; ++i) els.push_back({0.4 * (i % 3), 0.45 * (i / 3), 0.0, 1.0f + 0.2f * i, 0.0f, 0.1f * i, 0.0f, 0.0f});
     const std::string iso =
         nmr_bytes(1.0f, 0.01f, 0.01f, table(1, 2400, 0.01, 0.01, [](double s, double) { return r_isotropic(s); }));
-    spit(dir / "a.kol", array_bytes(10.0f, els));
-    spit(dir / "iso.nmr", iso);
-    spit(dir / "m.ans", "a.kol\n1\niso.nmr\n0\nn\n10 10 1\n1\nw.kol\nn\n");
-    spit(dir / "keyboard.txt", "1\nm.ans\n");
-    const std::string cmd = "cd '" + dir.string() + "' && '" MORVIND_EXE "' < keyboard.txt > m.txt 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(dir / "m.txt");
+    write_file(dir / "a.kol", array_bytes(10.0f, els));
+    write_file(dir / "iso.nmr", iso);
+    const ProgramRun m =
+        test_program::run_in(dir, MORVIND_EXE, "1\nm.ans\n", {{"m.ans", "a.kol\n1\niso.nmr\n0\nn\n10 10 1\n1\nw.kol\nn\n"}});
+    ASSERT_EQ(m.status, 0) << m.console << m.errors;
 
     const std::string ans = "w.kol\nw.isp\n1\ncopy\nsrc\nw.exi\n0 0 1 1\n0\n0\n0 0\nn\nn\n";
     const ProgramRun r = run("1\nj.ans\n", {{"j.ans", ans}});

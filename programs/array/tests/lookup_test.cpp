@@ -26,7 +26,7 @@ protected:
         ScratchTest::TearDown();
     }
     std::string load(const std::string& name, const std::string& bytes, rrro::Form form) {
-        spit(path(name), bytes);
+        write_file(path(name), bytes);
         return rrro::open_and_load(path(name), form);
     }
 };

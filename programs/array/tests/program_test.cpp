@@ -5,8 +5,6 @@
 // test itself, the graphs of a descending sweep, and the refusals.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -27,26 +25,14 @@ const std::string SOTREL = SOTREL_EXE;
 const std::string KALFERN = KALFERN_EXE;
 const std::string JANDRO_EXE_PATH = JANDRO_EXE;
 
-struct ProgramRun {
-    int status = -1;
-    std::string console, errors;
-};
+using ProgramRun = test_program::Run;
 
 class Programs : public ScratchTest {
 protected:
     ProgramRun run(const std::string& exe, const std::string& keyboard, const std::map<std::string, std::string>& files = {}) {
-        for (const auto& [name, bytes] : files) spit(dir / name, bytes);
-        spit(dir / "keyboard.txt", keyboard);
-        const std::string cmd =
-            "cd '" + dir.string() + "' && '" + exe + "' < keyboard.txt > console.txt 2> errors.txt";
-        const int rc = std::system(cmd.c_str());
-        ProgramRun r;
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.console = slurp(dir / "console.txt");
-        r.errors = slurp(dir / "errors.txt");
-        return r;
+        return test_program::run_in(dir, exe, keyboard, files);
     }
-    std::string file(const std::string& name) const { return slurp(dir / name); }
+    std::string file(const std::string& name) const { return read_file(dir / name); }
 };
 
 std::string isotropic_nmr() {
@@ -77,12 +63,6 @@ std::vector<double> directivities(const std::string& text, bool zenbor) {
         if (zenbor && line.size() == 33 && line[4] == '.') out.push_back(std::stod(line.substr(10, 11)));
     }
     return out;
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 std::vector<El> grid(int nx, int ny, double dx, double dy) {
@@ -261,8 +241,8 @@ TEST_F(Programs, ZenborGraphsOfDescendingAndEmptySweeps) {
     for (int i = 0; i < 5; ++i) line.push_back({0.5 * i, 0.0, 0.0});
     const std::string graph = "8 12 1\n10 16 2\ng.plt\nFrequency (GHz)\nDirectivity (dB)\nn\nn\n1 1\n1\nn\n";
     const std::map<std::string, std::string> files = {{"a.kol", array_bytes(10.0f, line)}, {"iso.nmr", isotropic_nmr()}};
-    spit(dir / "a.kol", files.at("a.kol"));
-    spit(dir / "iso.nmr", files.at("iso.nmr"));
+    write_file(dir / "a.kol", files.at("a.kol"));
+    write_file(dir / "iso.nmr", files.at("iso.nmr"));
     const ProgramRun up = run(ZENBOR, "1\nz.ans\n", {{"z.ans", "a.kol\niso.nmr\n0\nn\n8 12 0.5\ny\n" + graph + "n\nn\n"}});
     ASSERT_EQ(up.status, 0) << up.console << up.errors;
     const std::string ascending = file("g.plt");
@@ -319,13 +299,13 @@ TEST_F(Programs, RefusedFilesAndAnswers) {
         const ProgramRun r = run(MORVIND, "1\nm.ans\n", files);
         EXPECT_EQ(r.status, 1) << r.console << r.errors;
         EXPECT_NE(r.console.find(" " + c.expect), std::string::npos) << r.console;
-        EXPECT_EQ(slurp(dir / "a.kol"), c.array);
+        EXPECT_EQ(read_file(dir / "a.kol"), c.array);
         if (!c.keyboard.empty()) {
             const ProgramRun k = run(MORVIND, c.keyboard, files);
             EXPECT_EQ(k.status, 0) << k.console << k.errors;
             EXPECT_NE(k.console.find(" " + c.expect), std::string::npos) << k.console;
             EXPECT_NE(k.console.find(" Frequency (GHz):   10.00000"), std::string::npos) << k.console;
-            EXPECT_EQ(slurp(dir / "a.kol"), c.array);
+            EXPECT_EQ(read_file(dir / "a.kol"), c.array);
         }
         fs::remove(dir / "w.kol");
         fs::remove(dir / "morvind.out");
@@ -457,7 +437,7 @@ TEST_F(Programs, SamplesRunToTheEnd) {
                  {ZENBOR, "zenbor", "zenbor.plt"}, {JANDRO_EXE_PATH, "jandro", "beam2.exi"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stem);
-        const ProgramRun r = run(c.exe, slurp(samples / (std::string(c.stem) + ".keys")));
+        const ProgramRun r = run(c.exe, read_file(samples / (std::string(c.stem) + ".keys")));
         EXPECT_EQ(r.status, 0) << r.console << r.errors;
         EXPECT_EQ(r.errors, "");
         EXPECT_TRUE(fs::exists(dir / c.made));

@@ -1,10 +1,7 @@
 // Whole runs of the built sotrel and kalfern executables, driven through
-// standard input in a scratch working directory: answer-file and keyboard
+// standard input in a fresh folder per run: answer-file and keyboard
 // dialogues, listing files, resistance files, graphs, and the failures.
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -19,6 +16,7 @@
 #include <vector>
 
 #include "io.h"
+#include "built_program.h"
 #include "reference_dipole.h"
 
 namespace {
@@ -26,60 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using cd = std::complex<double>;
 
-struct ProgramRun {
-    int status = -1;
-    std::string console, errors;
-    fs::path dir;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Every run of this executable works under one scratch directory, removed at
-// the end.
-fs::path runs_root() { return fs::temp_directory_path() / ("dipole_runs_" + std::to_string(::getpid())); }
-
-class ScratchCleanup : public ::testing::Environment {
-public:
-    void TearDown() override { fs::remove_all(runs_root()); }
-};
-const auto* const cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
-
-// Run `exe` in a fresh directory with `keyboard` on standard input and the
-// given files in place; `environment` (assignments such as
-// "OMP_NUM_THREADS=4") goes before the command.
-ProgramRun run_program(const std::string& exe, const std::string& keyboard,
-                const std::map<std::string, std::string>& files = {}, const std::string& environment = "") {
-    static int counter = 0;
-    ProgramRun run;
-    run.dir = runs_root() / ("run_" + std::to_string(++counter));
-    fs::remove_all(run.dir);
-    fs::create_directories(run.dir);
-    for (const auto& [name, text] : files) std::ofstream(run.dir / name, std::ios::binary) << text;
-    std::ofstream(run.dir / "keyboard.txt", std::ios::binary) << keyboard;
-    const std::string cmd = "cd '" + run.dir.string() + "' && " + environment + " '" + exe +
-                            "' < keyboard.txt > console.txt 2> errors.txt";
-    const int rc = std::system(cmd.c_str());
-    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    run.console = slurp(run.dir / "console.txt");
-    run.errors = slurp(run.dir / "errors.txt");
-    return run;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using ProgramRun = test_program::Run;
+using test_program::count_of;
+using test_program::lines_of;
+using test_program::read_file;
+using test_program::run_fresh;
 
 // The table rows of every plane of a listing: for each plane the lines after
 // the column header up to the next empty line or the end.
@@ -111,7 +60,7 @@ struct ResistanceFile {
 };
 
 ResistanceFile read_resistance(const fs::path& p) {
-    const std::string b = slurp(p);
+    const std::string b = read_file(p);
     ResistanceFile f;
     f.bytes = b.size();
     auto real_at = [&](std::size_t rec) {
@@ -189,7 +138,7 @@ TEST(Sotrel, AnswerFileWithSeveralFrequenciesDipolesPlanesAndAGraph) {
         "n\ny\n0.45 0.01\n1\n0.3\n0.25\n0\n200 10\n1.0\n3\nres3.nmr\n"
         "n\nn\nn\nn\nn\nn\nn\nn\nn\nn\nn\nn\n"
         "n\nn\n";
-    const ProgramRun run = run_program(SOTREL, "2\nanswers.ans\n0.5 2 0.25\n0.5 1.5 0.5\n0.25 1 0.25\n", {{"answers.ans", answers}});
+    const ProgramRun run = run_fresh(SOTREL, "2\nanswers.ans\n0.5 2 0.25\n0.5 1.5 0.5\n0.25 1 0.25\n", {{"answers.ans", answers}});
     ASSERT_EQ(run.status, 0) << run.errors << run.console;
     EXPECT_EQ(run.errors, "");
 
@@ -202,7 +151,7 @@ TEST(Sotrel, AnswerFileWithSeveralFrequenciesDipolesPlanesAndAGraph) {
     EXPECT_EQ(count_of(run.console, " Enter Spacing (wavelengths)  Start,Stop,Step  Gain = "), 3);
     EXPECT_NE(run.console.find(" Another dipole? y"), std::string::npos);
 
-    const std::string listing = slurp(run.dir / "sotrel.out");
+    const std::string listing = read_file(run.dir / "sotrel.out");
     EXPECT_EQ(count_of(listing, " Direction of array: "), 6);
     EXPECT_EQ(count_of(listing, " Dipole length:           0.500 m  \n"), 2);
     EXPECT_EQ(count_of(listing, " Dipole length:           0.450 m  \n"), 1);
@@ -241,7 +190,7 @@ TEST(Sotrel, AnswerFileWithSeveralFrequenciesDipolesPlanesAndAGraph) {
     ASSERT_NE(gl, std::string::npos);
     EXPECT_NEAR(10 * std::log10(read_resistance(run.dir / "res1.nmr").gain), std::stod(listing.substr(gl + 22, 7)), 0.006);
 
-    const std::string plot = slurp(run.dir / "plot1.plt");
+    const std::string plot = read_file(run.dir / "plot1.plt");
     EXPECT_EQ(plot.rfind("IN;\r\n", 0), 0u) << "HP-GL plot file";
     EXPECT_GT(count_of(plot, "PD;PA"), 7);
 }
@@ -255,9 +204,9 @@ TEST(Sotrel, ListingAgreesWithIndependentIntegrals) {
     d.sw = "2";
     d.sweep = "0.75 1.5 0.25";
     d.nphi = "2";
-    const ProgramRun run = run_program(SOTREL, d.keyboard(false));
+    const ProgramRun run = run_fresh(SOTREL, d.keyboard(false));
     ASSERT_EQ(run.status, 0) << run.errors;
-    const std::string listing = slurp(run.dir / "sotrel.out");
+    const std::string listing = read_file(run.dir / "sotrel.out");
     const double k = 2.0 * reference::PI;
     const cd zs = reference::parallel_mutual(k, 0.25, 0.005, 0.0, 20000);
     const cd zm = reference::parallel_mutual(k, 0.25, 0.5, 0.0);
@@ -300,12 +249,12 @@ TEST(Kalfern, KeyboardRunWithAGraphAgreesWithIndependentIntegrals) {
     d.file = "k.nmr";
     d.per_plane = "y\n" + first_graph("kplot.plt") + "n\nn\n" + "n\nn\nn\n";
     d.tail = "n\nn\n";
-    const ProgramRun run = run_program(KALFERN, d.keyboard(true));
+    const ProgramRun run = run_fresh(KALFERN, d.keyboard(true));
     ASSERT_EQ(run.status, 0) << run.errors << run.console;
     EXPECT_NE(run.console.find(" Enter X-axis Amplitude (dB), Phase "), std::string::npos);
     EXPECT_NE(run.console.find(" Enter pattern polarization: 2 RHC, 3 LHC, 7 Linear "), std::string::npos);
     EXPECT_NE(run.console.find(" Another patch? "), std::string::npos);
-    const std::string listing = slurp(run.dir / "kalfern.out");
+    const std::string listing = read_file(run.dir / "kalfern.out");
     EXPECT_NE(listing.find(" Dipole Self impedance:         73.06    40.65\n"), std::string::npos) << listing;
     EXPECT_EQ(count_of(listing, " Spacing (wavel.)  Resistance    Resist. dB\n"), 2);
     const auto planes = planes_of(listing);
@@ -325,7 +274,7 @@ TEST(Kalfern, KeyboardRunWithAGraphAgreesWithIndependentIntegrals) {
     EXPECT_LT(worst, 5e-4) << "worst |R - reference|";
     const ResistanceFile f = read_resistance(run.dir / "k.nmr");
     EXPECT_EQ(f.bytes, 4u * (4 + 8));
-    EXPECT_EQ(slurp(run.dir / "kplot.plt").rfind("IN;\r\n", 0), 0u);
+    EXPECT_EQ(read_file(run.dir / "kplot.plt").rfind("IN;\r\n", 0), 0u);
     EXPECT_TRUE(fs::exists(run.dir / "kalfern.cur"));
     EXPECT_TRUE(fs::exists(run.dir / "kalfern1.cur"));
 }
@@ -334,13 +283,13 @@ TEST(Sotrel, SameFileNameAtTheNextFrequencyIsRewrittenInPlace) {
     const std::string answers =
         "n\n5\n0.5 0.01\n0\n0.2997925\n0.25\n0\n100 5\n1\n1\nsame.nmr\n"
         "y\n0.2997925\n0.25\n0\n100 5\n1\n1\nsame.nmr\nn\nn\n";
-    const ProgramRun run = run_program(SOTREL, "2\nanswers.ans\n0.5 2 0.25\n0.75 1.25 0.25\n", {{"answers.ans", answers}});
+    const ProgramRun run = run_fresh(SOTREL, "2\nanswers.ans\n0.5 2 0.25\n0.75 1.25 0.25\n", {{"answers.ans", answers}});
     ASSERT_EQ(run.status, 0) << run.errors;
     const ResistanceFile f = read_resistance(run.dir / "same.nmr");
     EXPECT_EQ(f.bytes, 4u * (4 + 7)) << "not truncated";
     EXPECT_EQ(f.nspc, 3);
     EXPECT_EQ(f.first, 0.75f);
-    const auto planes = planes_of(slurp(run.dir / "sotrel.out"));
+    const auto planes = planes_of(read_file(run.dir / "sotrel.out"));
     ASSERT_EQ(planes.size(), 2u);
     ASSERT_EQ(f.values.size(), 7u);
     // the second sweep's three values, then the first sweep's last four
@@ -355,9 +304,9 @@ TEST(Sotrel, SpacingsThatPutReceivingOnSourcePointsAreReported) {
     d.points = "100 5";
     d.sweep = "0 0.2 0.05";
     d.nphi = "2";
-    const ProgramRun run = run_program(SOTREL, d.keyboard(false));
+    const ProgramRun run = run_fresh(SOTREL, d.keyboard(false));
     ASSERT_EQ(run.status, 0) << run.errors;
-    const std::string listing = slurp(run.dir / "sotrel.out");
+    const std::string listing = read_file(run.dir / "sotrel.out");
     EXPECT_EQ(count_of(listing, "receiving points lie on source points"), 6) << listing;
     EXPECT_EQ(count_of(run.console, "receiving points lie on source points"), 6);
     for (const char* bad : {"NaN", "Inf", "***"}) EXPECT_EQ(listing.find(bad), std::string::npos) << bad;
@@ -394,15 +343,15 @@ class Failures : public ::testing::TestWithParam<Failure> {};
 TEST_P(Failures, EndAsTheyShould) {
     const Failure& c = GetParam();
     const ProgramRun run = c.answer_file
-        ? run_program(c.kalfern ? KALFERN : SOTREL, c.dialogue.keyboard_with_file(), {{"answers.ans", c.dialogue.answer_file(c.kalfern)}})
-        : run_program(c.kalfern ? KALFERN : SOTREL, c.dialogue.keyboard(c.kalfern));
+        ? run_fresh(c.kalfern ? KALFERN : SOTREL, c.dialogue.keyboard_with_file(), {{"answers.ans", c.dialogue.answer_file(c.kalfern)}})
+        : run_fresh(c.kalfern ? KALFERN : SOTREL, c.dialogue.keyboard(c.kalfern));
     EXPECT_EQ(run.status, c.status) << run.console << run.errors;
     if (*c.message) {
         EXPECT_NE(run.console.find(c.message), std::string::npos) << run.console;
         EXPECT_EQ(count_of(run.console, c.message), 1) << "said once";
     }
     // every file complete on disk: the listing holds the element lines
-    const std::string listing = slurp(run.dir / (c.kalfern ? "kalfern.out" : "sotrel.out"));
+    const std::string listing = read_file(run.dir / (c.kalfern ? "kalfern.out" : "sotrel.out"));
     if (c.status == 0 || std::string(c.name).find("Sweep") != std::string::npos) {
         EXPECT_NE(listing.find(" D-plane beamwidth:"), std::string::npos) << listing;
     }
@@ -490,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, Failures, ::testing::ValuesIn(failures),
 TEST(Sotrel, ZeroStepEndsWithoutMessageOrFile) {
     Dialogue d;
     d.sweep = "0.5 2 0";
-    const ProgramRun run = run_program(SOTREL, d.keyboard(false));
+    const ProgramRun run = run_fresh(SOTREL, d.keyboard(false));
     EXPECT_EQ(run.status, 0);
     const std::string tail = " Enter Spacing (wavelengths)  Start,Stop,Step ";
     ASSERT_GE(run.console.size(), tail.size());
@@ -518,12 +467,12 @@ TEST(ThreadCount, SweepsWriteTheSameBytesOnOneAndOnFourThreads) {
         std::map<std::string, std::string> written[2];
         const char* threads[2] = {"OMP_NUM_THREADS=1", "OMP_NUM_THREADS=4"};
         for (int t = 0; t < 2; ++t) {
-            const ProgramRun run = run_program(s.exe, s.keyboard, {{"answers.ans", s.answers}}, threads[t]);
+            const ProgramRun run = run_fresh(s.exe, s.keyboard, {{"answers.ans", s.answers}}, threads[t]);
             ASSERT_EQ(run.status, 0) << s.what << " " << threads[t] << run.errors;
             written[t]["console"] = run.console;
             for (const std::string& f : {s.stem + ".out", std::string("r.nmr"), s.stem + ".cur", s.stem + "1.cur"}) {
                 ASSERT_TRUE(fs::exists(run.dir / f)) << s.what << " " << threads[t] << " wrote no " << f;
-                written[t][f] = slurp(run.dir / f);
+                written[t][f] = read_file(run.dir / f);
             }
         }
         ASSERT_NE(written[0][s.stem + ".out"].find("Direction of array:   90.00"), std::string::npos) << s.what;
@@ -537,16 +486,16 @@ TEST(ThreadCount, SweepsWriteTheSameBytesOnOneAndOnFourThreads) {
 TEST(Samples, RunToTheirEndWithTheirFiles) {
     for (const char* program : {"sotrel", "kalfern"}) {
         const std::string dir = DIPOLE_SAMPLES;
-        const std::string answers = slurp(dir + "/" + program + ".ans");
-        const std::string keys = slurp(dir + "/" + program + ".keys");
+        const std::string answers = read_file(dir + "/" + program + ".ans");
+        const std::string keys = read_file(dir + "/" + program + ".keys");
         ASSERT_FALSE(answers.empty());
-        const ProgramRun run = run_program(program == std::string("sotrel") ? SOTREL : KALFERN, keys,
+        const ProgramRun run = run_fresh(program == std::string("sotrel") ? SOTREL : KALFERN, keys,
                                     {{std::string(program) + ".ans", answers}});
         EXPECT_EQ(run.status, 0) << program << run.errors;
         EXPECT_TRUE(fs::exists(run.dir / (std::string(program) + ".nmr"))) << program;
-        EXPECT_EQ(slurp(run.dir / (std::string(program) + ".out")).find("NaN"), std::string::npos);
+        EXPECT_EQ(read_file(run.dir / (std::string(program) + ".out")).find("NaN"), std::string::npos);
         if (program == std::string("sotrel")) {
-            const std::string plot = slurp(run.dir / "sotrel-coupling.plt");
+            const std::string plot = read_file(run.dir / "sotrel-coupling.plt");
             EXPECT_EQ(plot.rfind("IN;\r\nSI 0.190, 0.250;\r\nSP1;\r\n", 0), 0u) << plot.substr(0, 40);
             EXPECT_NE(plot.find("LBCoupling (dB)\r\n"), std::string::npos);
         }
@@ -565,13 +514,13 @@ TEST(Programs, AnswerFileNamedAsAnOutputIsAskedAgain) {
         if (c.kalfern) d.feed = "0 0\n0 0";
         const std::string answers = d.answer_file(c.kalfern);
         const std::string keyboard = std::string("2\n") + c.name + "\nanswers.ans\n" + d.sweep + "\n";
-        const ProgramRun run = run_program(c.kalfern ? KALFERN : SOTREL, keyboard,
+        const ProgramRun run = run_fresh(c.kalfern ? KALFERN : SOTREL, keyboard,
                                            {{"answers.ans", answers}, {c.name, answers}});
         EXPECT_EQ(run.status, 0) << c.name << run.errors;
         const std::string said = std::string(" Enter file  Answer file ") + c.name +
                                  " refused: the program writes that file\n Enter file ";
         EXPECT_EQ(count_of(run.console, said), 1) << c.name << run.console.substr(0, 300);
-        EXPECT_NE(slurp(run.dir / (c.kalfern ? "kalfern.out" : "sotrel.out")).find(" D-plane beamwidth:"),
+        EXPECT_NE(read_file(run.dir / (c.kalfern ? "kalfern.out" : "sotrel.out")).find(" D-plane beamwidth:"),
                   std::string::npos)
             << c.name;
     }
@@ -593,10 +542,10 @@ TEST(Sotrel, RefusedElementLeavesNothingInTheListing) {
     for (const Case& c : cases) {
         const Dialogue d = with(c.change);
         const ProgramRun run = c.answer_file
-            ? run_program(SOTREL, d.keyboard_with_file(), {{"answers.ans", d.answer_file(false)}})
-            : run_program(SOTREL, d.keyboard(false));
+            ? run_fresh(SOTREL, d.keyboard_with_file(), {{"answers.ans", d.answer_file(false)}})
+            : run_fresh(SOTREL, d.keyboard(false));
         EXPECT_EQ(run.status, c.status) << c.what << run.errors;
-        const std::string listing = slurp(run.dir / "sotrel.out");
+        const std::string listing = read_file(run.dir / "sotrel.out");
         EXPECT_EQ(count_of(listing, " Frequency (GHz):"), c.blocks) << c.what << listing;
         EXPECT_EQ(count_of(listing, " Dipole Self impedance:"), c.blocks) << c.what;
         for (const char* bad : {"NaN", "Inf", "***"}) EXPECT_EQ(listing.find(bad), std::string::npos) << c.what << bad;
@@ -606,7 +555,7 @@ TEST(Sotrel, RefusedElementLeavesNothingInTheListing) {
 // A directory named as the answer file is said to be one, and nothing is
 // written: the run ends before the listing is opened.
 TEST(Sotrel, DirectoryNamedAsTheAnswerFileIsSaidToBeOne) {
-    const ProgramRun run = run_program(SOTREL, "2\n.\n");
+    const ProgramRun run = run_fresh(SOTREL, "2\n.\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.errors, " Answer file . is a directory, not a file of answers\n");
     EXPECT_FALSE(fs::exists(run.dir / "sotrel.out"));
@@ -621,9 +570,9 @@ TEST(Sotrel, CouplingAboveZeroDbIsNamed) {
     d.tilt = "30";
     d.sweep = "0.5 1.5 0.5";
     d.nphi = "2";
-    const ProgramRun run = run_program(SOTREL, d.keyboard(false));
+    const ProgramRun run = run_fresh(SOTREL, d.keyboard(false));
     ASSERT_EQ(run.status, 0) << run.errors;
-    const std::string listing = slurp(run.dir / "sotrel.out");
+    const std::string listing = read_file(run.dir / "sotrel.out");
     const auto planes = planes_of(listing);
     ASSERT_EQ(planes.size(), 2u);
     int above = 0;
@@ -693,7 +642,7 @@ std::string yes_no_echo(const std::string& answer) { return answer + std::string
 TEST(Transcript, SotrelFromAnAnswerFile) {
     // Tilted linear vee, one plane, one reaction spacing and one far spacing.
     const std::string answers = "n\n5\n0.5 0.01\n0\n0.2997925\n0.25\n30\n100 5\n0.6\n1\nr.nmr\nn\nn\n";
-    const ProgramRun run = run_program(SOTREL, "2\nanswers.ans\n0.5 1 0.5\n", {{"answers.ans", answers}});
+    const ProgramRun run = run_fresh(SOTREL, "2\nanswers.ans\n0.5 1 0.5\n", {{"answers.ans", answers}});
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::vector<std::string> console = {
         " Mutual Resistance of Vee Dipole inf Gr.Pl.",
@@ -752,15 +701,15 @@ TEST(Transcript, SotrelFromAnAnswerFile) {
         "         0.5000{PE13.4}{PE13.4}{F10.2}     0.500{F10.2}",
         "         1.0000{PE13.4}{PE13.4}{F10.2}     1.000{F10.2}",
     };
-    expect_transcript(listing, slurp(run.dir / "sotrel.out"), "listing");
+    expect_transcript(listing, read_file(run.dir / "sotrel.out"), "listing");
     // the resistance file byte for byte: 6 records of 4 bytes, little-endian;
     // record 2 the two 16-bit counts, records 3 and 4 the reals 0.5 and 0.5
-    const std::string nmr = slurp(run.dir / "r.nmr");
+    const std::string nmr = read_file(run.dir / "r.nmr");
     ASSERT_EQ(nmr.size(), 24u);
     EXPECT_EQ(nmr.substr(4, 12), std::string("\x02\x00\x01\x00\x00\x00\x00\x3f\x00\x00\x00\x3f", 12));
     // current files: the pattern set (8 N2 = 40 elements) over the longer
     // impedance vee (2 N1 = 200) in sotrel.cur, its copy alone in sotrel1.cur
-    const std::string cur = slurp(run.dir / "sotrel.cur"), copy = slurp(run.dir / "sotrel1.cur");
+    const std::string cur = read_file(run.dir / "sotrel.cur"), copy = read_file(run.dir / "sotrel1.cur");
     EXPECT_EQ(cur.size(), 201u * 76u);
     ASSERT_EQ(copy.size(), 41u * 76u);
     EXPECT_EQ(cur.substr(0, copy.size()), copy);
@@ -773,7 +722,7 @@ TEST(Transcript, SotrelFromAnAnswerFile) {
     EXPECT_EQ(ak, static_cast<float>(2.0 * static_cast<double>(3.14159274f)));
     // the console's numbers are the listing's
     const auto con = lines_of(run.console);
-    const auto lst = lines_of(slurp(run.dir / "sotrel.out"));
+    const auto lst = lines_of(read_file(run.dir / "sotrel.out"));
     if (con.size() == console.size() && lst.size() == listing.size()) {
         for (int k = 0; k < 3; ++k) EXPECT_EQ(con[9 + k], lst[5 + k]);
         for (int k = 0; k < 3; ++k) EXPECT_EQ(con[16 + k], lst[9 + k]);
@@ -785,7 +734,7 @@ TEST(Transcript, KalfernAtTheKeyboard) {
     // Keyboard answers are not echoed: every prompt is followed directly by
     // the next output.
     const std::string keys = "1\nn\n5\n0.5 0.01\n0 0\n0 -90\n0.2997925\n0.25\n30\n100 5\n0.6\n2\n0.5 1 0.5\n1\nk.nmr\nn\nn\n";
-    const ProgramRun run = run_program(KALFERN, keys);
+    const ProgramRun run = run_fresh(KALFERN, keys);
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::vector<std::string> console = {
         " Mutual Resistance of Vee Dipole inf Gr.Pl.",
@@ -837,7 +786,7 @@ TEST(Transcript, KalfernAtTheKeyboard) {
         "          0.500{PE15.4}{F10.2}",
         "          1.000{PE15.4}{F10.2}",
     };
-    expect_transcript(listing, slurp(run.dir / "kalfern.out"), "listing");
+    expect_transcript(listing, read_file(run.dir / "kalfern.out"), "listing");
 }
 
 // A right-hand circular element with arms drooping 30 degrees: it radiates
@@ -859,9 +808,9 @@ TEST(FarBranch, KalfernRowsFollowHalfTheHorizonGain) {
     d.sw = "0.1";
     d.sweep = "0.5 3 0.25";
     d.nphi = "3";
-    const ProgramRun run = run_program(KALFERN, d.keyboard(true));
+    const ProgramRun run = run_fresh(KALFERN, d.keyboard(true));
     ASSERT_EQ(run.status, 0) << run.errors;
-    const std::string listing = slurp(run.dir / "kalfern.out");
+    const std::string listing = read_file(run.dir / "kalfern.out");
     const auto planes = planes_of(listing);
     ASSERT_EQ(planes.size(), 3u);
     std::vector<double> g90;
@@ -904,9 +853,9 @@ TEST(FarBranch, SotrelFarRowsAreTheLimitOfItsNearRows) {
             d.sw = far ? "0" : "100";
             d.sweep = "8 32.25 0.25";
             d.nphi = "3";
-            const ProgramRun run = run_program(SOTREL, d.keyboard(false));
+            const ProgramRun run = run_fresh(SOTREL, d.keyboard(false));
             ASSERT_EQ(run.status, 0) << pol << run.errors;
-            planes[far] = planes_of(slurp(run.dir / "sotrel.out"));
+            planes[far] = planes_of(read_file(run.dir / "sotrel.out"));
             ASSERT_EQ(planes[far].size(), 3u) << pol;
         }
         for (int p = 0; p < 3; ++p) {
@@ -969,9 +918,9 @@ TEST(FarBranch, KalfernFarRowsAreTheLimitOfItsNearRows) {
             const std::string pass = d.freq + "\n" + d.height + "\n" + d.tilt + "\n" + d.points + "\n" + d.sw + "\n" +
                                      d.pattern_pol + "\n";
             keyboard += pass + "16 16.25 0.25\n3\nr.nmr\ny\n" + pass + "32 32.25 0.25\n3\nr.nmr\nn\nn\n";
-            const ProgramRun run = run_program(KALFERN, keyboard);
+            const ProgramRun run = run_fresh(KALFERN, keyboard);
             ASSERT_EQ(run.status, 0) << feed << run.errors;
-            planes[far] = planes_of(slurp(run.dir / "kalfern.out"));
+            planes[far] = planes_of(read_file(run.dir / "kalfern.out"));
             ASSERT_EQ(planes[far].size(), 9u) << feed;
         }
         for (int p = 0; p < 3; ++p) {
@@ -1006,9 +955,9 @@ TEST(FarBranch, ZeroSpacingIsReportedNotComputed) {
         d.sw = "-1";
         d.sweep = "0 1 0.5";
         d.nphi = "2";
-        const ProgramRun run = run_program(kalfern ? KALFERN : SOTREL, d.keyboard(kalfern));
+        const ProgramRun run = run_fresh(kalfern ? KALFERN : SOTREL, d.keyboard(kalfern));
         ASSERT_EQ(run.status, 0) << run.errors;
-        const std::string listing = slurp(run.dir / (kalfern ? "kalfern.out" : "sotrel.out"));
+        const std::string listing = read_file(run.dir / (kalfern ? "kalfern.out" : "sotrel.out"));
         const std::string zero_row = std::string(kalfern ? "          0.000" : "         0.0000") +
                                      "  the far-field form has no value at this spacing\n";
         EXPECT_EQ(count_of(listing, zero_row), 2) << listing;
@@ -1027,14 +976,14 @@ TEST(Sotrel, FilesCompleteWhenAZeroStepEndsTheRun) {
     const std::string answers =
         "n\n5\n0.5 0.01\n0\n0.2997925\n0.25\n30\n100 5\n1\n2\nfirst.nmr\n"
         "y\n0.35\n0.25\n30\n100 5\n1\n";
-    const ProgramRun run = run_program(SOTREL, "2\nanswers.ans\n0.5 1.5 0.5\n0.5 1 0\n", {{"answers.ans", answers}});
+    const ProgramRun run = run_fresh(SOTREL, "2\nanswers.ans\n0.5 1.5 0.5\n0.5 1 0\n", {{"answers.ans", answers}});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     const ResistanceFile f = read_resistance(run.dir / "first.nmr");
     EXPECT_EQ(f.bytes, 4u * (4 + 3 * 2));
     EXPECT_EQ(f.nspc, 3);
     EXPECT_EQ(f.ncut, 2);
-    const std::string listing = slurp(run.dir / "sotrel.out");
+    const std::string listing = read_file(run.dir / "sotrel.out");
     const auto planes = planes_of(listing);
     ASSERT_EQ(planes.size(), 2u);
     ASSERT_EQ(f.values.size(), 6u);
@@ -1084,7 +1033,7 @@ TEST(Kalfern, AnswerFileWithSeveralFrequenciesPatchesAndAGraph) {
         "y\n1.2\n7.5\n30\n100 5\n0.6\n3\n1\nkb.nmr\nn\nn\nn\n"
         "n\ny\n14 0.2\n0 0\n-200 0\n1.0\n7.5\n0\n100 5\n0.6\n7\n1\nkc.nmr\nn\nn\nn\n"
         "n\nn\n";
-    const ProgramRun run = run_program(KALFERN, "2\nk.ans\n0.5 1 0.5\n0.5 1.5 0.5\n0.5 1 0.25\n", {{"k.ans", answers}});
+    const ProgramRun run = run_fresh(KALFERN, "2\nk.ans\n0.5 1 0.5\n0.5 1.5 0.5\n0.5 1 0.25\n", {{"k.ans", answers}});
     ASSERT_EQ(run.status, 0) << run.errors << run.console;
     EXPECT_EQ(run.errors, "");
     EXPECT_NE(run.console.find(" Enter Y-axis Amplitude (dB), Phase " + io::free_format({0.0f, -90.0f}) + "\n"), std::string::npos);
@@ -1094,7 +1043,7 @@ TEST(Kalfern, AnswerFileWithSeveralFrequenciesPatchesAndAGraph) {
     EXPECT_EQ(count_of(run.console, " New frequency? "), 3);
     EXPECT_EQ(count_of(run.console, " Another patch? " + yes_no_echo("y")), 1);
     EXPECT_EQ(count_of(run.console, " Plot coupling (dB)? "), 0);
-    const std::string listing = slurp(run.dir / "kalfern.out");
+    const std::string listing = read_file(run.dir / "kalfern.out");
     EXPECT_EQ(count_of(listing, " Dipole length:          15.000 cm \n"), 2);
     EXPECT_EQ(count_of(listing, " Dipole length:          14.000 cm \n"), 1);
     EXPECT_EQ(count_of(listing, " D-plane beamwidth: "), 3);
@@ -1102,7 +1051,7 @@ TEST(Kalfern, AnswerFileWithSeveralFrequenciesPatchesAndAGraph) {
     ASSERT_EQ(planes.size(), 4u);
     const FileCheck files[] = {{"ka.nmr", 2, 2, 0}, {"kb.nmr", 3, 1, 2}, {"kc.nmr", 3, 1, 3}};
     expect_files(run.dir, planes, files, 3, 15, 15);
-    EXPECT_EQ(slurp(run.dir / "kp1.plt").rfind("IN;\r\n", 0), 0u);
+    EXPECT_EQ(read_file(run.dir / "kp1.plt").rfind("IN;\r\n", 0), 0u);
     EXPECT_EQ(listing.find("NaN"), std::string::npos);
 }
 
@@ -1115,21 +1064,21 @@ TEST(Sotrel, KeyboardRunWithSeveralFrequenciesDipolesAndACouplingGraph) {
         "y\n0.35\n0.25\n10\n100 5\n1\n0.5 1 0.5\n2\ns2.nmr\nn\nn\nn\nn\nn\nn\nn\nn\n"
         "n\ny\n0.45 0.01\n0\n0.3\n0.25\n0\n100 5\n1\n0.25 0.5 0.25\n1\ns3.nmr\nn\nn\nn\nn\n"
         "n\nn\n";
-    const ProgramRun run = run_program(SOTREL, keys);
+    const ProgramRun run = run_fresh(SOTREL, keys);
     ASSERT_EQ(run.status, 0) << run.errors << run.console;
     EXPECT_EQ(run.errors, "");
     // nothing is echoed at the keyboard
     EXPECT_NE(run.console.find(" Enter polarization: 0 linear, -1 RHC, +1 LHC  Enter Frequency (GHz) "), std::string::npos);
     EXPECT_EQ(count_of(run.console, " Plot coupling (dB)? "), 4);
     EXPECT_EQ(count_of(run.console, " Another dipole? "), 2);
-    const std::string listing = slurp(run.dir / "sotrel.out");
+    const std::string listing = read_file(run.dir / "sotrel.out");
     const auto planes = planes_of(listing);
     ASSERT_EQ(planes.size(), 4u);
     for (const auto& plane : planes)
         for (const auto& row : plane) EXPECT_EQ(row.size(), 71u) << row;
     const FileCheck files[] = {{"s1.nmr", 3, 1, 0}, {"s2.nmr", 2, 2, 1}, {"s3.nmr", 2, 1, 3}};
     expect_files(run.dir, planes, files, 3, 15, 13);
-    const std::string plot = slurp(run.dir / "sc.plt");
+    const std::string plot = read_file(run.dir / "sc.plt");
     EXPECT_EQ(plot.rfind("IN;\r\n", 0), 0u);
     EXPECT_GT(count_of(plot, "PD;PA"), 2);
 }
@@ -1151,9 +1100,9 @@ TEST(Sotrel, FullWaveDipoleIsComputed) {
         d.points = "100 10";
         d.sw = "2";
         d.sweep = "1.5 2 0.5";
-        const ProgramRun run = run_program(SOTREL, d.keyboard(false));
+        const ProgramRun run = run_fresh(SOTREL, d.keyboard(false));
         ASSERT_EQ(run.status, 0) << run.console;
-        const std::string listing = slurp(run.dir / "sotrel.out");
+        const std::string listing = read_file(run.dir / "sotrel.out");
         for (const char* bad : {"NaN", "Inf"}) EXPECT_EQ(listing.find(bad), std::string::npos) << bad;
         const auto g = run.console.find(" Boresight gain (dB): ");
         ASSERT_NE(g, std::string::npos);

@@ -1,5 +1,5 @@
 // Whole runs of the six built patch programs, driven through standard input
-// in a scratch working directory: answer-file and keyboard dialogues,
+// in a fresh folder per run: answer-file and keyboard dialogues,
 // listing, console and resistance files, graphs, refusals, and the results
 // against the patches' closed-form models and against each other.
 //
@@ -10,10 +10,6 @@
 // method); the resistance file's byte layout.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -27,6 +23,7 @@
 #include <vector>
 
 #include "patch_models.h"
+#include "built_program.h"
 
 namespace {
 
@@ -37,58 +34,10 @@ const double PI = 3.141592653589793;
 const std::string WIMBAR = WIMBAR_EXE, FELGAN = FELGAN_EXE, TAVRID = TAVRID_EXE;
 const std::string BREDOK = BREDOK_EXE, GOMBEL = GOMBEL_EXE, HONDAR = HONDAR_EXE;
 
-struct ProgramRun {
-    int status = -1;
-    std::string console, errors;
-    fs::path dir;
-    double seconds = 0.0;
-    std::string file(const std::string& name) const {
-        std::ifstream in(dir / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-};
-
-fs::path runs_root() { return fs::temp_directory_path() / ("patch_runs_" + std::to_string(::getpid())); }
-
-class ScratchCleanup : public ::testing::Environment {
-public:
-    void TearDown() override { fs::remove_all(runs_root()); }
-};
-const auto* const cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
-
-// Run `exe` in a fresh directory with `keyboard` on standard input and the
-// given files in place.  The directory goes when the test executable ends.
-ProgramRun run_program(const std::string& exe, const std::string& keyboard,
-                       const std::map<std::string, std::string>& files = {}) {
-    static int counter = 0;
-    ProgramRun run;
-    run.dir = runs_root() / ("run_" + std::to_string(++counter));
-    fs::remove_all(run.dir);
-    fs::create_directories(run.dir);
-    for (const auto& [name, text] : files) std::ofstream(run.dir / name, std::ios::binary) << text;
-    std::ofstream(run.dir / "keyboard.txt", std::ios::binary) << keyboard;
-    const std::string cmd = "cd '" + run.dir.string() + "' && '" + exe + "' < keyboard.txt > console.txt 2> errors.txt";
-    const auto t0 = std::chrono::steady_clock::now();
-    const int rc = std::system(cmd.c_str());
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    run.console = run.file("console.txt");
-    run.errors = run.file("errors.txt");
-    return run;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using ProgramRun = test_program::Run;
+using test_program::count_of;
+using test_program::lines_of;
+using test_program::run_fresh;
 
 // One plane of a listing: its header quantities and its rows.
 struct Plane {
@@ -223,7 +172,7 @@ Dialogue dialogue_for(const ProgramCase& p) {
 }
 
 ProgramRun run_answers(const ProgramCase& p, const Dialogue& d) {
-    return run_program(p.exe, d.keyboard_with_file(), {{"answers.ans", d.answer_file()}});
+    return run_fresh(p.exe, d.keyboard_with_file(), {{"answers.ans", d.answer_file()}});
 }
 
 std::string console_number(const std::string& text, const std::string& label, std::size_t width) {
@@ -267,7 +216,7 @@ TEST(PatchPrograms, SamplesRunEndToEnd) {
         ASSERT_TRUE(ans && keys) << p.name;
         const std::string answers((std::istreambuf_iterator<char>(ans)), std::istreambuf_iterator<char>());
         const std::string keyboard((std::istreambuf_iterator<char>(keys)), std::istreambuf_iterator<char>());
-        const ProgramRun run = run_program(p.exe, keyboard, {{std::string(p.name) + ".ans", answers}});
+        const ProgramRun run = run_fresh(p.exe, keyboard, {{std::string(p.name) + ".ans", answers}});
         ASSERT_EQ(run.status, 0) << p.name << run.errors << run.console;
         EXPECT_EQ(run.errors, "") << p.name;
         const std::string listing = run.file(std::string(p.name) + ".out");
@@ -330,7 +279,7 @@ TEST(PatchPrograms, SizeBlockAndHeadersByteForByte) {
         const ProgramCase& p = PROGRAMS[k];
         Dialogue d = dialogue_for(p);
         d.nphi = "2";
-        const ProgramRun run = run_program(p.exe, d.keyboard());
+        const ProgramRun run = run_fresh(p.exe, d.keyboard());
         ASSERT_EQ(run.status, 0) << p.name << run.errors;
         const std::string listing = run.file(std::string(p.name) + ".out");
         std::string block = "\n";
@@ -370,7 +319,7 @@ TEST(PatchPrograms, FarRowsAreHalfTheHorizonGainForm) {
         d.sw = "0.3";
         d.sweep = "0.5 3 0.25";
         d.nphi = "3";
-        const ProgramRun run = run_program(p.exe, d.keyboard());
+        const ProgramRun run = run_fresh(p.exe, d.keyboard());
         ASSERT_EQ(run.status, 0) << p.name << run.errors;
         const std::string g0_text = console_number(run.console, " Boresight gain (dB): ", p.reaction ? 7 : 8);
         ASSERT_FALSE(g0_text.empty());
@@ -484,7 +433,7 @@ void expect_multi_run(const ProgramCase& p, const ProgramRun& run, const std::st
 TEST(PatchPrograms, AnswerFileRunsOverFrequenciesPatchesAndPlanesWithAGraph) {
     for (const ProgramCase& p : PROGRAMS) {
         const MultiRun m = multi_run(p, "0", "0.5", "a", false);
-        const ProgramRun run = run_program(p.exe, "2\nanswers.ans\n" + m.sweeps, {{"answers.ans", m.answers}});
+        const ProgramRun run = run_fresh(p.exe, "2\nanswers.ans\n" + m.sweeps, {{"answers.ans", m.answers}});
         expect_multi_run(p, run, "a");
         // every answer from the file is echoed, the sweep only in the reaction form
         EXPECT_NE(run.console.find(" Enter Frequency (GHz)  12.\n"), std::string::npos) << p.name;
@@ -499,7 +448,7 @@ TEST(PatchPrograms, AnswerFileRunsOverFrequenciesPatchesAndPlanesWithAGraph) {
 TEST(PatchPrograms, KeyboardRunsOverFrequenciesPatchesAndPlanesWithAGraph) {
     for (const ProgramCase& p : PROGRAMS) {
         const MultiRun m = multi_run(p, "1", "-1", "k", true);
-        const ProgramRun run = run_program(p.exe, "1\n" + m.answers);
+        const ProgramRun run = run_fresh(p.exe, "1\n" + m.answers);
         expect_multi_run(p, run, "k");
         EXPECT_NE(run.console.find(" Enter Frequency (GHz) \n Operating"), std::string::npos) << p.name << ": no echo";
     }
@@ -515,7 +464,7 @@ TEST(PatchPrograms, ReactionAgreesWithThePatternIntegral) {
     b.sw = "3";
     b.sweep = "0.5 2 0.5";
     b.nphi = "3";
-    const ProgramRun pattern = run_program(BREDOK, b.keyboard());
+    const ProgramRun pattern = run_fresh(BREDOK, b.keyboard());
     ASSERT_EQ(pattern.status, 0) << pattern.errors;
     const auto reference = planes_of(pattern.file("bredok.out"));
     ASSERT_EQ(reference.size(), 3u);
@@ -527,7 +476,7 @@ TEST(PatchPrograms, ReactionAgreesWithThePatternIntegral) {
         w.sw = b.sw;
         w.sweep = b.sweep;
         w.nphi = b.nphi;
-        const ProgramRun reaction = run_program(WIMBAR, w.keyboard());
+        const ProgramRun reaction = run_fresh(WIMBAR, w.keyboard());
         ASSERT_EQ(reaction.status, 0) << reaction.errors;
         const auto planes = planes_of(reaction.file("wimbar.out"));
         ASSERT_EQ(planes.size(), 3u);
@@ -565,7 +514,7 @@ TEST(PatchPrograms, TouchingPatchesAreReportedNotComputed) {
     d.sw = "1";
     d.sweep = "0.25 0.75 0.25";
     d.nphi = "3";
-    const ProgramRun run = run_program(TAVRID, d.keyboard());
+    const ProgramRun run = run_fresh(TAVRID, d.keyboard());
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::string listing = run.file("tavrid.out");
     EXPECT_EQ(listing.find("NaN"), std::string::npos);
@@ -594,7 +543,7 @@ TEST(PatchPrograms, WidthOutsideTheCutIsNotAvailable) {
     for (const ProgramCase& p : {PROGRAMS[0], PROGRAMS[3]}) {
         Dialogue d = dialogue_for(p);
         d.eps = "10";
-        const ProgramRun run = run_program(p.exe, d.keyboard());
+        const ProgramRun run = run_fresh(p.exe, d.keyboard());
         ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_NE(run.console.find(" E-plane beamwidth:      n/a\n"), std::string::npos) << p.name;
         EXPECT_EQ(run.console.find(" H-plane beamwidth:      n/a\n"), std::string::npos) << p.name;
@@ -646,7 +595,7 @@ TEST(PatchPrograms, AnswersOutsideTheirRangeAreRefused) {
         // at the keyboard: refused, asked again, and the run goes on
         Dialogue k = dialogue_for(p);
         k.*c.answer = std::string(c.value) + "\n" + (k.*c.answer);
-        const ProgramRun again = run_program(p.exe, k.keyboard());
+        const ProgramRun again = run_fresh(p.exe, k.keyboard());
         EXPECT_EQ(again.status, 0) << c.what << "\n" << again.console;
         EXPECT_NE(again.console.find(c.message), std::string::npos) << c.what;
         EXPECT_EQ(planes_of(again.file(std::string(p.name) + ".out")).size(), 1u) << c.what;
@@ -691,7 +640,7 @@ TEST(PatchPrograms, PatchWithoutAFiniteGainIsRefused) {
         const Dialogue good = dialogue_for(p);
         const std::string keys = "1\n" + good.plots + "\n" + element(d) + good.freq + "\n" + element(good) +
                                  good.freq + "\n" + good.sw + "\n" + good.sweep + "\n" + good.rest();
-        const ProgramRun again = run_program(p.exe, keys);
+        const ProgramRun again = run_fresh(p.exe, keys);
         EXPECT_EQ(again.status, 0) << what << "\n" << again.console;
         EXPECT_NE(again.console.find(message), std::string::npos) << what;
         EXPECT_EQ(count_of(again.console, " Patch substrate dielectric constant "), 2) << what;
@@ -755,7 +704,7 @@ TEST(PatchPrograms, PatternIntegralAtZeroSpacingIsOne) {
         Dialogue d = dialogue_for(p);
         d.sweep = "0 0.5 0.5";
         d.nphi = "2";
-        const ProgramRun run = run_program(p.exe, d.keyboard());
+        const ProgramRun run = run_fresh(p.exe, d.keyboard());
         ASSERT_EQ(run.status, 0) << run.errors;
         const auto planes = planes_of(run.file(std::string(p.name) + ".out"));
         ASSERT_EQ(planes.size(), 2u);
@@ -812,9 +761,9 @@ TEST(PatchPrograms, FarRowsContinueTheNearRows) {
             d.sweep = "4 16 4";
             d.nphi = c.nphi;
             d.sw = "100";
-            const ProgramRun near = run_program(p.exe, d.keyboard());
+            const ProgramRun near = run_fresh(p.exe, d.keyboard());
             d.sw = "0.1";
-            const ProgramRun far = run_program(p.exe, d.keyboard());
+            const ProgramRun far = run_fresh(p.exe, d.keyboard());
             ASSERT_EQ(near.status, 0) << near.errors;
             ASSERT_EQ(far.status, 0) << far.errors;
             const auto np = planes_of(near.file(std::string(p.name) + ".out"));
@@ -856,7 +805,7 @@ TEST(PatchPrograms, FiguresAgreeWithTheClosedFormModels) {
     const double root = std::sqrt(2.2);
     for (int k : {3, 4, 5, 0}) {
         const ProgramCase& p = PROGRAMS[k];
-        const ProgramRun run = run_program(p.exe, dialogue_for(p).keyboard());
+        const ProgramRun run = run_fresh(p.exe, dialogue_for(p).keyboard());
         ASSERT_EQ(run.status, 0) << run.errors;
         const bool circular = k == 0 || k == 3;
         const patch_model::Pattern model =
@@ -895,7 +844,7 @@ TEST(PatchPrograms, CircularPolarizationFarRowsTurnWithThePlane) {
             d.sw = "0.3";
             d.sweep = "0.5 2 0.25";
             d.nphi = "3";
-            const ProgramRun run = run_program(p.exe, d.keyboard());
+            const ProgramRun run = run_fresh(p.exe, d.keyboard());
             ASSERT_EQ(run.status, 0) << run.errors;
             const double g0 = std::pow(10.0, std::stod(console_number(run.console, " Boresight gain (dB): ", p.reaction ? 7 : 8)) / 10);
             const double g90 = g0 * j * j / 2;

@@ -3,41 +3,22 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
+#include "built_program.h"
 #include "scratch_dir.h"
 
 namespace pattern_test {
 
-struct RunResult {
-    int status = -1;
-    std::string console;
-    std::string errors;
-};
+using RunResult = test_program::Run;
+using test_program::lines_of;
 
 // Run `exe` in the current (scratch) folder with `keys` on standard input.
 inline RunResult run_program(const std::string& exe, const std::string& keys) {
-    write_text("keys.txt", keys);
-    std::string cmd = "'" + exe + "' < keys.txt > console.txt 2> errors.txt";
-    int rc = std::system(cmd.c_str());
-    RunResult r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.console = read_text("console.txt");
-    r.errors = read_text("errors.txt");
-    return r;
-}
-
-// The lines of a text.
-inline std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    return out;
+    return test_program::run_in(std::filesystem::current_path(), exe, keys);
 }
 
 // Table rows of a listing: lines whose first field is a number, as
