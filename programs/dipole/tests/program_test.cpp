@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "io.h"
 #include "built_program.h"
+#include "io.h"
 #include "reference_dipole.h"
+#include "resistance_bytes.h"
 
 namespace {
 
@@ -51,34 +52,8 @@ std::vector<std::vector<std::string>> planes_of(const std::string& listing) {
     return planes;
 }
 
-// The normalized mutual resistance file, read byte by byte.
-struct ResistanceFile {
-    float gain = 0, first = 0, step = 0;
-    int nspc = 0, ncut = 0;
-    std::vector<float> values;  // every record after the header
-    std::size_t bytes = 0;
-};
-
-ResistanceFile read_resistance(const fs::path& p) {
-    const std::string b = read_file(p);
-    ResistanceFile f;
-    f.bytes = b.size();
-    auto real_at = [&](std::size_t rec) {
-        float v;
-        std::memcpy(&v, b.data() + 4 * (rec - 1), 4);
-        return v;
-    };
-    if (b.size() < 16) return f;
-    f.gain = real_at(1);
-    std::int16_t counts[2];
-    std::memcpy(counts, b.data() + 4, 4);
-    f.nspc = counts[0];
-    f.ncut = counts[1];
-    f.first = real_at(3);
-    f.step = real_at(4);
-    for (std::size_t rec = 5; 4 * rec <= b.size(); ++rec) f.values.push_back(real_at(rec));
-    return f;
-}
+using test_program::ResistanceFile;
+using test_program::read_resistance;
 
 // The keyboard dialogue of one sotrel or kalfern pass, answer by answer, so
 // that a test changes only the answers it is about.
@@ -170,7 +145,7 @@ TEST(Sotrel, AnswerFileWithSeveralFrequenciesDipolesPlanesAndAGraph) {
                               {"res3.nmr", 4, 3, 0.25f, 0.25f, {3, 4, 5}}};
     double worst = 0.0;
     for (const Expected& e : files) {
-        const ResistanceFile f = read_resistance(run.dir / e.name);
+        const ResistanceFile f = read_resistance(run.file(e.name));
         EXPECT_EQ(f.nspc, e.nspc) << e.name;
         EXPECT_EQ(f.ncut, e.ncut) << e.name;
         EXPECT_EQ(f.first, e.first) << e.name;
@@ -188,7 +163,7 @@ TEST(Sotrel, AnswerFileWithSeveralFrequenciesDipolesPlanesAndAGraph) {
     // record 1 holds the boresight gain of the listing
     const auto gl = listing.find(" Boresidght Gain (dB):");
     ASSERT_NE(gl, std::string::npos);
-    EXPECT_NEAR(10 * std::log10(read_resistance(run.dir / "res1.nmr").gain), std::stod(listing.substr(gl + 22, 7)), 0.006);
+    EXPECT_NEAR(10 * std::log10(read_resistance(run.file("res1.nmr")).gain), std::stod(listing.substr(gl + 22, 7)), 0.006);
 
     const std::string plot = read_file(run.dir / "plot1.plt");
     EXPECT_EQ(plot.rfind("IN;\r\n", 0), 0u) << "HP-GL plot file";
@@ -272,7 +247,7 @@ TEST(Kalfern, KeyboardRunWithAGraphAgreesWithIndependentIntegrals) {
         }
     }
     EXPECT_LT(worst, 5e-4) << "worst |R - reference|";
-    const ResistanceFile f = read_resistance(run.dir / "k.nmr");
+    const ResistanceFile f = read_resistance(run.file("k.nmr"));
     EXPECT_EQ(f.bytes, 4u * (4 + 8));
     EXPECT_EQ(read_file(run.dir / "kplot.plt").rfind("IN;\r\n", 0), 0u);
     EXPECT_TRUE(fs::exists(run.dir / "kalfern.cur"));
@@ -285,7 +260,7 @@ TEST(Sotrel, SameFileNameAtTheNextFrequencyIsRewrittenInPlace) {
         "y\n0.2997925\n0.25\n0\n100 5\n1\n1\nsame.nmr\nn\nn\n";
     const ProgramRun run = run_fresh(SOTREL, "2\nanswers.ans\n0.5 2 0.25\n0.75 1.25 0.25\n", {{"answers.ans", answers}});
     ASSERT_EQ(run.status, 0) << run.errors;
-    const ResistanceFile f = read_resistance(run.dir / "same.nmr");
+    const ResistanceFile f = read_resistance(run.file("same.nmr"));
     EXPECT_EQ(f.bytes, 4u * (4 + 7)) << "not truncated";
     EXPECT_EQ(f.nspc, 3);
     EXPECT_EQ(f.first, 0.75f);
@@ -310,7 +285,7 @@ TEST(Sotrel, SpacingsThatPutReceivingOnSourcePointsAreReported) {
     EXPECT_EQ(count_of(listing, "receiving points lie on source points"), 6) << listing;
     EXPECT_EQ(count_of(run.console, "receiving points lie on source points"), 6);
     for (const char* bad : {"NaN", "Inf", "***"}) EXPECT_EQ(listing.find(bad), std::string::npos) << bad;
-    const ResistanceFile f = read_resistance(run.dir / "r.nmr");
+    const ResistanceFile f = read_resistance(run.file("r.nmr"));
     ASSERT_EQ(f.values.size(), 10u);
     for (float v : f.values) EXPECT_TRUE(std::isfinite(v));
     EXPECT_EQ(f.values[0], 0.0f);
@@ -963,7 +938,7 @@ TEST(FarBranch, ZeroSpacingIsReportedNotComputed) {
         EXPECT_EQ(count_of(listing, zero_row), 2) << listing;
         EXPECT_EQ(count_of(run.console, zero_row), 2);
         for (const char* bad : {"NaN", "nan", "Inf", "inf", "***"}) EXPECT_EQ(listing.find(bad), std::string::npos) << bad;
-        const ResistanceFile f = read_resistance(run.dir / "r.nmr");
+        const ResistanceFile f = read_resistance(run.file("r.nmr"));
         ASSERT_EQ(f.values.size(), 6u);
         for (float v : f.values) EXPECT_TRUE(std::isfinite(v));
         EXPECT_NE(f.values[1], 0.0f) << "the other spacings are computed";
@@ -979,7 +954,7 @@ TEST(Sotrel, FilesCompleteWhenAZeroStepEndsTheRun) {
     const ProgramRun run = run_fresh(SOTREL, "2\nanswers.ans\n0.5 1.5 0.5\n0.5 1 0\n", {{"answers.ans", answers}});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
-    const ResistanceFile f = read_resistance(run.dir / "first.nmr");
+    const ResistanceFile f = read_resistance(run.file("first.nmr"));
     EXPECT_EQ(f.bytes, 4u * (4 + 3 * 2));
     EXPECT_EQ(f.nspc, 3);
     EXPECT_EQ(f.ncut, 2);
@@ -1007,7 +982,7 @@ void expect_files(const fs::path& dir, const std::vector<std::vector<std::string
     double worst = 0.0;
     for (int k = 0; k < nfiles; ++k) {
         const FileCheck& c = files[k];
-        const ResistanceFile f = read_resistance(dir / c.name);
+        const ResistanceFile f = read_resistance(read_file(dir / c.name));
         EXPECT_EQ(f.nspc, c.nspc) << c.name;
         EXPECT_EQ(f.ncut, c.ncut) << c.name;
         ASSERT_EQ(f.bytes, 4u * static_cast<std::size_t>(4 + c.nspc * c.ncut)) << c.name;

@@ -22,8 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "patch_models.h"
 #include "built_program.h"
+#include "patch_models.h"
+#include "resistance_bytes.h"
 
 namespace {
 
@@ -93,32 +94,8 @@ Row resistance_row(const std::string& line) {
     return r;
 }
 
-// The normalized mutual resistance file, read byte by byte.
-struct ResistanceFile {
-    float gain = 0, first = 0, step = 0;
-    int nspc = 0, ncut = 0;
-    std::vector<float> values;
-    std::size_t bytes = 0;
-};
-ResistanceFile read_resistance(const std::string& b) {
-    ResistanceFile f;
-    f.bytes = b.size();
-    auto real_at = [&](std::size_t rec) {
-        float v;
-        std::memcpy(&v, b.data() + 4 * (rec - 1), 4);
-        return v;
-    };
-    if (b.size() < 16) return f;
-    f.gain = real_at(1);
-    std::int16_t counts[2];
-    std::memcpy(counts, b.data() + 4, 4);
-    f.nspc = counts[0];
-    f.ncut = counts[1];
-    f.first = real_at(3);
-    f.step = real_at(4);
-    for (std::size_t rec = 5; 4 * rec <= b.size(); ++rec) f.values.push_back(real_at(rec));
-    return f;
-}
+using test_program::ResistanceFile;
+using test_program::read_resistance;
 
 // The answers of one pass of a patch program, so that a test changes only
 // the answers it is about.
