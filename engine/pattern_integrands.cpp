@@ -42,12 +42,11 @@ double gain_of(num::complex et, num::complex ep) {
     return g * (D(et.real()) * D(et.real()) + D(et.imag()) * D(et.imag()) + D(ep.real()) * D(ep.real()) +
                 D(ep.imag()) * D(ep.imag()));
 }
-}  // namespace
 
-double ZELDX(float* X) {
-    num::complex et, ep;
-    engine::active_field_source().far_field(X[0], X[1], et, ep);
-    double G = gain_of(et, ep);
+// The gain of (et, ep), after raising the running peak `running` to the peak
+// the pattern setup asks for: that gain, or the gain of one component.
+double gain_raising_peak(num::complex et, num::complex ep, float& running) {
+    const double G = gain_of(et, ep);
     double peak = G;
     if (engine::pattern_setup.peak == engine::PeakRule::Component) {
         num::complex a = store(D(et) * D(constants::GAIN_FACTOR));
@@ -56,8 +55,15 @@ double ZELDX(float* X) {
         OUTCC(engine::pattern_setup.peak_code, a, b, c);
         peak = D(c.real()) * D(c.real()) + D(c.imag()) * D(c.imag());
     }
-    if (peak > D(X[2])) X[2] = store(peak);
-    return G * std::sin(D(X[0]));
+    if (peak > D(running)) running = store(peak);
+    return G;
+}
+}  // namespace
+
+double ZELDX(float* X) {
+    num::complex et, ep;
+    engine::active_field_source().far_field(X[0], X[1], et, ep);
+    return gain_raising_peak(et, ep, X[2]) * std::sin(D(X[0]));
 }
 
 double ZELTX(float* X) {
@@ -217,17 +223,7 @@ void ZELDX_stage(float* X, int IVAR, const float* theta, int count, double* valu
     for (int i = 0; i < count; ++i) {
         const num::complex et = scratch.et[static_cast<std::size_t>(i)];
         const num::complex ep = scratch.ep[static_cast<std::size_t>(i)];
-        const double G = gain_of(et, ep);
-        double peak = G;
-        if (engine::pattern_setup.peak == engine::PeakRule::Component) {
-            num::complex a = store(D(et) * D(constants::GAIN_FACTOR));
-            num::complex b = store(D(ep) * D(constants::GAIN_FACTOR));
-            num::complex c;
-            OUTCC(engine::pattern_setup.peak_code, a, b, c);
-            peak = D(c.real()) * D(c.real()) + D(c.imag()) * D(c.imag());
-        }
-        if (peak > D(X[2])) X[2] = store(peak);
-        values[i] = G * std::sin(D(theta[i]));
+        values[i] = gain_raising_peak(et, ep, X[2]) * std::sin(D(theta[i]));
     }
 }
 
