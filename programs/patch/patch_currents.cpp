@@ -103,47 +103,41 @@ struct GaussRule {
     float w0 = 0.0f;                 // centre weight (odd orders)
 };
 
+// P_n'(x) from the three-term recurrence of the Legendre polynomials, with
+// P_n(x) in `p`.
+double legendre_slope(int n, double x, double& p) {
+    double p0 = 1.0, p1 = x;
+    for (int k = 2; k <= n; ++k) {
+        const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
+        p0 = p1;
+        p1 = p2;
+    }
+    p = p1;
+    return n * (x * p1 - p0) / (x * x - 1.0);
+}
+
 GaussRule make_rule(int n) {
     GaussRule rule;
     rule.order = n;
     const int half = n / 2;
+    double p = 0.0;
     for (int i = 0; i < half; ++i) {
         // root i of the largest ones, from the Chebyshev-like start
         double x = std::cos(3.141592653589793 * (i + 0.75) / (n + 0.5));
-        double dp = 1.0;
         for (int it = 0; it < 100; ++it) {
-            double p0 = 1.0, p1 = x;
-            for (int k = 2; k <= n; ++k) {
-                const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
-                p0 = p1;
-                p1 = p2;
-            }
-            dp = n * (x * p1 - p0) / (x * x - 1.0);
-            const double dx = p1 / dp;
+            const double dp = legendre_slope(n, x, p);
+            const double dx = p / dp;
             x -= dx;
             if (std::fabs(dx) < 1e-16) break;
         }
-        // recompute the derivative at the converged root
-        double p0 = 1.0, p1 = x;
-        for (int k = 2; k <= n; ++k) {
-            const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
-            p0 = p1;
-            p1 = p2;
-        }
-        dp = n * (x * p1 - p0) / (x * x - 1.0);
+        // the derivative at the converged root
+        const double dp = legendre_slope(n, x, p);
         const int slot = half - 1 - i;  // largest root last
         rule.x[slot] = static_cast<float>(x);
         rule.w[slot] = static_cast<float>(2.0 / ((1.0 - x * x) * dp * dp));
     }
     if (n % 2 == 1) {
-        // P_n'(0) from the recurrence of P_{n-1}(0)
-        double p0 = 1.0, p1 = 0.0;
-        for (int k = 2; k <= n; ++k) {
-            const double p2 = ((2.0 * k - 1.0) * 0.0 * p1 - (k - 1.0) * p0) / k;
-            p0 = p1;
-            p1 = p2;
-        }
-        const double dp0 = n * (0.0 * p1 - p0) / (0.0 - 1.0);
+        const double dp0 = legendre_slope(n, 0.0, p);
         rule.w0 = static_cast<float>(2.0 / (dp0 * dp0));
     }
     return rule;
