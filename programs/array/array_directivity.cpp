@@ -236,8 +236,7 @@ void KOLVIG(Variant variant, int mode, float theta, float phi, float rotation, f
     }
     APAR[7] = static_cast<float>(header.NELEM);
     for (int i = 0; i < header.NELEM; ++i) {
-        array_file::read(array_file::CHANNEL, i + 2, record);
-        const array_file::Element e = array_file::element_of(record);
+        const array_file::Element e = array_file::read_element(array_file::CHANNEL, i + 1);
         LOCATE.XW[i] = store(D(e.KX) / D(TWO_PI));
         LOCATE.YW[i] = store(D(e.KY) / D(TWO_PI));
         if (variant != Variant::Zenbor) LOCATE.ZW[i] = store(D(e.KZ) / D(TWO_PI));

@@ -41,6 +41,12 @@ bool read(int channel, long n, Record& record) { return io::read_direct(channel,
 
 void write(int channel, long n, const Record& record) { io::write_direct(channel, n, record.data()); }
 
+Element read_element(int channel, long i) {
+    Record record{};
+    read(channel, i + 1, record);
+    return element_of(record);
+}
+
 std::string open_checked(int channel, const std::string& name, int max_elements, Header& header) {
     const std::string path = io::trimmed(name);
     if (path.empty()) return "Array file name is blank";

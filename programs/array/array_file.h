@@ -53,6 +53,9 @@ void set_excitation(Record& record, float re, float im);
 bool read(int channel, long n, Record& record);
 void write(int channel, long n, const Record& record);
 
+// Element `i` (1-based; record i + 1) of the array file on `channel`.
+Element read_element(int channel, long i);
+
 // Open the array file `name` on `channel` for reading and check it: it must
 // exist, hold a header whose count is 1 to `max_elements`, a positive finite
 // design frequency, and the N element records the header announces, with

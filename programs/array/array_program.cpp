@@ -155,9 +155,7 @@ void run(Variant v) {
             const float k0 = store(D(constants::WAVENUMBER_INCH) * D(header.FREQ0));
             const double factor = D(constants::UNIT_FROM_INCH[unit - 1]);
             for (int i = 0; i < header.NELEM; ++i) {
-                array_file::Record record{};
-                array_file::read(array_file::CHANNEL, i + 2, record);
-                const array_file::Element e = array_file::element_of(record);
+                const array_file::Element e = array_file::read_element(array_file::CHANNEL, i + 1);
                 array_dir::ELEMENTS.XPOS[i] = store(D(e.KX) * factor / D(k0));
                 array_dir::ELEMENTS.YPOS[i] = store(D(e.KY) * factor / D(k0));
             }

@@ -153,9 +153,7 @@ float steered_phase(float p0, const float* xyz, const Taper& t, double factor, f
 // before the feed errors has no finite value, or 0 when every one has.
 int first_unbounded_phase(int n, float k0, const Taper& t, double factor, float kb, const float* u0, float two_pi) {
     for (int i = 1; i <= n; ++i) {
-        array_file::Record record{};
-        array_file::read(array_file::CHANNEL, i + 1, record);
-        const array_file::Element e = array_file::element_of(record);
+        const array_file::Element e = array_file::read_element(array_file::CHANNEL, i);
         float xyz[3];
         position(e, k0, xyz);
         const float p0 = store(std::atan2(D(e.EXIM), D(e.EXRE)));
@@ -222,9 +220,7 @@ void run() {
         io::write_record(ISP_CHANNEL, "++++" + std::string(56, ' '));
         io::write_record(ISP_CHANNEL, array_dir::UNIT_LABEL2[unit - 1]);
         for (int i = 1; i <= n; ++i) {
-            array_file::Record record{};
-            array_file::read(array_file::CHANNEL, i + 1, record);
-            const array_file::Element e = array_file::element_of(record);
+            const array_file::Element e = array_file::read_element(array_file::CHANNEL, i);
             float xyz[3];
             position(e, k0, xyz);
             std::string line = io::I(i, 5);
@@ -254,9 +250,7 @@ void run() {
 
             float power = 0.0f;
             for (int i = 1; i <= n; ++i) {
-                array_file::Record record{};
-                array_file::read(array_file::CHANNEL, i + 1, record);
-                const array_file::Element e = array_file::element_of(record);
+                const array_file::Element e = array_file::read_element(array_file::CHANNEL, i);
                 power = store(D(power) + D(e.EXRE) * D(e.EXRE) + D(e.EXIM) * D(e.EXIM));
             }
             const float anorm = store(std::sqrt(D(power)) / D(g));
@@ -310,9 +304,7 @@ void run() {
             listing("");
             listing("  No." + std::string(11, ' ') + " Element Position" + std::string(11, ' ') + " Ampl(dB)  Phase");
             for (int i = 1; i <= n; ++i) {
-                array_file::Record record{};
-                array_file::read(array_file::CHANNEL, i + 1, record);
-                const array_file::Element e = array_file::element_of(record);
+                const array_file::Element e = array_file::read_element(array_file::CHANNEL, i);
                 const double amplitude = std::hypot(D(e.EXRE), D(e.EXIM));
                 const double ratio = anorm > 0.0f ? amplitude / D(anorm) : 0.0;
                 // 8.68589 = 20 / ln 10.
