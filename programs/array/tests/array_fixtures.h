@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -133,6 +134,21 @@ std::vector<std::vector<float>> table(int ncut, int nspc, double first, double s
         for (int i = 0; i < nspc; ++i) planes[p].push_back(static_cast<float>(f(first + i * step, a)));
     }
     return planes;
+}
+
+// Direct double sum over the elements: 10 log10 of eldir |sum a|^2 /
+// sum sum a_i conj(a_j) R(d_ij) at broadside, with R from the closed form.
+template <class R>
+inline double direct_db(const std::vector<El>& els, double ratio, double eldir, R r) {
+    std::complex<double> s = 0;
+    double w = 0;
+    for (const El& a : els) s += std::complex<double>(a.re, a.im);
+    for (const El& a : els)
+        for (const El& b : els) {
+            const double dx = (a.x - b.x) * ratio, dy = (a.y - b.y) * ratio;
+            w += std::real(std::complex<double>(a.re, a.im) * std::conj(std::complex<double>(b.re, b.im))) * r(dx, dy);
+        }
+    return 10.0 * std::log10(eldir * std::norm(s) / w);
 }
 
 }  // namespace array_test

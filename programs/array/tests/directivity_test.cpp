@@ -65,21 +65,6 @@ std::string isotropic_file(int nspc, double step) {
                      table(1, nspc, step, step, [](double s, double) { return r_isotropic(s); }));
 }
 
-// Direct double sum over the elements: 10 log10 of eldir |sum a|^2 /
-// sum sum a_i conj(a_j) R(d_ij) at broadside, with R from the closed form.
-template <class R>
-double direct_db(const std::vector<El>& els, double ratio, double eldir, R r) {
-    std::complex<double> s = 0;
-    double w = 0;
-    for (const El& a : els) s += std::complex<double>(a.re, a.im);
-    for (const El& a : els)
-        for (const El& b : els) {
-            const double dx = (a.x - b.x) * ratio, dy = (a.y - b.y) * ratio;
-            w += std::real(std::complex<double>(a.re, a.im) * std::conj(std::complex<double>(b.re, b.im))) * r(dx, dy);
-        }
-    return 10.0 * std::log10(eldir * std::norm(s) / w);
-}
-
 }  // namespace
 
 // N equal in-phase isotropic elements d apart on a line:

@@ -41,19 +41,6 @@ std::string isotropic_nmr() {
 // Two planes, 0 and 90 degrees, of short dipoles along x.
 std::string dipole_nmr() { return nmr_bytes(1.5f, 0.01f, 0.01f, table(2, 1200, 0.01, 0.01, r_dipole)); }
 
-// Directivity in dB of the array at broadside by the direct double sum.
-template <class R>
-double direct_db(const std::vector<El>& els, double ratio, double eldir, R r) {
-    std::complex<double> s = 0;
-    double w = 0;
-    for (const El& a : els) s += std::complex<double>(a.re, a.im);
-    for (const El& a : els)
-        for (const El& b : els)
-            w += std::real(std::complex<double>(a.re, a.im) * std::conj(std::complex<double>(b.re, b.im))) *
-                 r((a.x - b.x) * ratio, (a.y - b.y) * ratio);
-    return 10.0 * std::log10(eldir * std::norm(s) / w);
-}
-
 // The " Directivity: " values of a morvind or tulvan listing, or the second
 // column of zenbor's table.
 std::vector<double> directivities(const std::string& text, bool zenbor) {
