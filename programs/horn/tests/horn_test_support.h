@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <complex>
-#include <memory>
 #include <sstream>
 #include <cstdint>
 #include <cstdlib>
@@ -109,32 +106,6 @@ inline double power_sum(const FileSet& s) {
 }  // namespace horn_test
 
 namespace horn_test {
-
-// A whole run of a program in a fresh folder of its own: keyboard text on
-// standard input, the given files in place.
-struct ProgramRun {
-    int status = -1;
-    std::string console;
-    std::unique_ptr<TempFolder> dir;
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir->file(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    bool exists(const std::string& name) const { return std::filesystem::exists(dir->file(name)); }
-};
-
-inline ProgramRun run_program(const std::string& exe, const std::string& keyboard,
-                       const std::vector<std::pair<std::string, std::string>>& files = {}) {
-    ProgramRun run;
-    run.dir = std::make_unique<TempFolder>();
-    for (const auto& [name, text] : files) std::ofstream(run.dir->file(name), std::ios::binary) << text;
-    std::ofstream(run.dir->file("keyboard.txt"), std::ios::binary) << keyboard;
-    const std::string cmd = "cd '" + run.dir->path() + "' && '" + exe + "' < keyboard.txt > console.txt 2>&1";
-    const int rc = std::system(cmd.c_str());
-    run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    run.console = run.read("console.txt");
-    return run;
-}
 
 inline std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

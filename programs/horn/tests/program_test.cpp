@@ -21,16 +21,25 @@
 #include <string>
 #include <vector>
 
+#include "built_program.h"
 #include "horn_test_support.h"
 
 using horn_test::plane_rows;
-using horn_test::ProgramRun;
-using horn_test::run_program;
+using ProgramRun = test_program::Run;
 
 namespace {
 
 using cd = std::complex<double>;
 constexpr double PI = 3.14159265358979;
+
+// A run in a fresh folder of its own, with the error output after the
+// console's, so that a message or NaN on either is seen.
+ProgramRun run_fresh(const std::string& exe, const std::string& keyboard,
+                     const std::map<std::string, std::string>& files = {}) {
+    ProgramRun run = test_program::run_fresh(exe, keyboard, files);
+    run.console += run.errors;
+    return run;
+}
 
 const std::string LORVAK = LORVAK_EXE, DERNOL = DERNOL_EXE, NUSKOR = NUSKOR_EXE, PEXLAN = PEXLAN_EXE;
 const std::string SAMPLES = HORN_SAMPLES;
@@ -60,7 +69,7 @@ struct Dialogue {
 };
 
 ProgramRun from_file(const std::string& exe, const Dialogue& d) {
-    return run_program(exe, d.keys_for_file(), {{"answers.ans", d.answer_file()}});
+    return run_fresh(exe, d.keys_for_file(), {{"answers.ans", d.answer_file()}});
 }
 
 // A TE11 circular horn: diameter (mm), slant radius, patch length, Y-axis
@@ -167,7 +176,7 @@ TEST(FarRows, ReactionProgramsContinueTheirNearRows) {
         const ProgramRun run = from_file(c.exe, c.d);
         ASSERT_EQ(run.status, 0) << c.what << run.console;
         const std::string stem = c.exe == LORVAK ? "lorvak" : "nuskor";
-        expect_far_continues_near(c.what, run.read(stem + ".out"), 3, 3, true);
+        expect_far_continues_near(c.what, run.file(stem + ".out"), 3, 3, true);
     }
 }
 
@@ -192,7 +201,7 @@ TEST_P(PatternFarRows, ContinueTheNearRows) {
         d = rectangular("20. 15.", {{"1 0", "1", "1 0"}}, "2 2", "12", passes);
     const ProgramRun run = from_file(circular ? DERNOL : PEXLAN, d);
     ASSERT_EQ(run.status, 0) << c.what << run.console;
-    expect_far_continues_near(c.what, run.read(std::string(c.stem) + ".out"), 3, 3, false);
+    expect_far_continues_near(c.what, run.file(std::string(c.stem) + ".out"), 3, 3, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, PatternFarRows,
@@ -243,7 +252,7 @@ double printed(const std::string& text, const std::string& label, int occurrence
 // One resistance file against the listing's planes of its pass.
 void expect_file_matches_listing(const ProgramRun& run, const std::string& file, const std::string& listing,
                                  int pass, const std::vector<std::string>& angles) {
-    const ResistanceFile f = read_resistance(run.read(file));
+    const ResistanceFile f = read_resistance(run.file(file));
     EXPECT_EQ(f.ncut, int(angles.size())) << file;
     EXPECT_NEAR(10 * std::log10(f.gain), printed(listing, " Boresight gain (dB): ", pass), 0.006) << file;
     ASSERT_EQ(f.r.size(), std::size_t(f.nspc) * angles.size()) << file;
@@ -287,9 +296,9 @@ TEST(Samples, RunFromTheirAnswerFilesWithCompleteFiles) {
         const std::string ans = horn_test::slurp(SAMPLES + "/" + c.stem + ".ans");
         const std::string keys = horn_test::slurp(SAMPLES + "/" + c.stem + ".keys");
         ASSERT_FALSE(ans.empty()) << c.stem;
-        const ProgramRun run = run_program(c.exe, keys, {{std::string(c.stem) + ".ans", ans}});
+        const ProgramRun run = run_fresh(c.exe, keys, {{std::string(c.stem) + ".ans", ans}});
         ASSERT_EQ(run.status, 0) << c.stem << run.console;
-        const std::string listing = run.read(std::string(c.stem) + ".out");
+        const std::string listing = run.file(std::string(c.stem) + ".out");
         EXPECT_EQ(listing.find("NaN"), std::string::npos) << c.stem;
         EXPECT_EQ(run.console.find("NaN"), std::string::npos) << c.stem;
         EXPECT_EQ(run.console.find("refused"), std::string::npos) << c.stem;
@@ -301,7 +310,7 @@ TEST(Samples, RunFromTheirAnswerFilesWithCompleteFiles) {
             expect_file_matches_listing(run, c.files[k].first, listing, c.files[k].second, angles);
         }
         // Both current files hold the summed horn of the last frequency.
-        const std::string cur = run.read(c.current + ".cur"), copy = run.read(c.current + "1.cur");
+        const std::string cur = run.file(c.current + ".cur"), copy = run.file(c.current + "1.cur");
         EXPECT_EQ(cur, copy) << c.stem;
         const std::int32_t n = header_count(cur);
         EXPECT_GT(n, 0);
@@ -310,18 +319,18 @@ TEST(Samples, RunFromTheirAnswerFilesWithCompleteFiles) {
             EXPECT_EQ(n, c.cells) << c.stem;
         }
         for (int i = 1; i <= c.scratch; ++i) {
-            const std::string scratch = run.read("RECH" + std::to_string(i) + ".DAT");
+            const std::string scratch = run.file("RECH" + std::to_string(i) + ".DAT");
             EXPECT_EQ(header_count(scratch), c.cells) << c.stem << " RECH" << i;
         }
-        EXPECT_FALSE(run.exists("RECH" + std::to_string(c.scratch + 1) + ".DAT"));
+        EXPECT_FALSE(std::filesystem::exists(run.dir / ("RECH" + std::to_string(c.scratch + 1) + ".DAT")));
     }
 }
 
 TEST(Samples, CorrugatedHornListingBlocks) {
-    const ProgramRun run = run_program(LORVAK, horn_test::slurp(SAMPLES + "/lorvak.keys"),
+    const ProgramRun run = run_fresh(LORVAK, horn_test::slurp(SAMPLES + "/lorvak.keys"),
                                        {{"lorvak.ans", horn_test::slurp(SAMPLES + "/lorvak.ans")}});
     ASSERT_EQ(run.status, 0) << run.console;
-    const std::string listing = run.read("lorvak.out");
+    const std::string listing = run.file("lorvak.out");
     EXPECT_EQ(listing.rfind("\n Circular Corrugated horn\n Diameter:                  50.0000 mm \n"
                             " Slant Radius:              150.000 mm \n Depth of corrugations:      7.5000\n"
                             " X axis Ampl.(dB):    0.00 Phase:    0.00\n"
@@ -354,9 +363,9 @@ TEST(Samples, CorrugatedModeAfterASmoothFirstModeKeepsTheLastDepth) {
     const std::string answers = "n\n40.\n3\n200.\n1\n1\n9\n0 0\n-200 0\n0\n4\n" + pass +
                                 "a.nmr\nn\ny\n40.\n3\n200.\n2\n2\n1 1\n0 0\n-200 0\n0\n1\n-10 0\n-200 0\n0\n4\n" +
                                 pass + "b.nmr\nn\nn\n";
-    const ProgramRun run = run_program(LORVAK, "2\nanswers.ans\n2 3 1\n2 3 1\n", {{"answers.ans", answers}});
+    const ProgramRun run = run_fresh(LORVAK, "2\nanswers.ans\n2 3 1\n2 3 1\n", {{"answers.ans", answers}});
     ASSERT_EQ(run.status, 0) << run.console;
-    const std::string listing = run.read("lorvak.out");
+    const std::string listing = run.file("lorvak.out");
     const std::string reactance = " Wall reactance:            -1154.3\n";
     const std::size_t first = listing.find(reactance);
     ASSERT_NE(first, std::string::npos) << listing;
@@ -390,15 +399,15 @@ TEST(Keyboard, DialoguesGiveTheAnswerFileRunsFiles) {
     };
     for (const Case& c : cases) {
         const ProgramRun file = from_file(c.exe, c.d);
-        const ProgramRun keys = run_program(c.exe, c.d.keyboard());
+        const ProgramRun keys = run_fresh(c.exe, c.d.keyboard());
         ASSERT_EQ(file.status, 0) << c.what << file.console;
         ASSERT_EQ(keys.status, 0) << c.what << keys.console;
         const std::string program = c.exe == LORVAK ? "lorvak" : c.exe == DERNOL ? "dernol" : c.exe == NUSKOR ? "nuskor" : "pexlan";
-        const std::string listing = keys.read(program + ".out");
+        const std::string listing = keys.file(program + ".out");
         EXPECT_FALSE(listing.empty()) << c.what;
-        EXPECT_EQ(listing, file.read(program + ".out")) << c.what;
-        EXPECT_EQ(keys.read("a.nmr"), file.read("a.nmr")) << c.what;
-        EXPECT_EQ(keys.read(c.stem + ".cur"), file.read(c.stem + ".cur")) << c.what;
+        EXPECT_EQ(listing, file.file(program + ".out")) << c.what;
+        EXPECT_EQ(keys.file("a.nmr"), file.file("a.nmr")) << c.what;
+        EXPECT_EQ(keys.file(c.stem + ".cur"), file.file(c.stem + ".cur")) << c.what;
         EXPECT_EQ(keys.console.find("refused"), std::string::npos) << c.what << keys.console;
         EXPECT_NE(keys.console.find(" Another horn? "), std::string::npos) << c.what;
     }
@@ -408,7 +417,7 @@ TEST(Keyboard, RefusedAnswersAreAskedAgain) {
     // unit 7, zero modes, a TM root beyond the scan, then good answers
     const std::string keys =
         "1\nn\n20\n7\n3\n200\n0\n1\n3\n0 9\n0 1\n0 0\n-200 0\n0\n1.5\n12\n0\n2 3 1\n1\nr.nmr\nn\nn\n";
-    const ProgramRun run = run_program(LORVAK, keys);
+    const ProgramRun run = run_fresh(LORVAK, keys);
     ASSERT_EQ(run.status, 0) << run.console;
     EXPECT_NE(run.console.find("Length unit 7 refused: it must be 1 to 5\n Enter length units"), std::string::npos)
         << run.console;
@@ -417,7 +426,7 @@ TEST(Keyboard, RefusedAnswersAreAskedAgain) {
     EXPECT_NE(run.console.find("TM mode of Bessel order 0, zero 9 refused: no such cut-off root below KC a = 20\n"
                                " Enter Bessel Order, zero"),
               std::string::npos);
-    EXPECT_EQ(plane_rows(run.read("lorvak.out"), "   0.00").size(), 2u);
+    EXPECT_EQ(plane_rows(run.file("lorvak.out"), "   0.00").size(), 2u);
 }
 
 TEST(Plots, GraphOfTheFirstPlane) {
@@ -432,9 +441,9 @@ TEST(Plots, GraphOfTheFirstPlane) {
          "2\nanswers.ans\n2 4 0.5\n"},
     };
     for (const Case& c : cases) {
-        const ProgramRun run = run_program(c.exe, c.keys, {{"answers.ans", c.answers}});
+        const ProgramRun run = run_fresh(c.exe, c.keys, {{"answers.ans", c.answers}});
         ASSERT_EQ(run.status, 0) << run.console;
-        const std::string plot = run.read("r.plt");
+        const std::string plot = run.file("r.plt");
         EXPECT_EQ(plot.rfind("IN;", 0), 0u) << plot.substr(0, 40);
         EXPECT_NE(plot.find("PD"), std::string::npos);
         EXPECT_NE(run.console.find(" Plot normalized reactance? "), std::string::npos);
@@ -450,19 +459,19 @@ TEST(ModeSums, EveryFrequencyStartsFromAClearedSet) {
     // in the current files as the pass at 12 GHz alone.
     const std::string horn = "n\n20.\n3\n200.\n2\n2\n1 1\n0 0\n0 90\n0\n3\n1 1\n-6 0\n-200 0\n30\n1.5\n";
     const std::string pass12 = "12\n0\n1\nb.nmr\n";
-    const ProgramRun two = run_program(LORVAK, "2\nanswers.ans\n2 3 1\n2 3 1\n",
+    const ProgramRun two = run_fresh(LORVAK, "2\nanswers.ans\n2 3 1\n2 3 1\n",
                                        {{"answers.ans", horn + "11\n0\n1\na.nmr\ny\n" + pass12 + "n\nn\n"}});
-    const ProgramRun one = run_program(LORVAK, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", horn + pass12 + "n\nn\n"}});
+    const ProgramRun one = run_fresh(LORVAK, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", horn + pass12 + "n\nn\n"}});
     ASSERT_EQ(two.status, 0) << two.console;
     ASSERT_EQ(one.status, 0) << one.console;
-    EXPECT_FALSE(one.read("lorvak.cur").empty());
-    EXPECT_EQ(two.read("lorvak.cur"), one.read("lorvak.cur"));
-    EXPECT_EQ(two.read("b.nmr"), one.read("b.nmr"));
+    EXPECT_FALSE(one.file("lorvak.cur").empty());
+    EXPECT_EQ(two.file("lorvak.cur"), one.file("lorvak.cur"));
+    EXPECT_EQ(two.file("b.nmr"), one.file("b.nmr"));
 }
 
 TEST(ModeSums, PowersAndPhasesOfTheRectangularModes) {
     auto run_with = [](const std::string& modes, int n) {
-        return run_program(NUSKOR, "2\nanswers.ans\n2 3 1\n",
+        return run_fresh(NUSKOR, "2\nanswers.ans\n2 3 1\n",
                            {{"answers.ans", "n\n30. 20.\n3\n200. 200.\n" + std::to_string(n) + "\n" + modes +
                                                 "n\n9 6\n12\n0\n1\nr.nmr\nn\nn\n"}});
     };
@@ -470,21 +479,21 @@ TEST(ModeSums, PowersAndPhasesOfTheRectangularModes) {
     const ProgramRun p0 = run_with("1 0\n1\n2 0\n", 1), p90 = run_with("1 0\n1\n2 90\n", 1);
     ASSERT_EQ(p0.status, 0) << p0.console;
     ASSERT_EQ(p90.status, 0) << p90.console;
-    EXPECT_EQ(p0.read("narvis.cur"), p90.read("narvis.cur"));
-    EXPECT_EQ(p0.read("r.nmr"), p90.read("r.nmr"));
+    EXPECT_EQ(p0.file("narvis.cur"), p90.file("narvis.cur"));
+    EXPECT_EQ(p0.file("r.nmr"), p90.file("r.nmr"));
     // Two modes: the phase of the first is applied too; powers 1 and 3 are
     // shared 0.25 and 0.75, and the table shows them as entered.
     const ProgramRun a = run_with("1 0\n1\n1 0\n1 1\n1\n3 0\n", 2), b = run_with("1 0\n1\n1 90\n1 1\n1\n3 90\n", 2);
     ASSERT_EQ(a.status, 0) << a.console;
     ASSERT_EQ(b.status, 0) << b.console;
-    EXPECT_NE(a.read("nuskor.out").find("    1            1            0      1.000    0.00\n"
+    EXPECT_NE(a.file("nuskor.out").find("    1            1            0      1.000    0.00\n"
                                         "    1            1            1      3.000    0.00\n"),
               std::string::npos)
-        << a.read("nuskor.out");
-    const horn_test::FileSet sa = horn_test::read_current_file(a.dir->file("narvis.cur"));
-    const horn_test::FileSet sb = horn_test::read_current_file(b.dir->file("narvis.cur"));
-    const horn_test::FileSet te10 = horn_test::read_current_file(a.dir->file("RECH1.DAT"));
-    const horn_test::FileSet te11 = horn_test::read_current_file(a.dir->file("RECH2.DAT"));
+        << a.file("nuskor.out");
+    const horn_test::FileSet sa = horn_test::read_current_file((a.dir / "narvis.cur").string());
+    const horn_test::FileSet sb = horn_test::read_current_file((b.dir / "narvis.cur").string());
+    const horn_test::FileSet te10 = horn_test::read_current_file((a.dir / "RECH1.DAT").string());
+    const horn_test::FileSet te11 = horn_test::read_current_file((a.dir / "RECH2.DAT").string());
     ASSERT_EQ(sa.count, 54);
     ASSERT_EQ(sb.count, 54);
     double worst = 0.0, worst_phase = 0.0;
@@ -505,7 +514,7 @@ TEST(ModeSums, EditMenu) {
     // menu, mode number 0 the editing.
     const std::string answers =
         "n\n30. 30.\n3\n200. 200.\n1\n1 0\n1\n1 0\ny\n1\n7\n3\n1\n1\n2\n0\n0\n9 9\n12\n0\n1\nr.nmr\nn\nn\n";
-    const ProgramRun run = run_program(NUSKOR, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", answers}});
+    const ProgramRun run = run_fresh(NUSKOR, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", answers}});
     ASSERT_EQ(run.status, 0) << run.console;
     std::size_t menus = 0;
     for (std::size_t at = run.console.find(" 0 stop\n"); at != std::string::npos; at = run.console.find(" 0 stop\n", at + 1))
@@ -514,7 +523,7 @@ TEST(ModeSums, EditMenu) {
     EXPECT_NE(run.console.find(" 1. Mode type: 1 TE, 2 TM  2\n 2. X-axis mode   1\n 3. Y-axis mode   1\n"),
               std::string::npos)
         << run.console;
-    EXPECT_NE(run.read("nuskor.out").find("    2            1            1      1.000    0.00\n"), std::string::npos);
+    EXPECT_NE(run.file("nuskor.out").find("    2            1            1      1.000    0.00\n"), std::string::npos);
 }
 
 TEST(ModeSums, EditedModesAreCheckedWhenTheEditingEnds) {
@@ -540,8 +549,8 @@ TEST(ModeSums, EditedModesAreCheckedWhenTheEditingEnds) {
     };
     for (const Case& c : cases) {
         const ProgramRun run =
-            c.keyboard ? run_program(NUSKOR, "1\n" + horn + c.edits + "9 9\n12\n0\n2 3 1\n1\nr.nmr\nn\nn\n")
-                       : run_program(NUSKOR, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", horn + c.edits + rest}});
+            c.keyboard ? run_fresh(NUSKOR, "1\n" + horn + c.edits + "9 9\n12\n0\n2 3 1\n1\nr.nmr\nn\nn\n")
+                       : run_fresh(NUSKOR, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", horn + c.edits + rest}});
         EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.console;
         if (c.status != 0 || c.keyboard) {
             EXPECT_NE(run.console.find("Mode 1 (TM1,0) refused: a TM mode needs both mode numbers 1 or more"),
@@ -549,8 +558,8 @@ TEST(ModeSums, EditedModesAreCheckedWhenTheEditingEnds) {
                 << c.what << "\n" << run.console;
         }
         if (c.status == 0) {
-            EXPECT_NE(run.read("nuskor.out").find(c.row), std::string::npos) << c.what << run.read("nuskor.out");
-            EXPECT_EQ(plane_rows(run.read("nuskor.out"), "   0.00").size(), 2u) << c.what;
+            EXPECT_NE(run.file("nuskor.out").find(c.row), std::string::npos) << c.what << run.file("nuskor.out");
+            EXPECT_EQ(plane_rows(run.file("nuskor.out"), "   0.00").size(), 2u) << c.what;
         }
     }
 }
@@ -604,7 +613,7 @@ TEST(Refusals, AnswersThatCannotGiveAHornEndTheAnswerFileRun) {
     };
     for (const Case& c : cases) {
         const ProgramRun run =
-            run_program(c.exe, "2\n" + c.file_name + "\n2 3 1\n", {{c.file_name, c.answers + tail}});
+            run_fresh(c.exe, "2\n" + c.file_name + "\n2 3 1\n", {{c.file_name, c.answers + tail}});
         EXPECT_EQ(run.status, 1) << c.what << "\n" << run.console;
         EXPECT_NE(run.console.find(c.message), std::string::npos) << c.what << "\n" << run.console;
         EXPECT_EQ(run.console.find("NaN"), std::string::npos) << c.what;
@@ -614,7 +623,7 @@ TEST(Refusals, AnswersThatCannotGiveAHornEndTheAnswerFileRun) {
 // An answer file named as a mode scratch file is refused before any output
 // is opened and asked again at the keyboard (here the keyboard then ends).
 TEST(Refusals, AnswerFileNamedAsAScratchFileIsAskedAgain) {
-    const ProgramRun run = run_program(NUSKOR, "2\nRECH1.DAT\n", {{"RECH1.DAT", "n\n"}});
+    const ProgramRun run = run_fresh(NUSKOR, "2\nRECH1.DAT\n", {{"RECH1.DAT", "n\n"}});
     EXPECT_NE(run.console.find(" Enter file  Answer file RECH1.DAT refused: the program writes that file\n Enter file "),
               std::string::npos)
         << run.console;
@@ -649,7 +658,7 @@ TEST(Gain, TE10ApertureAgainstTheClosedForm) {
         from_file(NUSKOR, rectangular("60. 45.", {{"1 0", "1", "1 0"}}, "60 45", "10", {{"0", "3 4 1", "1"}}));
     ASSERT_EQ(run.status, 0) << run.console;
     // 200 mm slant radii: the phase error costs gain; compare at 1e9 mm
-    const ProgramRun flat = run_program(
+    const ProgramRun flat = run_fresh(
         NUSKOR, "2\nanswers.ans\n3 4 1\n",
         {{"answers.ans", "n\n60. 45.\n3\n1e9 1e9\n1\n1 0\n1\n1 0\nn\n60 45\n10\n0\n1\nr.nmr\nn\nn\n"}});
     ASSERT_EQ(flat.status, 0) << flat.console;
