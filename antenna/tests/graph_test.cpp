@@ -105,7 +105,7 @@ protected:
         set_plot_form(PlotForm::Current);
         INPUTL.INUNIT = io::KEYBOARD;
     }
-    // Start a session: the keyboard bytes, and the answer file when named
+    // Start a graph dialogue: the keyboard bytes, and the answer file when named
     // (then answers come from channel 50).
     void begin(const std::string& keyboard, const std::string& answer_file = "") {
         io::test_begin(keyboard);
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(BothForms, GraphKeyboardTest,
 
 namespace {
 
-// The five graphs of the answer file session.ans:
+// The five graphs of the answer file graphs.ans:
 //   1. new axes, no lower title, an upper title, pattern 2, pen 2, labelled;
 //   2. same page, pattern 1 with one sub-step, pen 4, labelled;
 //   3. new page with the same layout: new file, upper title changed,
@@ -233,9 +233,9 @@ std::string title(const char* prompt, const char* text) {
     return std::string(prompt) + "\n" + padded(text, 76) + "\n";
 }
 
-// The console transcript of the session; the older form does not echo the
+// The console transcript of that dialogue; the older form does not echo the
 // y-axis answers.
-std::vector<std::string> session_transcript(bool older) {
+std::vector<std::string> dialogue_transcript(bool older) {
     const std::string steps = " Enter # of steps between data, Plot Pattern ";
     const std::string pen = " Enter Pen Number ";
     const std::string name = " Enter Plot File Name ";
@@ -274,13 +274,13 @@ std::vector<std::string> session_transcript(bool older) {
     };
 }
 
-class GraphSessionTest : public GraphTest, public ::testing::WithParamInterface<PlotForm> {};
+class GraphDialogueTest : public GraphTest, public ::testing::WithParamInterface<PlotForm> {};
 
-TEST_P(GraphSessionTest, AnswerFileSessionOfFiveGraphs) {
+TEST_P(GraphDialogueTest, AnswerFileOfFiveGraphs) {
     const bool older = GetParam() == PlotForm::Older;
     set_plot_form(GetParam());
-    begin("", "session.ans");
-    const std::vector<std::string> transcript = session_transcript(older);
+    begin("", "graphs.ans");
+    const std::vector<std::string> transcript = dialogue_transcript(older);
 
     // 1. A labelled first curve: narrow frame, dashed curve, legend row 1.
     graph(X5, Y5);
@@ -384,7 +384,7 @@ TEST_P(GraphSessionTest, AnswerFileSessionOfFiveGraphs) {
               "PU LB[X again] END PU VERT LB[Y again] END HORZ PU LB[] END");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, GraphSessionTest,
+INSTANTIATE_TEST_SUITE_P(BothForms, GraphDialogueTest,
                          ::testing::Values(PlotForm::Current, PlotForm::Older), form_name);
 
 }  // namespace
