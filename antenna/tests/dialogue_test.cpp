@@ -3,12 +3,11 @@
 // dialogue process driven through its real standard input.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "built_program.h"
 #include "dialogue.h"
 #include "io.h"
 #include "test_support.h"
@@ -299,32 +298,21 @@ TEST_F(Dialogue, EditorHelpText) {
 // A whole process on its real standard input and output
 // ---------------------------------------------------------------------------
 
-struct DriverRun {
-    int status = -1;
-    std::string out, err;
-};
+using DriverRun = test_program::Run;
 
 DriverRun run_driver(const fs::path& dir, const std::string& keyboard) {
-    write_file(dir / "keyboard.txt", keyboard);
-    std::string cmd = "cd '" + dir.string() + "' && '" + std::string(IO_DIALOGUE_DRIVER) +
-                      "' < keyboard.txt > out.txt 2> err.txt";
-    int rc = std::system(cmd.c_str());
-    DriverRun r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = read_file(dir / "out.txt");
-    r.err = read_file(dir / "err.txt");
-    return r;
+    return test_program::run_in(dir, IO_DIALOGUE_DRIVER, keyboard);
 }
 
 TEST_F(Dialogue, ProcessAtTheKeyboard) {
     DriverRun r = run_driver(dir, "1\nyes\n2.5 7\nMy title\n\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.console,
               " Enter input: 1 keyboard, 2 file  Plot outputs?  Enter Frequency (GHz)  Enter X axis title\n"
               " yes:  1 freq:   2.500 points:    7 length:  8\n"
               " bad argument n in bessj\n"
               " done\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.errors, "");
 }
 
 // Answers come from the file and are echoed after their prompts; the pause
@@ -332,8 +320,8 @@ TEST_F(Dialogue, ProcessAtTheKeyboard) {
 TEST_F(Dialogue, ProcessWithAnAnswerFile) {
     write_file(dir / "answers.txt", "Yes\n2.5, 7\nMy title\n");
     DriverRun r = run_driver(dir, "2\nanswers.txt\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, " Enter input: 1 keyboard, 2 file  Enter file  Plot outputs? Yes" + blanks(17) +
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.console, " Enter input: 1 keyboard, 2 file  Enter file  Plot outputs? Yes" + blanks(17) +
                          "\n Enter Frequency (GHz)  2.5 7\n Enter X axis title\n" + title76("My title") +
                          "\n yes:  1 freq:   2.500 points:    7 length:  8\n bad argument n in bessj\n done\n");
 }
@@ -341,22 +329,22 @@ TEST_F(Dialogue, ProcessWithAnAnswerFile) {
 TEST_F(Dialogue, ProcessFailures) {
     DriverRun missing = run_driver(dir, "2\nnothere.txt\n");
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, " Answer file not found: nothere.txt\n");
+    EXPECT_EQ(missing.errors, " Answer file not found: nothere.txt\n");
     EXPECT_FALSE(fs::exists(dir / "nothere.txt"));
-    EXPECT_EQ(missing.out, " Enter input: 1 keyboard, 2 file  Enter file ");
+    EXPECT_EQ(missing.console, " Enter input: 1 keyboard, 2 file  Enter file ");
 
     write_file(dir / "short.txt", "y\n");
     DriverRun short_file = run_driver(dir, "2\nshort.txt\n");
     EXPECT_EQ(short_file.status, 2);
-    EXPECT_NE(short_file.err.find("End of file in list input from channel 50 (file short.txt)"), std::string::npos)
-        << short_file.err;
+    EXPECT_NE(short_file.errors.find("End of file in list input from channel 50 (file short.txt)"), std::string::npos)
+        << short_file.errors;
 
     DriverRun bad = run_driver(dir, "1\nno\n2.5 seven\n");
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find("Bad integer value \"seven\" for item 2 in list input from channel 5"), std::string::npos)
-        << bad.err;
+    EXPECT_NE(bad.errors.find("Bad integer value \"seven\" for item 2 in list input from channel 5"), std::string::npos)
+        << bad.errors;
     // What was written before the failure reached the console.
-    EXPECT_EQ(bad.out, " Enter input: 1 keyboard, 2 file  Plot outputs?  Enter Frequency (GHz) ");
+    EXPECT_EQ(bad.console, " Enter input: 1 keyboard, 2 file  Plot outputs?  Enter Frequency (GHz) ");
 }
 
 }  // namespace
