@@ -1,9 +1,6 @@
 // The dialogue readers: yes/no answers, titles and the title editor.
 #include "dialogue.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "io.h"
 
 InputL INPUTL;
@@ -175,25 +172,12 @@ namespace dialogue {
 
 bool from_answer_file() { return INPUTL.INUNIT == channels::ANSWER_FILE; }
 
-namespace {
-
-// True when the two names lead to the same file (neither need exist yet):
-// their absolute forms, links resolved as far as the path exists.
-bool same_path(const std::string& a, const std::string& b) {
-    std::error_code ea, eb;
-    const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
-    const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
-    return !ea && !eb && pa == pb;
-}
-
-}  // namespace
-
 void open_answer_file(int width, const std::vector<std::string>& outputs) {
     for (;;) {
         io::write_prompt(channels::CONSOLE, " Enter file ");
         const std::string name = io::trimmed(io::read_text(channels::KEYBOARD, width));
         bool output = false;
-        for (const std::string& o : outputs) output = output || (!name.empty() && same_path(name, o));
+        for (const std::string& o : outputs) output = output || (!name.empty() && io::same_path(name, o));
         if (!output) {
             io::open_answer_file(name);
             break;

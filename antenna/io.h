@@ -88,6 +88,10 @@ std::string channel_name(int channel);
 // is open on any channel other than `except_channel` (0: every channel).
 bool names_open_file(const std::string& name, int except_channel = 0);
 
+// True when the two names lead to the same file (neither need exist yet):
+// their absolute forms, links resolved as far as the path exists.
+bool same_path(const std::string& a, const std::string& b);
+
 // Write `text` and a line end as one record.  Channel 6 is standard output
 // (line end LF).
 void write_record(int channel, const std::string& text);

@@ -4,8 +4,6 @@
 
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "io.h"
 #include "numerics.h"
@@ -20,18 +18,9 @@ namespace {
 // Names of files the program writes itself, refused as plot file names.
 std::vector<std::string> RESERVED_NAMES;
 
-// True when the two names lead to the same file (neither need exist yet):
-// their absolute forms, links resolved as far as the path exists.
-bool same_path(const std::string& a, const std::string& b) {
-    std::error_code ea, eb;
-    const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
-    const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
-    return !ea && !eb && pa == pb;
-}
-
 bool names_reserved_file(const std::string& name) {
     for (const std::string& r : RESERVED_NAMES)
-        if (same_path(name, r)) return true;
+        if (io::same_path(name, r)) return true;
     return false;
 }
 
