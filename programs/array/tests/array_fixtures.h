@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -32,17 +30,11 @@ using test_program::lines_of;
 using test_program::read_file;
 using test_program::write_file;
 
-// A fresh directory of the test, removed with all it holds at the end.
+// The test's fresh directory, removed with all it holds when the test ends.
 class ScratchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "array_test_XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        dir = buf.data();
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { dir = test_scratch::folder(); }
+    void TearDown() override {}
     std::string path(const std::string& name) const { return (dir / name).string(); }
     fs::path dir;
 };

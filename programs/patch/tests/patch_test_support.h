@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -21,6 +19,7 @@
 #include "current.h"
 #include "farfield.h"
 #include "io.h"
+#include "scratch_folder.h"
 
 namespace patch_test {
 
@@ -32,16 +31,12 @@ class ScratchTest : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        static int counter = 0;
-        dir = fs::temp_directory_path() / ("patch_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test_scratch::folder();
         io::test_begin("");
         engine::reset_current_set();
     }
     void TearDown() override {
         io::test_end();
-        fs::remove_all(dir);
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
 };

@@ -1,5 +1,5 @@
-// A fresh temporary folder per test, made the working folder while the test
-// runs and removed afterwards.
+// The fresh temporary folder of each test, made the working folder while the
+// test runs and removed afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "scratch_folder.h"
 
 namespace pattern_test {
 
@@ -20,16 +20,11 @@ class ScratchDir : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = std::filesystem::current_path();
-        char tmpl[] = "/tmp/pattern_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = test_scratch::folder();
         std::filesystem::current_path(dir_);
     }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    // The folder itself goes when the test ends.
+    void TearDown() override { std::filesystem::current_path(old_); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     std::filesystem::path dir_, old_;
 };
