@@ -7,6 +7,7 @@
 #include "current.h"
 #include "dialogue.h"
 #include "io.h"
+#include "plot_driver.h"
 #include "romberg.h"
 
 using num::D;
@@ -231,6 +232,8 @@ void run_program(const ElementDescription& e) {
     }
     outputs.insert(outputs.end(), e.reserved_file_names.begin(), e.reserved_file_names.end());
     start_program(e.title, e.plot_form, outputs);
+    // Files the program writes itself on later passes are no plot files.
+    reserve_plot_file_names(e.reserved_file_names);
     const bool plots = ask_yes(" Plot outputs? ");
     if (e.read_run) e.read_run();
 

@@ -450,6 +450,17 @@ TEST(Plots, GraphOfTheFirstPlane) {
     }
 }
 
+// A plot file named as a mode scratch file would be rewritten by the next
+// pass's mode files: refused at that answer (answer file: the run ends).
+TEST(Plots, PlotFileNamedAsAScratchFileIsRefused) {
+    const std::string graph = "y\n2 4 0.5\n-0.01 0.01 0.005\nRECH1.DAT\n";
+    const std::string answers = "y\n20 15\n3\n200 200\n1\n1 0\n1\n1 0\nn\n4 3\n12\n0\n1\nr.nmr\n" + graph;
+    const ProgramRun run = run_fresh(PEXLAN, "2\nanswers.ans\n2 4 0.5\n", {{"answers.ans", answers}});
+    EXPECT_EQ(run.status, 1) << run.console;
+    EXPECT_NE(run.console.find("Plot file RECH1.DAT refused: the program writes that file itself"), std::string::npos)
+        << run.console;
+}
+
 // ---------------------------------------------------------------------------
 // Mode sums
 // ---------------------------------------------------------------------------
