@@ -156,6 +156,12 @@ void CircularHorn::read_mode(int m) {
 
 void CircularHorn::read_horn() {
     for (;;) {
+        // The horn's listing lines wait until its modes are accepted: a horn
+        // refused after some of them were entered leaves nothing in the
+        // listing, nor the corrugation depth it gave.
+        io::hold(coupling::LISTING);
+        const float depth = depth_, depthm = depthm_;
+        const bool depth_given = depth_given_;
         console(" Pattern of Multi-mode Corrugated Waveguide Horn");
         for (;;) {
             dia_ = ask_real(" Enter aperture diameter ");
@@ -186,9 +192,14 @@ void CircularHorn::read_horn() {
         }
         if (!finite_positive(sum)) {
             refuse("Mode amplitudes refused: the powers of the modes sum to " + text_of(sum));
+            io::discard(coupling::LISTING);
+            depth_ = depth;
+            depthm_ = depthm;
+            depth_given_ = depth_given;
             continue;
         }
         for (int m = 0; m < nmode_; ++m) modes_[m].pn = store(D(modes_[m].pn) / D(sum));
+        io::release(coupling::LISTING);
         break;
     }
     for (;;) {
@@ -382,6 +393,9 @@ void RectangularHorn::edit_modes() {
 
 void RectangularHorn::read_horn() {
     for (;;) {
+        // The horn block and mode table wait until the mode powers are
+        // accepted: a refused horn leaves nothing in the listing.
+        io::hold(coupling::LISTING);
         console(" Rectangular Waveguide Horn Dimensions");
         for (;;) {
             ask_reals(" Enter aperture X axis height, Y axis width ", axu_, byu_);
@@ -425,9 +439,11 @@ void RectangularHorn::read_horn() {
         }
         if (!finite_positive(sum)) {
             refuse("Mode powers refused: they sum to " + text_of(sum));
+            io::discard(coupling::LISTING);
             continue;
         }
         for (int i = 0; i < n_; ++i) modes_[i].pn = store(D(modes_[i].power) / D(sum));
+        io::release(coupling::LISTING);
         break;
     }
     for (;;) {

@@ -429,6 +429,65 @@ TEST(Keyboard, RefusedAnswersAreAskedAgain) {
     EXPECT_EQ(plane_rows(run.file("lorvak.out"), "   0.00").size(), 2u);
 }
 
+// A horn refused after its modes were entered (mode powers that sum to 0)
+// is asked again from its dimensions; the run then writes the same listing,
+// resistance file and current files as the run whose first horn was the
+// accepted one.
+TEST(Keyboard, RefusedHornLeavesNothingInTheListing) {
+    struct Case {
+        const char* what;
+        std::string exe, program, stem;
+        std::vector<std::string> refused;   // the refused horn's answers
+        Dialogue accepted;                  // the whole dialogue without them
+        std::vector<std::string> messages;  // on the console of the refused run
+    };
+    // Refused: a corrugated first mode of depth 0.3 (its horn block lines)
+    // and a TE11 mode, both at -1000 dB.  Accepted: a TE11 first mode and a
+    // corrugated second one, refused since the refused horn's depth does not
+    // count, then a TM11.
+    const std::vector<std::string> corrugated_zero{"30.", "3", "90.", "2", "1", "0.3", "-1000 0", "-1000 0", "0",
+                                                   "2", "1 1", "-1000 0", "-1000 0", "0"};
+    Dialogue potter{{"n", "30.", "3", "90.", "2", "2", "1 1", "0 0", "-200 0", "0", "1", "3", "1 1", "-8 0",
+                     "-200 0", "0", "3.", "10", "1.5", "#1 2 0.25", "2", "a.nmr", "n", "n"}};
+    Dialogue te11{{"n", "30.", "3", "90.", "1", "2", "1 1", "0 0", "-200 0", "0", "3.", "10", "1.5", "#1 2 0.25",
+                   "2", "a.nmr", "n", "n"}};
+    // Rectangular: powers 0 entered, or a power edited to 0 in the menu.
+    const std::vector<std::string> rect_zero{"20 15", "3", "200 200", "2", "1 0", "1", "0 0", "0 1", "1", "0 90",
+                                             "n"};
+    const std::vector<std::string> rect_edited{"20 15", "3", "200 200", "1", "1 0", "1", "1 0", "y", "1", "4", "0",
+                                               "0", "0"};
+    Dialogue edited{{"n", "60. 45.", "3", "200. 200.", "2", "1 0", "1", "1 0", "1 2", "2", "0.3 180", "y", "2",
+                     "4", "0.25", "1", "1", "0", "0", "12 9", "10", "3", "#2.5 4 0.5", "2", "a.nmr", "n", "n"}};
+    Dialogue square{{"n", "30. 30.", "3", "150. 150.", "2", "1 0", "1", "1 0", "0 1", "1", "1 90", "n", "6 6", "12",
+                     "1.5", "#1 2 0.5", "2", "a.nmr", "n", "n"}};
+    const std::string circular_refusal = "Mode amplitudes refused: the powers of the modes sum to 0.";
+    const std::string rect_refusal = "Mode powers refused: they sum to 0.";
+    const Case cases[] = {
+        {"lorvak after a corrugated horn of no power", LORVAK, "lorvak", "lorvak", corrugated_zero, potter,
+         {circular_refusal, "Mode 2 refused as corrugated: no corrugation depth has been given"}},
+        {"dernol after a corrugated horn of no power", DERNOL, "dernol", "dernol", corrugated_zero, te11,
+         {circular_refusal}},
+        {"nuskor after a horn whose power was edited to 0", NUSKOR, "nuskor", "narvis", rect_edited, edited,
+         {rect_refusal}},
+        {"pexlan after a horn of powers 0", PEXLAN, "pexlan", "doskel", rect_zero, square, {rect_refusal}},
+    };
+    for (const Case& c : cases) {
+        Dialogue with_refused = c.accepted;
+        with_refused.lines.insert(with_refused.lines.begin() + 1, c.refused.begin(), c.refused.end());
+        const ProgramRun plain = run_fresh(c.exe, c.accepted.keyboard());
+        const ProgramRun run = run_fresh(c.exe, with_refused.keyboard());
+        EXPECT_EQ(plain.status, 0) << c.what << plain.console;
+        EXPECT_EQ(run.status, 0) << c.what << run.console;
+        if (plain.status != 0 || run.status != 0) continue;
+        for (const std::string& m : c.messages) EXPECT_NE(run.console.find(m), std::string::npos) << c.what << "\n" << m;
+        const std::string listing = plain.file(c.program + ".out");
+        EXPECT_NE(listing.find(" Number of Phi planes:   2"), std::string::npos) << c.what << listing;
+        EXPECT_EQ(run.file(c.program + ".out"), listing) << c.what;
+        EXPECT_EQ(run.file("a.nmr"), plain.file("a.nmr")) << c.what;
+        EXPECT_EQ(run.file(c.stem + ".cur"), plain.file(c.stem + ".cur")) << c.what;
+    }
+}
+
 TEST(Plots, GraphOfTheFirstPlane) {
     const std::string graph = "y\n2 4 0.5\n-0.01 0.01 0.005\nr.plt\nSpacing (wavelengths)\nResistance\nn\nn\n1 1\n1\nn\n";
     struct Case {
