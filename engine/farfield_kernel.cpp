@@ -41,8 +41,10 @@ using simd::vl;
 // Distance, in units of the last place of a double, within which a value
 // formed from the vector sine and cosine counts as too close to a rounding
 // point of single precision.  The vector functions and the library's differ
-// by a few units; each later operation adds at most one.
-constexpr long long HALFWAY_MARGIN = 0;
+// by a few units; each later operation adds at most one (and a change of
+// binade doubles a distance in units), so 64 leaves room to spare while
+// sending about one value in four million to the library.
+constexpr long long HALFWAY_MARGIN = 64;
 // Phases below this magnitude (zero among them) take the library's path:
 // their sines would fall below the range of the halfway test.
 constexpr double TINY_PHASE = 0;
