@@ -125,6 +125,16 @@ void field_of_stage(engine::FieldSource& source, const float* theta, float phi, 
     source.far_fields(theta, scratch.phi.data(), count, scratch.et.data(), scratch.ep.data());
 }
 
+// The element's gain at the directions of a theta stage, in this thread's
+// scratch.
+const double* gains_of_stage(const float* theta, float phi, int count) {
+    field_of_stage(engine::active_field_source(), theta, phi, count);
+    const std::size_t n = static_cast<std::size_t>(count);
+    scratch.gain.resize(n);
+    for (std::size_t i = 0; i < n; ++i) scratch.gain[i] = gain_of(scratch.et[i], scratch.ep[i]);
+    return scratch.gain.data();
+}
+
 // The element's gain at the directions met by ZELTX, for one field: by the
 // azimuth of the element pattern, the gains of each theta stage met there.
 // The theta points of a stage, and their sines, are shared by all azimuths.
@@ -243,24 +253,16 @@ void ZELTX_stage(float* X, int IVAR, const float* theta, int count, double* valu
         for (const GainStage& g : a.stages)
             if (g.stage == stage) gain = g.gain.data();
         if (!gain) {
-            field_of_stage(engine::active_field_source(), theta, phi, count);
-            scratch.gain.resize(n);
-            for (std::size_t i = 0; i < n; ++i) scratch.gain[i] = gain_of(scratch.et[i], scratch.ep[i]);
-            gain = scratch.gain.data();
+            gain = gains_of_stage(theta, phi, count);
             if (gain_memory.room_for(count)) {
                 a.stages.push_back({stage, scratch.gain});
                 gain = a.stages.back().gain.data();
             }
         }
     } else {
-        field_of_stage(engine::active_field_source(), theta, phi, count);
-        scratch.gain.resize(n);
+        gain = gains_of_stage(theta, phi, count);
         scratch.sin_theta.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            scratch.gain[i] = gain_of(scratch.et[i], scratch.ep[i]);
-            scratch.sin_theta[i] = std::sin(D(theta[i]));
-        }
-        gain = scratch.gain.data();
+        for (std::size_t i = 0; i < n; ++i) scratch.sin_theta[i] = std::sin(D(theta[i]));
         sin_theta = scratch.sin_theta.data();
     }
     // The array factor w is a single-precision variable; V is double.
