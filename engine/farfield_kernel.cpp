@@ -11,8 +11,10 @@
 // precision right away: unless a value lies within a safe margin of a point
 // halfway between two single-precision numbers, both round to the same
 // number.  The rare lane that comes that close, and every phase outside the
-// vector reduction's range or too small for the halfway test, takes the
-// library's complex exponential instead.
+// vector reduction's range, takes the library's complex exponential
+// instead.  A phase so small that its sine falls below the range of the
+// halfway test (normal single-precision numbers) needs no such care: there
+// both give sin psi = psi and cos psi = 1 exactly.
 #include "farfield_kernel.h"
 
 #include <cmath>
@@ -45,10 +47,6 @@ using simd::vl;
 // binade doubles a distance in units), so 64 leaves room to spare while
 // sending about one value in four million to the library.
 constexpr long long HALFWAY_MARGIN = 64;
-// Phases below this magnitude (zero among them) take the library's path:
-// their sines would fall below the range of the halfway test.
-constexpr double TINY_PHASE = 0;
-
 const double four_pi = D(12.566371f);
 
 // Unit vectors of four directions (FFDIRC's R, T and P), as doubles of the
@@ -187,7 +185,7 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions& d, const Shared
         for (int e = 0; e < m; ++e) {
             phase_factors<ELECTRIC, MAGNETIC>(cs[e], sn[e], mk, f[e]);
             const vd apsi = (vd)((vl)psi[e] & 0x7fffffffffffffffLL);
-            const vl outside = ~(apsi <= simd::REDUCTION_LIMIT) | (apsi < TINY_PHASE);
+            const vl outside = ~(apsi <= simd::REDUCTION_LIMIT);
             const vl unsafe = outside | unsafe_lanes<ELECTRIC, MAGNETIC>(f[e]);
             if (__builtin_expect(any(unsafe), 0)) {
                 for (int l = 0; l < LANES; ++l) {
