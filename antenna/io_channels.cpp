@@ -53,9 +53,6 @@ void ensure_exit_handler() {
     }
 }
 
-// A name as a file-system path: trailing blanks of the fixed-width field removed.
-std::string trim_name(const std::string& name) { return trimmed(name); }
-
 std::string channel_label(int channel) {
     if (channel == KEYBOARD) return "channel 5 (keyboard)";
     if (channel == CONSOLE) return "channel 6 (console)";
@@ -223,7 +220,7 @@ void open_text(int channel, const std::string& name, TextOpen how, LineEnd ends)
     ensure_exit_handler();
     if (channel == KEYBOARD || channel == CONSOLE)
         fatal("Channel " + std::to_string(channel) + " is the console and cannot be opened on a file");
-    std::string path = trim_name(name);
+    std::string path = trimmed(name);
     close(channel);
     if (path.empty()) fatal("No file name given for channel " + std::to_string(channel));
     // A directory opens for reading on some systems and then reads as an
@@ -280,7 +277,7 @@ std::string channel_name(int channel) {
 }
 
 bool names_open_file(const std::string& name, int except_channel) {
-    std::string path = trim_name(name);
+    std::string path = trimmed(name);
     if (path.empty()) return false;
     struct stat wanted {};
     bool have_wanted = ::stat(path.c_str(), &wanted) == 0;
@@ -388,7 +385,7 @@ void open_direct(int channel, const std::string& name, std::size_t record_bytes)
     if (channel == KEYBOARD || channel == CONSOLE)
         fatal("Channel " + std::to_string(channel) + " is the console and cannot be opened on a file");
     if (record_bytes == 0) fatal("Record length 0 for channel " + std::to_string(channel));
-    std::string path = trim_name(name);
+    std::string path = trimmed(name);
     close(channel);
     if (path.empty()) fatal("No file name given for channel " + std::to_string(channel));
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0666);

@@ -56,8 +56,6 @@ struct TestConsole {
 TestConsole& test_state();
 
 void ensure_exit_handler();
-// A name as a file-system path: trailing blanks of the fixed-width field removed.
-std::string trim_name(const std::string& name);
 std::string channel_label(int channel);
 void forget_cache();
 Channel* find(int channel);

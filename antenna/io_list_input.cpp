@@ -268,7 +268,7 @@ std::string read_answer_text(int channel, int width) {
 }
 
 void open_answer_file(const std::string& name) {
-    std::string path = trim_name(name);
+    std::string path = trimmed(name);
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) fatal(" Answer file not found: " + path);
     if (S_ISDIR(st.st_mode)) fatal(" Answer file " + path + " is a directory, not a file of answers");
