@@ -77,13 +77,11 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
     bool new_axes = s.curve == 1;
     bool to_pattern = false;
     if (!new_axes) {
-        io::write_prompt(io::CONSOLE, " Plot on Same Page? ");
-        NYES(s.same_page);
+        s.same_page = dialogue::ask_nyes(" Plot on Same Page? ");
         if (s.same_page == 1) {
             to_pattern = true;
         } else {
-            io::write_prompt(io::CONSOLE, " Use same plot layout? ");
-            NYES(s.layout);
+            s.layout = dialogue::ask_nyes(" Use same plot layout? ");
             if (s.layout == 1) {
                 s.curve = 1;
             } else {
