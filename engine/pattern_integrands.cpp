@@ -15,7 +15,6 @@
 //   them (a running maximum does not depend on the order it meets values).
 #include "pattern_integrands.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
