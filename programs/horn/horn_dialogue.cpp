@@ -49,6 +49,15 @@ float read_frequency(const std::string& prompt) {
     }
 }
 
+// The number of modes of a horn, refused outside 1 to `max`.
+int read_mode_count(const std::string& prompt, int max) {
+    for (;;) {
+        const int n = ask_int(prompt);
+        if (n >= 1 && n <= max) return n;
+        refuse("Number of modes " + std::to_string(n) + " refused: it must be 1 to " + std::to_string(max));
+    }
+}
+
 std::string mode_name(int type, int a, int b) {
     return std::string(type == 2 ? "TM" : "TE") + std::to_string(a) + "," + std::to_string(b);
 }
@@ -178,12 +187,7 @@ void CircularHorn::read_horn() {
             refuse("Slant radius " + text_of(sl_) + " refused: it must be at least the aperture radius " +
                    text_of(store(D(dia_) / 2.0)));
         }
-        for (;;) {
-            nmode_ = ask_int(" Enter number of modes ");
-            if (nmode_ >= 1 && nmode_ <= MAX_MODES) break;
-            refuse("Number of modes " + std::to_string(nmode_) + " refused: it must be 1 to " +
-                   std::to_string(MAX_MODES));
-        }
+        nmode_ = read_mode_count(" Enter number of modes ", MAX_MODES);
         fcmax_ = 0.0f;
         float sum = 0.0f;
         for (int m = 1; m <= nmode_; ++m) {
@@ -414,11 +418,7 @@ void RectangularHorn::read_horn() {
             if (lxz_ != 0.0f && lyz_ != 0.0f && std::isfinite(lxz_) && std::isfinite(lyz_)) break;
             refuse("Slant radii " + text_of(lxzu_) + ", " + text_of(lyzu_) + " refused: neither may be 0");
         }
-        for (;;) {
-            n_ = ask_int(" Enter number of modes (9 max) ");
-            if (n_ >= 1 && n_ <= MAX_MODES) break;
-            refuse("Number of modes " + std::to_string(n_) + " refused: it must be 1 to " + std::to_string(MAX_MODES));
-        }
+        n_ = read_mode_count(" Enter number of modes (9 max) ", MAX_MODES);
         read_modes();
         const char* label = constants::UNIT_LABEL[iunit_ - 1];
         listing("");
