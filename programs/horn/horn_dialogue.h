@@ -78,11 +78,11 @@ public:
     // diagonal in wavelengths (8.2).
     void size_lines(bool to_listing) const;
 
-    // Name of the scratch file of slot i: "RECH", the digit, ".DAT".
     // Two apertures of this horn overlap at the distance d (m) in the
     // azimuth phi (rad).
     bool overlapping(float d, float phi) const;
 
+    // Name of the scratch file of slot i: "RECH", the digit, ".DAT".
     static std::string scratch_name(int i);
     static constexpr int scratch_channel(int i) { return 20 + i; }
 
