@@ -58,6 +58,16 @@ int read_mode_count(const std::string& prompt, int max) {
     }
 }
 
+// A line to the listing or to the console.
+void write_line(const std::string& line, bool to_listing) {
+    if (to_listing)
+        listing(line);
+    else
+        console(line);
+}
+
+std::string gain_line(float g0_db) { return " Boresight gain (dB): " + io::F(g0_db, 7, 2); }
+
 std::string mode_name(int type, int a, int b) {
     return std::string(type == 2 ? "TM" : "TE") + std::to_string(a) + "," + std::to_string(b);
 }
@@ -288,15 +298,8 @@ coupling::PassEnd CircularHorn::build(coupling::Pass& built) {
 }
 
 void CircularHorn::gain_lines(float g0_db, bool to_listing) const {
-    const std::string a = " Boresight gain (dB): " + io::F(g0_db, 7, 2);
-    const std::string b = " Diameter (wavelengths): " + io::F(dw_, 8, 2);
-    if (to_listing) {
-        listing(a);
-        listing(b);
-    } else {
-        console(a);
-        console(b);
-    }
+    write_line(gain_line(g0_db), to_listing);
+    write_line(" Diameter (wavelengths): " + io::F(dw_, 8, 2), to_listing);
 }
 
 // ---------------------------------------------------------------------------
@@ -526,12 +529,12 @@ void RectangularHorn::size_lines(bool to_listing) const {
         " Y-axis width (wavelengths):  " + io::F(bw_, 8, 2),
         " Max Aperture (wavelengths):  " + io::F(dmax_, 8, 2),
     };
-    for (const auto& line : lines) {
-        if (to_listing)
-            listing(line);
-        else
-            console(line);
-    }
+    for (const auto& line : lines) write_line(line, to_listing);
+}
+
+void RectangularHorn::gain_lines(float g0_db, bool to_listing) const {
+    write_line(gain_line(g0_db), to_listing);
+    size_lines(to_listing);
 }
 
 // ---------------------------------------------------------------------------
@@ -574,10 +577,7 @@ coupling::ElementDescription rectangular_description(RectangularHorn& horn, cons
     e.title = " Mutual Resistance of Multi-mode Rectangular Horn";
     e.read_element = [&horn] { horn.read_horn(); };
     e.build = [&horn](coupling::Pass& pass) { return horn.build(pass); };
-    e.after_switch = [&horn](const coupling::Figures& f) {
-        listing(" Boresight gain (dB): " + io::F(coupling::power_db(f.G0), 7, 2));
-        horn.size_lines(true);
-    };
+    e.after_switch = [&horn](const coupling::Figures& f) { horn.gain_lines(coupling::power_db(f.G0), true); };
     e.overlapping = [&horn](const coupling::Plane& plane, float d) { return horn.overlapping(d, plane.phi); };
     // The mode scratch files are rewritten at every frequency.
     for (int i = 1; i <= RectangularHorn::MAX_MODES; ++i) e.reserved_file_names.push_back(RectangularHorn::scratch_name(i));

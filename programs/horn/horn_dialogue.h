@@ -77,6 +77,8 @@ public:
     // The boresight figures' size lines: X-axis height, Y-axis width and the
     // diagonal in wavelengths (8.2).
     void size_lines(bool to_listing) const;
+    // " Boresight gain (dB): " (7.2), then the size lines.
+    void gain_lines(float g0_db, bool to_listing) const;
 
     // Two apertures of this horn overlap at the distance d (m) in the
     // azimuth phi (rad).

@@ -3,7 +3,6 @@
 // currents and a translated copy of them.
 #include "coupling_skeleton.h"
 #include "horn_dialogue.h"
-#include "io.h"
 
 int main() {
     using namespace coupling;
@@ -15,10 +14,7 @@ int main() {
     // Far rows: the reaction's own limit j G exp(-jx)/x through Z = -2Q/(1 - Q^2).
     e.far.reaction_limit = true;
     e.directivity = false;
-    e.figures_block = [&](const Figures& f) {
-        console(" Boresight gain (dB): " + io::F(power_db(f.G0), 7, 2));
-        horn.size_lines(false);
-    };
+    e.figures_block = [&](const Figures& f) { horn.gain_lines(power_db(f.G0), false); };
     e.table = reaction_table();
     e.plot_questions = {
         {" Plot normalized resistance? ", Column::Resistance},
