@@ -30,10 +30,10 @@
 #include "horn_test_support.h"
 #include "io.h"
 #include "mode_roots.h"
+#include "scratch_folder.h"
 
 using horn::BuildResult;
 using horn_test::FileSet;
-using horn_test::TempFolder;
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
     void SetUp() override { engine::reset_current_set(); }
     void TearDown() override { io::close(CH); }
     std::string open(const std::string& name) {
-        const std::string path = dir.file(name);
+        const std::string path = test_scratch::file(name);
         io::open_direct(CH, path, engine::CURRENT_RECORD_BYTES);
         return path;
     }
@@ -63,7 +63,6 @@ protected:
         io::close(CH);
         return horn_test::read_current_file(path);
     }
-    TempFolder dir;
 };
 
 // Boresight gain of the set loaded from a file (linear).
@@ -207,7 +206,7 @@ TEST_F(Aperture, BoresightGainOfTE11AgainstItsApertureEfficiency) {
         const float a = float(c.radius), k = wavenumber(c.ghz);
         float kc = 0.0f;
         CEHCUT(a, 1, 1, kc);
-        const std::string path = dir.file("te11.cur");
+        const std::string path = test_scratch::file("te11.cur");
         io::open_direct(CH, path, engine::CURRENT_RECORD_BYTES);
         ASSERT_EQ(CHRCURR(ONE, ZERO, ONE, ZERO, 1, a, 1e5f, kc, k, float(c.delta_wavelengths * wavelength(c.ghz)),
                           CH, 0.0f),
@@ -532,7 +531,7 @@ TEST_F(Rectangular, BoresightGainOfTE10AgainstItsApertureEfficiency) {
     double worst = 0.0;
     for (const Case& c : cases) {
         const float k = wavenumber(c.ghz);
-        const std::string path = dir.file("te10.cur");
+        const std::string path = test_scratch::file("te10.cur");
         io::open_direct(CH, path, engine::CURRENT_RECORD_BYTES);
         const float kz = guide_kz(k, 1, 0, c.a, c.b);
         ASSERT_EQ(RECCUR(c.b, c.a, 0, 1, 1e6f, 1e6f, kz, k, c.ny, c.nx, CH), BuildResult::built);

@@ -1,45 +1,18 @@
-// Helpers of the horn tests: a fresh temporary folder per test, and a reader
-// of current files that decodes the 76-byte records by their byte offsets,
-// without the suite's I/O layer.
+// Helpers of the horn tests: a reader of current files that decodes the
+// 76-byte records by their byte offsets, without the suite's I/O layer, and
+// the numeric rows of a plane of a listing.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <complex>
-#include <sstream>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace horn_test {
-
-// A temporary folder of its own, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "horn-test-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
-        path_ = buf.data();
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string file(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 inline std::vector<unsigned char> file_bytes(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -103,14 +76,6 @@ inline double power_sum(const FileSet& s) {
     return p;
 }
 
-}  // namespace horn_test
-
-namespace horn_test {
-
-inline std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The numeric rows of the plane whose header reads " Direction of array: "
 // and the angle (7.2); a row reporting a reason instead of values is kept

@@ -293,8 +293,8 @@ TEST(Samples, RunFromTheirAnswerFilesWithCompleteFiles) {
         {"pexlan", PEXLAN, "doskel", {{"pexlan.nmr", 1}}, {2}, 10 * 10, 2},
     };
     for (const Case& c : cases) {
-        const std::string ans = horn_test::slurp(SAMPLES + "/" + c.stem + ".ans");
-        const std::string keys = horn_test::slurp(SAMPLES + "/" + c.stem + ".keys");
+        const std::string ans = test_program::read_file(SAMPLES + "/" + c.stem + ".ans");
+        const std::string keys = test_program::read_file(SAMPLES + "/" + c.stem + ".keys");
         ASSERT_FALSE(ans.empty()) << c.stem;
         const ProgramRun run = run_fresh(c.exe, keys, {{std::string(c.stem) + ".ans", ans}});
         ASSERT_EQ(run.status, 0) << c.stem << run.console;
@@ -327,8 +327,8 @@ TEST(Samples, RunFromTheirAnswerFilesWithCompleteFiles) {
 }
 
 TEST(Samples, CorrugatedHornListingBlocks) {
-    const ProgramRun run = run_fresh(LORVAK, horn_test::slurp(SAMPLES + "/lorvak.keys"),
-                                       {{"lorvak.ans", horn_test::slurp(SAMPLES + "/lorvak.ans")}});
+    const ProgramRun run = run_fresh(LORVAK, test_program::read_file(SAMPLES + "/lorvak.keys"),
+                                       {{"lorvak.ans", test_program::read_file(SAMPLES + "/lorvak.ans")}});
     ASSERT_EQ(run.status, 0) << run.console;
     const std::string listing = run.file("lorvak.out");
     EXPECT_EQ(listing.rfind("\n Circular Corrugated horn\n Diameter:                  50.0000 mm \n"
