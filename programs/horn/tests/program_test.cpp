@@ -23,6 +23,7 @@
 
 #include "built_program.h"
 #include "horn_test_support.h"
+#include "resistance_bytes.h"
 
 using horn_test::plane_rows;
 using ProgramRun = test_program::Run;
@@ -213,32 +214,6 @@ INSTANTIATE_TEST_SUITE_P(Programs, PatternFarRows,
 // Samples, keyboard dialogues, files
 // ---------------------------------------------------------------------------
 
-struct ResistanceFile {
-    float gain = 0, first = 0, step = 0;
-    int nspc = 0, ncut = 0;
-    std::vector<float> r;
-};
-
-ResistanceFile read_resistance(const std::string& bytes) {
-    ResistanceFile f;
-    if (bytes.size() < 16) return f;
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    auto word = [&](std::size_t i) {
-        const std::uint32_t w = std::uint32_t(b[4 * i]) | std::uint32_t(b[4 * i + 1]) << 8 |
-                                std::uint32_t(b[4 * i + 2]) << 16 | std::uint32_t(b[4 * i + 3]) << 24;
-        float v;
-        std::memcpy(&v, &w, 4);
-        return v;
-    };
-    f.gain = word(0);
-    f.nspc = std::int16_t(b[4] | b[5] << 8);
-    f.ncut = std::int16_t(b[6] | b[7] << 8);
-    f.first = word(2);
-    f.step = word(3);
-    for (std::size_t i = 4; 4 * i + 4 <= bytes.size(); ++i) f.r.push_back(word(i));
-    return f;
-}
-
 // The value printed after `label` in the text (the first occurrence).
 double printed(const std::string& text, const std::string& label, int occurrence = 1) {
     std::size_t at = 0;
@@ -252,20 +227,20 @@ double printed(const std::string& text, const std::string& label, int occurrence
 // One resistance file against the listing's planes of its pass.
 void expect_file_matches_listing(const ProgramRun& run, const std::string& file, const std::string& listing,
                                  int pass, const std::vector<std::string>& angles) {
-    const ResistanceFile f = read_resistance(run.file(file));
+    const test_program::ResistanceFile f = test_program::read_resistance(run.file(file));
     EXPECT_EQ(f.ncut, int(angles.size())) << file;
     EXPECT_NEAR(10 * std::log10(f.gain), printed(listing, " Boresight gain (dB): ", pass), 0.006) << file;
-    ASSERT_EQ(f.r.size(), std::size_t(f.nspc) * angles.size()) << file;
+    ASSERT_EQ(f.values.size(), std::size_t(f.nspc) * angles.size()) << file;
     for (std::size_t p = 0; p < angles.size(); ++p) {
         const auto rows = plane_rows(listing, angles[p], pass);
         ASSERT_EQ(rows.size(), std::size_t(f.nspc)) << file << " plane " << angles[p];
         EXPECT_NEAR(f.first, rows.front()[0], 1e-6);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].size() < 2) {
-                EXPECT_EQ(f.r[p * f.nspc + i], 0.0f) << "a reported row is stored as 0";
+                EXPECT_EQ(f.values[p * f.nspc + i], 0.0f) << "a reported row is stored as 0";
                 continue;
             }
-            EXPECT_NEAR(f.r[p * f.nspc + i], rows[i][1], 6e-5 * std::fabs(rows[i][1]) + 1e-12) << file << " " << i;
+            EXPECT_NEAR(f.values[p * f.nspc + i], rows[i][1], 6e-5 * std::fabs(rows[i][1]) + 1e-12) << file << " " << i;
         }
     }
 }
@@ -586,10 +561,7 @@ TEST(ModeSums, EditMenu) {
         "n\n30. 30.\n3\n200. 200.\n1\n1 0\n1\n1 0\ny\n1\n7\n3\n1\n1\n2\n0\n0\n9 9\n12\n0\n1\nr.nmr\nn\nn\n";
     const ProgramRun run = run_fresh(NUSKOR, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", answers}});
     ASSERT_EQ(run.status, 0) << run.console;
-    std::size_t menus = 0;
-    for (std::size_t at = run.console.find(" 0 stop\n"); at != std::string::npos; at = run.console.find(" 0 stop\n", at + 1))
-        ++menus;
-    EXPECT_EQ(menus, 4u) << run.console;
+    EXPECT_EQ(test_program::count_of(run.console, " 0 stop\n"), 4) << run.console;
     EXPECT_NE(run.console.find(" 1. Mode type: 1 TE, 2 TM  2\n 2. X-axis mode   1\n 3. Y-axis mode   1\n"),
               std::string::npos)
         << run.console;
