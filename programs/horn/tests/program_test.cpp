@@ -349,6 +349,15 @@ TEST(Samples, CorrugatedModeAfterASmoothFirstModeKeepsTheLastDepth) {
         << "the corrugated-horn block belongs to a corrugated first mode only";
 }
 
+// Two rectangular horns of the keyboard tests: TE10 and TE12 with the second
+// mode edited in the menu (nuskor), and a square horn of TE10 and TE01 in
+// quadrature (pexlan).
+const Dialogue EDITED_TE10_TE12{{"n", "60. 45.", "3", "200. 200.", "2", "1 0", "1", "1 0", "1 2", "2", "0.3 180",
+                                 "y", "2", "4", "0.25", "1", "1", "0", "0", "12 9", "10", "3", "#2.5 4 0.5", "2",
+                                 "a.nmr", "n", "n"}};
+const Dialogue SQUARE_TE10_TE01{{"n", "30. 30.", "3", "150. 150.", "2", "1 0", "1", "1 0", "0 1", "1", "1 90", "n",
+                                 "6 6", "12", "1.5", "#1 2 0.5", "2", "a.nmr", "n", "n"}};
+
 // The same dialogue from the keyboard and from an answer file gives the same
 // listing, resistance files and current files.
 TEST(Keyboard, DialoguesGiveTheAnswerFileRunsFiles) {
@@ -362,15 +371,11 @@ TEST(Keyboard, DialoguesGiveTheAnswerFileRunsFiles) {
                          "n", "n"}};
     Dialogue potter{{"n", "30.", "3", "90.", "2", "2", "1 1", "0 0", "-200 0", "0", "3", "1 1", "-8 0", "-200 0",
                      "0", "3.", "10", "1.5", "#1 2 0.25", "2", "a.nmr", "n", "n"}};
-    Dialogue edited{{"n", "60. 45.", "3", "200. 200.", "2", "1 0", "1", "1 0", "1 2", "2", "0.3 180", "y", "2",
-                     "4", "0.25", "1", "1", "0", "0", "12 9", "10", "3", "#2.5 4 0.5", "2", "a.nmr", "n", "n"}};
-    Dialogue square{{"n", "30. 30.", "3", "150. 150.", "2", "1 0", "1", "1 0", "0 1", "1", "1 90", "n", "6 6", "12",
-                     "1.5", "#1 2 0.5", "2", "a.nmr", "n", "n"}};
     const Case cases[] = {
         {"lorvak corrugated and TE31 in inches, two frequencies", LORVAK, "lorvak", corrugated},
         {"dernol TE11 and TM11", DERNOL, "dernol", potter},
-        {"nuskor edited TE10 and TE12", NUSKOR, "narvis", edited},
-        {"pexlan TE10 and TE01", PEXLAN, "doskel", square},
+        {"nuskor edited TE10 and TE12", NUSKOR, "narvis", EDITED_TE10_TE12},
+        {"pexlan TE10 and TE01", PEXLAN, "doskel", SQUARE_TE10_TE01},
     };
     for (const Case& c : cases) {
         const ProgramRun file = from_file(c.exe, c.d);
@@ -431,10 +436,6 @@ TEST(Keyboard, RefusedHornLeavesNothingInTheListing) {
                                              "n"};
     const std::vector<std::string> rect_edited{"20 15", "3", "200 200", "1", "1 0", "1", "1 0", "y", "1", "4", "0",
                                                "0", "0"};
-    Dialogue edited{{"n", "60. 45.", "3", "200. 200.", "2", "1 0", "1", "1 0", "1 2", "2", "0.3 180", "y", "2",
-                     "4", "0.25", "1", "1", "0", "0", "12 9", "10", "3", "#2.5 4 0.5", "2", "a.nmr", "n", "n"}};
-    Dialogue square{{"n", "30. 30.", "3", "150. 150.", "2", "1 0", "1", "1 0", "0 1", "1", "1 90", "n", "6 6", "12",
-                     "1.5", "#1 2 0.5", "2", "a.nmr", "n", "n"}};
     const std::string circular_refusal = "Mode amplitudes refused: the powers of the modes sum to 0.";
     const std::string rect_refusal = "Mode powers refused: they sum to 0.";
     const Case cases[] = {
@@ -442,9 +443,9 @@ TEST(Keyboard, RefusedHornLeavesNothingInTheListing) {
          {circular_refusal, "Mode 2 refused as corrugated: no corrugation depth has been given"}},
         {"dernol after a corrugated horn of no power", DERNOL, "dernol", "dernol", corrugated_zero, te11,
          {circular_refusal}},
-        {"nuskor after a horn whose power was edited to 0", NUSKOR, "nuskor", "narvis", rect_edited, edited,
+        {"nuskor after a horn whose power was edited to 0", NUSKOR, "nuskor", "narvis", rect_edited, EDITED_TE10_TE12,
          {rect_refusal}},
-        {"pexlan after a horn of powers 0", PEXLAN, "pexlan", "doskel", rect_zero, square, {rect_refusal}},
+        {"pexlan after a horn of powers 0", PEXLAN, "pexlan", "doskel", rect_zero, SQUARE_TE10_TE01, {rect_refusal}},
     };
     for (const Case& c : cases) {
         Dialogue with_refused = c.accepted;
