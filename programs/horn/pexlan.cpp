@@ -3,7 +3,6 @@
 // pattern over the whole sphere.
 #include "coupling_skeleton.h"
 #include "horn_dialogue.h"
-#include "io.h"
 
 int main() {
     using namespace coupling;
