@@ -15,11 +15,6 @@ namespace pattern {
 QrombcnState qrombcn_state;
 PolintState polint_state;
 
-void reset_quadrature() {
-    qrombcn_state = QrombcnState{};
-    polint_state = PolintState{};
-}
-
 // Nodes and weights of the standard Gauss-Legendre rules on [-1, 1]
 // (Abramowitz and Stegun, table 25.4), rounded to single precision.
 const std::array<int, GL_RULES> GL_ORDER = {3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 32};

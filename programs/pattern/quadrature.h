@@ -51,8 +51,6 @@ struct PolintState {
 };
 extern PolintState polint_state;
 
-void reset_quadrature();
-
 // Gauss-Legendre tables of GLINN: orders, and for each rule the start of
 // its positive nodes (increasing) in GL_NODES and of its weights in
 // GL_WEIGHTS (odd orders: the centre weight first).
