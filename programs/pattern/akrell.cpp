@@ -8,7 +8,6 @@
 #include "analytic_dialogue.h"
 #include "beam_models.h"
 #include "constants.h"
-#include "quadrature.h"
 
 int main() {
     using namespace coupling;
@@ -36,15 +35,8 @@ int main() {
             beam.BW > 0.0f ? store(D(beam.G) * std::pow(std::cos(D(constants::PI) / 4.0), D(NN))) : 1.0f;
         loop.switch_spacing = SW;
         loop.near_term = [NN](const Plane&, float s, float) {
-            float X[8] = {};
-            X[2] = NN;
-            X[3] = store(2.0 * D(constants::PI) * D(s));
-            int nmin = num::trunc_int(4.0 * D(s));
-            if (nmin == 0) nmin = 1;
-            float ri = 0.0f;
-            QROMBCN(CBITF_AKRELL, X, 1, 0.0f, constants::PI, nmin, ri);
             MutualTerm t;
-            t.z = num::complex(store((D(NN) / 2.0 + 1.0) / 2.0 * D(ri) - 1.0), 0.0f);
+            t.z = num::complex(pattern::half_angle_resistance(NN, s), 0.0f);
             return t;
         };
         loop.far_term = [CF](const Plane&, float s, float) { return pattern::sinc_term(CF, s); };

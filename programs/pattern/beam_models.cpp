@@ -6,6 +6,7 @@
 
 #include "bessel.h"
 #include "constants.h"
+#include "quadrature.h"
 #include "romberg.h"
 
 using num::D;
@@ -58,6 +59,37 @@ float CBITF_AKRELL(float* X) {
     float j0 = BESSJ0(store(D(X[3]) * std::sin(th)));
     return store((1.0 + D(j0)) * std::pow(c, D(X[2])) * std::sin(th));
 }
+
+namespace pattern {
+
+namespace {
+
+// The integral of `f` over theta from 0 to `top` at spacing s, the
+// extrapolation window from about trunc(k s) intervals (at least 1).
+float theta_integral(SingleIntegrand f, float power, float s, float top, double k) {
+    float X[8] = {};
+    X[2] = power;
+    X[3] = store(2.0 * D(constants::PI) * D(s));
+    int nmin = num::trunc_int(k * D(s));
+    if (nmin == 0) nmin = 1;
+    float ri = 0.0f;
+    QROMBCN(f, X, 1, 0.0f, top, nmin, ri);
+    return ri;
+}
+
+}  // namespace
+
+float cos_power_resistance(float Q, float s) {
+    const float ri = theta_integral(CBITF2, Q, s, store(D(constants::PI) / 2.0), 2.0);
+    return store((D(Q) + 1.0) * D(ri) - 1.0);
+}
+
+float half_angle_resistance(float NN, float s) {
+    const float ri = theta_integral(CBITF_AKRELL, NN, s, constants::PI, 4.0);
+    return store((D(NN) / 2.0 + 1.0) / 2.0 * D(ri) - 1.0);
+}
+
+}  // namespace pattern
 
 double CBITX(float* X) {
     double th = D(X[0]);

@@ -37,6 +37,18 @@ float CBITF2(float* X);
 // akrell's integrand: (1 + J0(X(4) sin theta)) cos^X(3)(theta/2) sin theta
 // for cos(theta/2) > 0, else 0.
 float CBITF_AKRELL(float* X);
+
+namespace pattern {
+// The normalized mutual resistance at spacing s (wavelengths) from the theta
+// integral (QROMBCN, the window from about nmin = trunc(k s) intervals, at
+// least 1), x = 2 pi s:
+// quelbar, cos^Q(theta): (Q + 1) times the integral of CBITF2 from 0 to pi/2,
+// less 1 (k = 2);
+float cos_power_resistance(float Q, float s);
+// akrell, cos^NN(theta/2): (NN/2 + 1)/2 times the integral of CBITF_AKRELL
+// from 0 to pi, less 1 (k = 4).
+float half_angle_resistance(float NN, float s);
+}  // namespace pattern
 // iskadi's two-element integrand V sin theta, V = P cos^2(X(5) sin theta
 // cos phi - X(7)), P = cos^X(3)(theta/2) cos^2(phi - X(6)) + cos^X(4)(theta/2)
 // sin^2(phi - X(6)) (0 at theta = pi); X(8) raised to the largest V.

@@ -6,13 +6,9 @@
 
 #include "analytic_dialogue.h"
 #include "beam_models.h"
-#include "constants.h"
-#include "quadrature.h"
 
 int main() {
     using namespace coupling;
-    using num::D;
-    using num::store;
     constexpr int LIMIT = 2401;
     pattern::ConicalBeam beam;
     beam.half_angle = false;
@@ -32,15 +28,8 @@ int main() {
         PlaneLoop loop = pattern::beam_plane_loop(table, sweep, LIMIT, printer);
         loop.switch_spacing = INFINITY;  // no far form: every spacing integrated
         loop.near_term = [Q](const Plane&, float s, float) {
-            float X[8] = {};
-            X[2] = Q;
-            X[3] = store(2.0 * D(constants::PI) * D(s));
-            int nmin = num::trunc_int(2.0 * D(s));
-            if (nmin == 0) nmin = 1;
-            float ri = 0.0f;
-            QROMBCN(CBITF2, X, 1, 0.0f, store(D(constants::PI) / 2.0), nmin, ri);
             MutualTerm t;
-            t.z = num::complex(store((D(Q) + 1.0) * D(ri) - 1.0), 0.0f);
+            t.z = num::complex(pattern::cos_power_resistance(Q, s), 0.0f);
             return t;
         };
         loop.far_term = loop.near_term;

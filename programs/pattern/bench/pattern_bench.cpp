@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "beam_models.h"
-#include "quadrature.h"
 
 namespace {
 
@@ -25,13 +24,7 @@ BENCHMARK(BM_UlmethDirectivity)->Unit(benchmark::kMicrosecond);
 // One quelbar row at s wavelengths (q = 1).
 void BM_QuelbarRow(benchmark::State& state) {
     const float s = static_cast<float>(state.range(0));
-    for (auto _ : state) {
-        float X[8] = {0, 0, 2.0f, static_cast<float>(6.2831853 * s), 0, 0, 0, 0};
-        float ri = 0.0f;
-        int nmin = static_cast<int>(2.0 * s);
-        QROMBCN(CBITF2, X, 1, 0.0f, 1.5707964f, nmin < 1 ? 1 : nmin, ri);
-        benchmark::DoNotOptimize(ri);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(pattern::cos_power_resistance(2.0f, s));
 }
 BENCHMARK(BM_QuelbarRow)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 

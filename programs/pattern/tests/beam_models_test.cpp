@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "beam_models.h"
-#include "quadrature.h"
 
 namespace {
 
@@ -36,22 +35,12 @@ double quelbar_exact(int Q, double x) {
     return NAN;
 }
 
-float quelbar_r(float Q, float s) {
-    float X[8] = {};
-    X[2] = Q;
-    X[3] = static_cast<float>(2.0 * PI * s);
-    int nmin = std::max(1, static_cast<int>(2.0 * s));
-    float ri = 0.0f;
-    QROMBCN(CBITF2, X, 1, 0.0f, 1.5707964f, nmin, ri);
-    return static_cast<float>((Q + 1.0) * ri - 1.0);
-}
-
 TEST(ConicalBeam, CosPowerResistanceMatchesBesselClosedForms) {
     // Tolerance 2e-5 absolute: single-precision integration and J0.
     double worst = 0.0;
     for (int Q : {0, 1, 2, 3, 4}) {
         for (double s : {0.0, 0.3, 0.5, 1.0, 2.7, 6.0, 15.25}) {
-            double r = quelbar_r(float(Q), float(s));
+            double r = pattern::cos_power_resistance(float(Q), float(s));
             double e = quelbar_exact(Q, 2.0 * PI * s);
             worst = std::max(worst, std::fabs(r - e));
             EXPECT_NEAR(r, e, 2e-5) << "Q " << Q << " s " << s;
@@ -60,25 +49,15 @@ TEST(ConicalBeam, CosPowerResistanceMatchesBesselClosedForms) {
     RecordProperty("worst_abs_error", std::to_string(worst));
 }
 
-float akrell_r(float NN, float s) {
-    float X[8] = {};
-    X[2] = NN;
-    X[3] = static_cast<float>(2.0 * PI * s);
-    int nmin = std::max(1, static_cast<int>(4.0 * s));
-    float ri = 0.0f;
-    QROMBCN(CBITF_AKRELL, X, 1, 0.0f, 3.1415927f, nmin, ri);
-    return static_cast<float>((NN / 2.0 + 1.0) / 2.0 * ri - 1.0);
-}
-
 TEST(ConicalBeam, HalfAngleResistanceMatchesClosedForms) {
     // cos^2(t/2) (the cardioid): R = sin x / x exactly; cos^4(t/2):
     // R = (3/4)(j0(x) + j1(x)/x).  Isotropic (NN = 0): R = sin x / x too.
     for (double s : {0.0, 0.25, 0.8, 1.5, 4.0, 9.5}) {
         double x = 2.0 * PI * s;
-        EXPECT_NEAR(akrell_r(2.0f, float(s)), j0s(x), 2e-5) << s;
-        EXPECT_NEAR(akrell_r(0.0f, float(s)), j0s(x), 2e-5) << s;
+        EXPECT_NEAR(pattern::half_angle_resistance(2.0f, float(s)), j0s(x), 2e-5) << s;
+        EXPECT_NEAR(pattern::half_angle_resistance(0.0f, float(s)), j0s(x), 2e-5) << s;
         double e4 = x == 0 ? 1.0 : 0.75 * (j0s(x) + j1s(x) / x);
-        EXPECT_NEAR(akrell_r(4.0f, float(s)), e4, 2e-5) << s;
+        EXPECT_NEAR(pattern::half_angle_resistance(4.0f, float(s)), e4, 2e-5) << s;
     }
 }
 
@@ -91,7 +70,7 @@ TEST(ConicalBeam, HalfAngleFarFormIsTheLimitOfTheNearForm) {
     double prev = 0.0;
     for (double s : {8.0, 16.0, 32.0}) {
         double x = 2.0 * PI * s;  // cos x = 1, sin x = 0: gap is the cos term
-        double gap = std::fabs(akrell_r(NN, float(s)) - CF * std::sin(x) / x);
+        double gap = std::fabs(pattern::half_angle_resistance(NN, float(s)) - CF * std::sin(x) / x);
         if (prev > 0.0) {
             EXPECT_LT(gap, 0.6 * prev) << s;
         }
