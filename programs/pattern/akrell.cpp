@@ -25,11 +25,7 @@ int main() {
         const float NN = beam.power;
         const float SW = ask_real(" Enter Spacing (wavel) to switch to vector eff ht. ");
         const Sweep sweep = pattern::ask_sweep(LIMIT);
-        const TableLayout table{" Spacing (wavelengths)  Norm. Resistance  Norm R dB",
-                                {{Column::Spacing, false, 15, 3},
-                                 {Column::Resistance, true, 21, 6, true},
-                                 {Column::ResistanceDb, false, 12, 2}}};
-        PlaneLoop loop = pattern::beam_plane_loop(table, sweep, LIMIT, printer);
+        PlaneLoop loop = pattern::beam_plane_loop(pattern::conical_table(), sweep, LIMIT, printer);
         // The gain toward the partner, theta = 90 degrees: G cos^NN(pi/4).
         const float CF =
             beam.BW > 0.0f ? store(D(beam.G) * std::pow(std::cos(D(constants::PI) / 4.0), D(NN))) : 1.0f;

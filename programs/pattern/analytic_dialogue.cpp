@@ -150,6 +150,15 @@ void disc_file_output(float gain, const coupling::Sweep& sweep, const std::vecto
     io::close(resistance_file::WRITE_CHANNEL);
 }
 
+const coupling::TableLayout& conical_table() {
+    using coupling::Column;
+    static const coupling::TableLayout layout{" Spacing (wavelengths)  Norm. Resistance  Norm R dB",
+                                              {{Column::Spacing, false, 15, 3},
+                                               {Column::Resistance, true, 21, 6, true},
+                                               {Column::ResistanceDb, false, 12, 2}}};
+    return layout;
+}
+
 coupling::PlaneLoop beam_plane_loop(const coupling::TableLayout& table, const coupling::Sweep& sweep, int limit,
                                     const Printer& printer) {
     coupling::PlaneLoop loop;

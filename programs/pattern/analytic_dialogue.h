@@ -77,6 +77,10 @@ coupling::MutualTerm sinc_term(float cf, float s);
 void disc_file_output(float gain, const coupling::Sweep& sweep, const std::vector<float>& R, int width,
                       bool must_not_exist);
 
+// The conical beams' table (quelbar, akrell): spacing F15.3, normalized
+// resistance E21.6, its dB F12.2.
+const coupling::TableLayout& conical_table();
+
 // The spacing table as the plane loop sees it for these programs.
 coupling::PlaneLoop beam_plane_loop(const coupling::TableLayout& table, const coupling::Sweep& sweep, int limit,
                                     const Printer& printer);

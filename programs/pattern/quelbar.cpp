@@ -21,11 +21,7 @@ int main() {
         pattern::ask_conical_beam(beam, printer);
         const float Q = beam.power;
         const Sweep sweep = pattern::ask_sweep(LIMIT);
-        const TableLayout table{" Spacing (wavelengths)  Norm. Resistance  Norm R dB",
-                                {{Column::Spacing, false, 15, 3},
-                                 {Column::Resistance, true, 21, 6, true},
-                                 {Column::ResistanceDb, false, 12, 2}}};
-        PlaneLoop loop = pattern::beam_plane_loop(table, sweep, LIMIT, printer);
+        PlaneLoop loop = pattern::beam_plane_loop(pattern::conical_table(), sweep, LIMIT, printer);
         loop.switch_spacing = INFINITY;  // no far form: every spacing integrated
         loop.near_term = [Q](const Plane&, float s, float) {
             MutualTerm t;
