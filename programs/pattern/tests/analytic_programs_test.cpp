@@ -47,7 +47,7 @@ protected:
     std::vector<std::vector<double>> rows(const char* exe, const char* stem, const std::string& keys) {
         auto r = run_program(exe, keys);
         EXPECT_EQ(r.status, 0) << r.console << r.errors;
-        return numeric_rows(read_text(std::string(stem) + ".out"));
+        return numeric_rows(read_file(std::string(stem) + ".out"));
     }
 };
 
@@ -80,7 +80,7 @@ TEST_F(Analytic, QuelbarListingAndItsOneShotFile) {
         " Spacing (wavelengths)  Norm. Resistance  Norm R dB\n"
         "\n"
         "          0.000         0.100000E+01        0.00\n";
-    EXPECT_EQ(read_text("quelbar.out").substr(0, expect.size()), expect);
+    EXPECT_EQ(read_file("quelbar.out").substr(0, expect.size()), expect);
     EXPECT_NE(r.console.find("\n\n Plot resistance?  Plot resistance dB?  Disc File Output?  Enter File Name "),
               std::string::npos)
         << r.console;
@@ -110,8 +110,8 @@ TEST_F(Analytic, IskadiPlotsInSeveralPlanes) {
                                      "n\nn\n"
                                      "n\n");
     ASSERT_EQ(r.status, 0) << r.console << r.errors;
-    EXPECT_EQ(read_text("isk2.plt").rfind("IN;", 0), 0u);
-    auto rows = numeric_rows(read_text("iskadi.out"));
+    EXPECT_EQ(read_file("isk2.plt").rfind("IN;", 0), 0u);
+    auto rows = numeric_rows(read_file("iskadi.out"));
     ASSERT_EQ(rows.size(), 9u);
     auto b = read_bytes("isk.rnm");
     ASSERT_EQ(b.size(), 4u * (4 + 9));
@@ -275,7 +275,7 @@ TEST_F(Analytic, ARefusedAnswerLeavesTheBeamThatAnotherModeRepeats) {
         auto run = run_program(c.exe, c.keys);
         EXPECT_EQ(run.status, 0) << c.what << "\n" << run.console << run.errors;
         EXPECT_NE(run.console.find("refused"), std::string::npos) << c.what;
-        auto r = numeric_rows(read_text(std::string(c.stem) + ".out"));
+        auto r = numeric_rows(read_file(std::string(c.stem) + ".out"));
         EXPECT_EQ(r.size(), 6u) << c.what;
         if (r.size() != 6u) continue;
         for (int i = 0; i < 3; ++i) {
@@ -315,9 +315,9 @@ TEST_F(Analytic, SamplesRun) {
                    {ISKADI_EXE, "iskadi.keys", "iskadi"},   {OVINDO_EXE, "ovindo.keys", "ovindo"},
                    {ULMETH_EXE, "ulmeth.keys", "ulmeth"}};
     for (const auto& s : samples) {
-        auto r = run_program(s.exe, read_text(std::string(PATTERN_SAMPLES) + "/" + s.keys));
+        auto r = run_program(s.exe, read_file(std::string(PATTERN_SAMPLES) + "/" + s.keys));
         EXPECT_EQ(r.status, 0) << s.keys << r.errors;
-        auto rows = numeric_rows(read_text(std::string(s.stem) + ".out"));
+        auto rows = numeric_rows(read_file(std::string(s.stem) + ".out"));
         ASSERT_FALSE(rows.empty()) << s.keys;
         EXPECT_NEAR(rows[0][1], 1.0, 1e-3) << s.keys;
     }

@@ -22,7 +22,7 @@ namespace {
 using pattern_test::fword;
 using pattern_test::iword;
 using pattern_test::read_bytes;
-using pattern_test::write_text;
+using pattern_test::write_file;
 using cplx = std::complex<double>;
 
 const double PI = 3.14159265358979323846;
@@ -85,7 +85,7 @@ void marked(double th, double ph, cplx& a, cplx& b) {
 
 TEST_F(CutFile, SeveralCutsCrLfAndMixedNotationGiveTheRecordBytes) {
     std::vector<CutSpec> cuts = {{0, 2, 46, 0}, {0, 2, 46, 90}, {0, 2, 46, 180}, {0, 2, 46, 270}};
-    write_text("four.cut", cut_file(cuts, 1, marked, "\r\n"));
+    write_file("four.cut", cut_file(cuts, 1, marked, "\r\n"));
     float f = run_cutpaf("four.cut\n9.5\n0,270,4\n");
     EXPECT_EQ(f, 9.5f);
     io::close(19);
@@ -160,7 +160,7 @@ TEST_F(CutFile, PolarizationKindsConvertTheComponents) {
 TEST_F(CutFile, FirstCutsKindAppliesToEveryCut) {
     // Cut 1 says kind 3, cut 2 kind 1: both converted with kind 3.
     std::string text = "cut one\n0 1 2 90 3 1 2\n1 0 0 0\n1 0 0 0\ncut two\n0 1 2 90 1 1 2\n1 0 0 0\n1 0 0 0\n";
-    write_text("k.cut", text);
+    write_file("k.cut", text);
     run_cutpaf("k.cut\n1\n0 90 2\n");
     io::close(19);
     auto b = read_bytes("YELSOR.001");
@@ -180,7 +180,7 @@ TEST_F(CutFile, OneSidedEightCutsQueries) {
     };
     std::vector<CutSpec> cuts;
     for (int i = 0; i < 8; ++i) cuts.push_back({0, 1, 91, 45.0 * i});
-    write_text("eight.cut", cut_file(cuts, 1, field, "\n"));
+    write_file("eight.cut", cut_file(cuts, 1, field, "\n"));
     run_cutpaf("eight.cut\n12\n0,315,8\n");
     num::complex h1, h2;
     PATINF(19, 1, 0, 0, h1, h2);
@@ -244,7 +244,7 @@ TEST_F(CutFile, ASingleCutServesEveryAzimuth) {
         float row0;
         std::uint32_t step_bits;  // record 2, word 2
     } cases[] = {{"0 90 1\n", 0.0f, 0x7f800000u}, {"90 0 1\n", 90.0f, 0xff800000u}, {"45 45 1\n", 45.0f, 0x7f800000u}};
-    write_text("one.cut", cut_file({{0, 1, 91, 0}}, 1, marked, "\n"));
+    write_file("one.cut", cut_file({{0, 1, 91, 0}}, 1, marked, "\n"));
     for (const auto& c : cases) {
         run_cutpaf(std::string("one.cut\n12\n") + c.answers);
         const auto paf = read_bytes("YELSOR001.PAF");
@@ -271,7 +271,7 @@ TEST_F(CutFile, TwoSidedCutsFoldOntoRows) {
     // Four two-sided cuts at 0, 45, 90, 135 from -180 to 180 by 1.
     std::vector<CutSpec> cuts;
     for (int i = 0; i < 4; ++i) cuts.push_back({-180, 1, 361, 45.0 * i});
-    write_text("two.cut", cut_file(cuts, 1, marked, "\n"));
+    write_file("two.cut", cut_file(cuts, 1, marked, "\n"));
     run_cutpaf("two.cut\n3\n0 135 4\n");
     io::close(19);
     auto g = read_bytes("YELSOR001.PAF");
@@ -317,7 +317,7 @@ TEST_F(CutFile, CutsThroughThePoleMustSpanHalfATurn) {
     };
     std::vector<CutSpec> cuts;
     for (int i = 0; i < 8; ++i) cuts.push_back({-180, 2, 181, 45.0 * i});
-    write_text("pole.cut", cut_file(cuts, 1, marked, "\n"));
+    write_file("pole.cut", cut_file(cuts, 1, marked, "\n"));
     for (const auto& c : cases) {
         run_cutpaf(std::string("pole.cut\n12\n") + c.answers + "0 0 1\n");
         const bool refused = io::test_console().find("must span half a turn") != std::string::npos;
@@ -331,7 +331,7 @@ TEST_F(CutFile, CutsThroughThePoleMustSpanHalfATurn) {
 
 TEST_F(CutFile, ACutFromMinus20StaysOneSided) {
     std::vector<CutSpec> cuts = {{-20, 2, 56, 0}};
-    write_text("one.cut", cut_file(cuts, 1, marked, "\n"));
+    write_file("one.cut", cut_file(cuts, 1, marked, "\n"));
     run_cutpaf("one.cut\n1\n0 0 1\n");
     num::complex et, ep;
     PATINF(19, 1, 0, 0, et, ep);
@@ -400,7 +400,7 @@ std::string points(int n, const char* line = "1 0 0 0\n") {
 
 TEST_P(BadCutFile, IsRefusedNamingFileAndCut) {
     const auto& p = GetParam();
-    write_text("bad.cut", p.text);
+    write_file("bad.cut", p.text);
     EXPECT_EXIT(run_cutpaf(std::string("bad.cut\n1\n") + p.answers), ::testing::ExitedWithCode(2), p.message)
         << p.what;
 }
@@ -429,16 +429,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CutFile, PointLimitsEndTheRun) {
     // 36002 points fail the first check; 161 points in 201 cuts the second.
-    write_text("big.cut", "a\n0 0.005 36002 0 1 1 2\n");
+    write_file("big.cut", "a\n0 0.005 36002 0 1 1 2\n");
     EXPECT_EXIT(run_cutpaf("big.cut\n1\n0 0 1\n"), ::testing::ExitedWithCode(1), "");
-    write_text("many.cut", "a\n0 1 161 0 1 1 2\n");
+    write_file("many.cut", "a\n0 1 161 0 1 1 2\n");
     EXPECT_EXIT(run_cutpaf("many.cut\n1\n0 200 201\n"), ::testing::ExitedWithCode(1), "");
     io::test_begin("");
     io::test_end();
 }
 
 TEST_F(CutFile, NumberOfCutsBelowOneIsAskedAgainAtTheKeyboard) {
-    write_text("one.cut", "a\n0 1 3 0 1 1 2\n" + points(3));
+    write_file("one.cut", "a\n0 1 3 0 1 1 2\n" + points(3));
     run_cutpaf("one.cut\n1\n0 90 0\n0 90 -2\n0 0 1\n");
     std::string out = io::test_console();
     EXPECT_NE(out.find(" The number of cuts must be 1 or more."), std::string::npos);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "built_program.h"
 #include "scratch_folder.h"
 
 namespace pattern_test {
@@ -29,15 +30,8 @@ protected:
     std::filesystem::path dir_, old_;
 };
 
-inline void write_text(const std::string& name, const std::string& text) {
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    f << text;
-}
-
-inline std::string read_text(const std::string& name) {
-    std::ifstream f(name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
+using test_program::read_file;
+using test_program::write_file;
 
 inline std::vector<unsigned char> read_bytes(const std::string& name) {
     std::ifstream f(name, std::ios::binary);

@@ -47,16 +47,16 @@ double number_after(const std::string& text, const std::string& label) {
 class Yelsor : public ScratchDir {
 protected:
     RunResult run(const std::string& ans, const std::string& sweep) {
-        write_text("y.ans", ans);
+        write_file("y.ans", ans);
         return run_program(YELSOR_EXE, "2\ny.ans\n" + sweep + "\n");
     }
 };
 
 TEST_F(Yelsor, IsotropicHalfSpaceGivesSinXOverX) {
-    write_text("iso.cut", identical_cuts([](double) { return 1.0; }));
+    write_file("iso.cut", identical_cuts([](double) { return 1.0; }));
     auto r = run(answers("iso.cut", 1, 100, 1), "0,3,0.125");
     ASSERT_EQ(r.status, 0) << r.errors;
-    auto rows = numeric_rows(read_text("yelsor.out"));
+    auto rows = numeric_rows(read_file("yelsor.out"));
     ASSERT_EQ(rows.size(), 25u);
     double worst = 0;
     for (const auto& row : rows) {
@@ -71,14 +71,14 @@ TEST_F(Yelsor, IsotropicHalfSpaceGivesSinXOverX) {
 TEST_F(Yelsor, CosSquaredFileAgreesWithTheConicalBeam) {
     // Field sqrt(6) cos theta: gain 6 (7.782 dB), directivity 6 over the
     // half space, 3 dB width 90 degrees; R = 3 j1(x)/x.
-    write_text("cos.cut", identical_cuts([](double t) { return std::sqrt(6.0) * std::cos(t * PI / 180); }));
+    write_file("cos.cut", identical_cuts([](double t) { return std::sqrt(6.0) * std::cos(t * PI / 180); }));
     auto r = run(answers("cos.cut", 1, 100, 1, "cos.rnm"), "0,2,0.25");
     ASSERT_EQ(r.status, 0) << r.errors;
     // The file's fields come back through the pattern file's scale
     // 1/0.1826374 times 0.182637: two parts in a million.
     EXPECT_NEAR(number_after(r.console, " Boresight gain (dB): "), 10 * std::log10(6.0), 2e-3);
     EXPECT_NEAR(number_after(r.console, " Directivity (dB):  "), 10 * std::log10(6.0), 2e-3);
-    std::string out = read_text("yelsor.out");
+    std::string out = read_file("yelsor.out");
     for (const char* plane : {" E-plane beamwidth: ", " H-plane beamwidth: ", " D-plane beamwidth: "})
         EXPECT_NEAR(number_after(out, plane), 90.0, 0.01) << plane;
     EXPECT_NE(out.find(" Boresidght Gain (dB):   7.78\n Number of Phi planes:   1\n\n"), std::string::npos);
@@ -94,7 +94,7 @@ TEST_F(Yelsor, CosSquaredFileAgreesWithTheConicalBeam) {
     // The conical-beam program of the same pattern (q = 1): same gain and R.
     auto q = run_program(QUELBAR_EXE, "y\n3\n1\n0,2,0.25\nn\nn\nn\nn\n");
     ASSERT_EQ(q.status, 0) << q.errors;
-    const std::string qout = read_text("quelbar.out");
+    const std::string qout = read_file("quelbar.out");
     EXPECT_NEAR(number_after(qout, " Element Gain dB: "), number_after(out, " Boresidght Gain (dB):"), 0.011);
     auto qrows = numeric_rows(qout);
     ASSERT_EQ(qrows.size(), rows.size());
@@ -128,7 +128,7 @@ TEST_F(Yelsor, FarFormIsTheLimitOfTheNearFormOnAnyScale) {
     // scaled by 10: the near rows at 8, 16 and 32 wavelengths approach the
     // far form (gap halving as the spacing doubles), in two planes.
     for (double scale : {1.0, 10.0}) {
-        write_text("h.cut", identical_cuts([scale](double t) {
+        write_file("h.cut", identical_cuts([scale](double t) {
                        double c = std::cos(t * PI / 180);
                        return scale * (0.2 + 1.8 * c * c);
                    }));
@@ -136,7 +136,7 @@ TEST_F(Yelsor, FarFormIsTheLimitOfTheNearFormOnAnyScale) {
         // Far coefficient from the far rows (switch spacing below the sweep).
         auto far = run(answers("h.cut", 1, -1, nphi), "0.25,0.25,1");
         ASSERT_EQ(far.status, 0) << far.errors;
-        auto frows = numeric_rows(read_text("yelsor.out"));
+        auto frows = numeric_rows(read_file("yelsor.out"));
         ASSERT_EQ(frows.size(), std::size_t(nphi));
         const double A = frows[0][1] * (2 * PI * 0.25);  // sin x = 1
         // Independently: G_h / 2 = 2 pi P_h / T, P_h = 0.04 scale^2 and
@@ -148,7 +148,7 @@ TEST_F(Yelsor, FarFormIsTheLimitOfTheNearFormOnAnyScale) {
             std::snprintf(sweep, sizeof sweep, "%g,%g,0.0625", s0, s0 + 0.3125);
             auto near = run(answers("h.cut", 1, 100, nphi), sweep);
             ASSERT_EQ(near.status, 0) << near.errors;
-            auto rows = numeric_rows(read_text("yelsor.out"));
+            auto rows = numeric_rows(read_file("yelsor.out"));
             ASSERT_EQ(rows.size(), 6u * nphi);
             for (int plane = 0; plane < nphi; ++plane) {
                 std::vector<std::vector<double>> w(rows.begin() + 6 * plane, rows.begin() + 6 * plane + 6);
@@ -166,14 +166,14 @@ TEST_F(Yelsor, FarFormIsTheLimitOfTheNearFormOnAnyScale) {
 }
 
 TEST_F(Yelsor, ListingAndConsoleOfASamplePass) {
-    write_text("iso.cut", identical_cuts([](double) { return 1.0; }));
+    write_file("iso.cut", identical_cuts([](double) { return 1.0; }));
     auto r = run(answers("iso.cut", 7, 0.5, 3, "iso.rnm"), "0,1,0.5");
     ASSERT_EQ(r.status, 0) << r.errors;
     const std::string expect_listing =
         "\n"
         " Operating Frequency (GHz):  10.000\n"
         " Spacing (wavel) Switch to vector effective height:    0.50\n";
-    std::string out = read_text("yelsor.out");
+    std::string out = read_file("yelsor.out");
     EXPECT_EQ(out.substr(0, expect_listing.size()), expect_listing);
     EXPECT_NE(out.find(" Boresidght Gain (dB):  -3.01\n Number of Phi planes:   3\n\n\n Direction of array:    0.00\n"
                        " Gain (@90) dB:   -0.00\n Spacing (wavel.)  Resistance    Resist. dB\n"
@@ -199,8 +199,8 @@ TEST_F(Yelsor, ListingAndConsoleOfASamplePass) {
 }
 
 TEST_F(Yelsor, CountsAndPatternsThatCannotBeUsedAreRefused) {
-    write_text("iso.cut", identical_cuts([](double) { return 1.0; }));
-    write_text("zero.cut", identical_cuts([](double) { return 0.0; }));
+    write_file("iso.cut", identical_cuts([](double) { return 1.0; }));
+    write_file("zero.cut", identical_cuts([](double) { return 0.0; }));
     struct Case {
         const char* what;
         std::string ans, sweep;
@@ -230,15 +230,15 @@ std::string graph(const std::string& plot_file) {
 }
 
 TEST_F(Yelsor, KeyboardRunWithPlotsInTwoPlanes) {
-    write_text("iso.cut", identical_cuts([](double) { return 1.0; }));
+    write_file("iso.cut", identical_cuts([](double) { return 1.0; }));
     const std::string keys = "1\ny\niso.cut\n10\n0,315,8\n1\n0.5\n0,1,0.5\n2\nk.rnm\n"
                              "y\n" + graph("y1.plt") + "n\n"  // plane 1: resistance graph
                              "n\nn\n"                          // plane 2: none
                              "n\n";
     auto r = run_program(YELSOR_EXE, keys);
     ASSERT_EQ(r.status, 0) << r.errors << r.console;
-    EXPECT_EQ(read_text("y1.plt").rfind("IN;", 0), 0u);
-    auto rows = numeric_rows(read_text("yelsor.out"));
+    EXPECT_EQ(read_file("y1.plt").rfind("IN;", 0), 0u);
+    auto rows = numeric_rows(read_file("yelsor.out"));
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_NEAR(rows[1][1], 0.0, 1e-5);  // sin(pi)/pi, near form at the switch spacing
     EXPECT_NEAR(rows[2][1], 0.0, 1e-6);  // far form at one wavelength
@@ -249,10 +249,10 @@ TEST_F(Yelsor, KeyboardRunWithPlotsInTwoPlanes) {
 
 TEST_F(Yelsor, SampleRunsFromItsAnswerFile) {
     for (const char* f : {"yelsor.ans", "yelsor.keys", "yelsor_sample.cut"})
-        write_text(f, read_text(std::string(PATTERN_SAMPLES) + "/" + f));
-    auto r = run_program(YELSOR_EXE, read_text("yelsor.keys"));
+        write_file(f, read_file(std::string(PATTERN_SAMPLES) + "/" + f));
+    auto r = run_program(YELSOR_EXE, read_file("yelsor.keys"));
     ASSERT_EQ(r.status, 0) << r.errors;
-    auto rows = numeric_rows(read_text("yelsor.out"));
+    auto rows = numeric_rows(read_file("yelsor.out"));
     EXPECT_EQ(rows.size(), 3u * 17);
     EXPECT_NEAR(rows[0][1], 1.0, 1e-4);
 }
