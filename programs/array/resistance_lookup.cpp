@@ -29,7 +29,7 @@ float plane_value(const RrroState& st, int p, float s) {
     const int base = p * st.NSPC;
     if (st.NSPC == 1) return st.values[base];  // one spacing: its value up to that spacing
     float y = 0.0f;
-    SPLINT(&st.knots[base], &st.values[base], &st.y2[base], st.NSPC, s, y);
+    SPLINT(st.knots.data(), &st.values[base], &st.y2[base], st.NSPC, s, y);
     return y;
 }
 
@@ -150,14 +150,12 @@ std::string load(int channel, const std::string& name, Form form) {
     st.EGAINL = h.EGAINL;
     st.NSPC = nspc;
     st.planes = planes;
+    for (int i = 0; i < nspc; ++i) st.knots[i] = store(D(h.SPC0) + i * D(h.DSPC));
     for (int p = 0; p < planes; ++p) {
         const int base = p * nspc;
-        for (int i = 0; i < nspc; ++i) {
-            st.knots[base + i] = store(D(h.SPC0) + i * D(h.DSPC));
-            st.values[base + i] = incoming[base + i];
-        }
+        for (int i = 0; i < nspc; ++i) st.values[base + i] = incoming[base + i];
         if (form == Form::SpacingAndAngle) {
-            SPLINE(&st.knots[base], &st.values[base], nspc, 0.0f, 1.0e30f, &st.y2[base]);
+            SPLINE(st.knots.data(), &st.values[base], nspc, 0.0f, 1.0e30f, &st.y2[base]);
             st.angles[p] = resistance_file::plane_angle(p + 1, planes);
         }
     }

@@ -35,8 +35,10 @@ struct RrroState {
     float EGAINL = 0.0f;
     int NSPC = 0;
     int planes = 0;   // planes held: NCUT, or 1 for NCUT of 0 or 1
+    // The spacings of every plane: knot i - 1 is spacing i.
+    std::array<float, MAX_SPACINGS> knots{};
     // Plane p (1-based), spacing i: entry (p-1) NSPC + i - 1.
-    std::array<float, MAX_VALUES> knots{}, values{}, y2{};
+    std::array<float, MAX_VALUES> values{}, y2{};
     std::array<float, MAX_PLANES> angles{};
     // Natural-spline coefficients of the first plane (SpacingOnly).
     std::array<float, MAX_SPACINGS> B{}, C{}, D{};
