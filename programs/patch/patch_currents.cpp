@@ -7,6 +7,7 @@
 #include "beamwidth.h"
 #include "constants.h"
 #include "current.h"
+#include "quadrature.h"
 
 using num::D;
 using num::store;
@@ -88,92 +89,6 @@ void write_edges(float L, float W, float POL, int N, int IU, float R, float amp)
             scaled_moment(amp, J, step, M);
             write_magnetic_element(IU, record++, pos, M);
         }
-    }
-}
-
-// Standard Gauss-Legendre nodes and weights on [-1, 1], computed once by
-// Newton's iteration on the Legendre polynomial in double precision and
-// stored in single precision: positive abscissas ascending, their weights,
-// and the centre weight of an odd order.
-constexpr std::array<int, 11> GAUSS_ORDERS = {3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 32};
-
-struct GaussRule {
-    int order = 0;
-    std::array<float, 16> x{}, w{};  // positive abscissas, ascending
-    float w0 = 0.0f;                 // centre weight (odd orders)
-};
-
-// P_n'(x) from the three-term recurrence of the Legendre polynomials, with
-// P_n(x) in `p`.
-double legendre_slope(int n, double x, double& p) {
-    double p0 = 1.0, p1 = x;
-    for (int k = 2; k <= n; ++k) {
-        const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
-        p0 = p1;
-        p1 = p2;
-    }
-    p = p1;
-    return n * (x * p1 - p0) / (x * x - 1.0);
-}
-
-GaussRule make_rule(int n) {
-    GaussRule rule;
-    rule.order = n;
-    const int half = n / 2;
-    double p = 0.0;
-    for (int i = 0; i < half; ++i) {
-        // root i of the largest ones, from the Chebyshev-like start
-        double x = std::cos(3.141592653589793 * (i + 0.75) / (n + 0.5));
-        for (int it = 0; it < 100; ++it) {
-            const double dp = legendre_slope(n, x, p);
-            const double dx = p / dp;
-            x -= dx;
-            if (std::fabs(dx) < 1e-16) break;
-        }
-        // the derivative at the converged root
-        const double dp = legendre_slope(n, x, p);
-        const int slot = half - 1 - i;  // largest root last
-        rule.x[slot] = static_cast<float>(x);
-        rule.w[slot] = static_cast<float>(2.0 / ((1.0 - x * x) * dp * dp));
-    }
-    if (n % 2 == 1) {
-        const double dp0 = legendre_slope(n, 0.0, p);
-        rule.w0 = static_cast<float>(2.0 / (dp0 * dp0));
-    }
-    return rule;
-}
-
-const GaussRule* gauss_rule(int n) {
-    static const std::array<GaussRule, GAUSS_ORDERS.size()> rules = [] {
-        std::array<GaussRule, GAUSS_ORDERS.size()> r{};
-        for (std::size_t i = 0; i < GAUSS_ORDERS.size(); ++i) r[i] = make_rule(GAUSS_ORDERS[i]);
-        return r;
-    }();
-    for (const auto& r : rules)
-        if (r.order == n) return &r;
-    return nullptr;
-}
-
-// The one Gauss-Legendre rule; its working values are local, so that it may
-// run inside its own integrand.
-void gauss_legendre(float A, float B, float* X, GaussIntegrand FUN, int N, float& S) {
-    const GaussRule* rule = gauss_rule(N);
-    S = 0.0f;
-    if (rule == nullptr) return;
-    const int half = N / 2;
-    const float h = store((D(B) - D(A)) / 2.0);
-    const float m = store((D(B) + D(A)) / 2.0);
-    for (int i = 0; i < half; ++i) {
-        X[0] = store(D(m) - D(h) * D(rule->x[i]));
-        S = store(D(S) + D(FUN(X)) * D(rule->w[i]));
-        X[0] = store(D(m) + D(h) * D(rule->x[i]));
-        S = store(D(S) + D(FUN(X)) * D(rule->w[i]));
-    }
-    if (N % 2 == 1) {
-        X[0] = m;
-        S = store((D(S) + D(FUN(X)) * D(rule->w0)) * D(h));
-    } else {
-        S = store(D(h) * D(S));
     }
 }
 
@@ -269,8 +184,10 @@ void LUMERM(float U, float L, float W, float* POS, num::complex* J, int E, float
     J[1] = along_y ? value : zero;
 }
 
-void GLIN1(float A, float B, float* X, GaussIntegrand FUN, int N, float& S) { gauss_legendre(A, B, X, FUN, N, S); }
-void GLIN2(float A, float B, float* X, GaussIntegrand FUN, int N, float& S) { gauss_legendre(A, B, X, FUN, N, S); }
+// The rule of the analytic-beam programs over X(1); it keeps no state, so
+// that it may run inside its own integrand.
+void GLIN1(float A, float B, float* X, GaussIntegrand FUN, int N, float& S) { GLINN(A, B, X, 1, FUN, N, S); }
+void GLIN2(float A, float B, float* X, GaussIntegrand FUN, int N, float& S) { GLINN(A, B, X, 1, FUN, N, S); }
 
 float PRIN2(float* Y) {
     const double phi = D(Y[0]);
