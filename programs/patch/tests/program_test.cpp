@@ -163,19 +163,6 @@ std::string first_graph(const std::string& plot_file) {
     return "0.5 2 0.5\n-1 1 0.5\n" + plot_file + "\nSpacing (wavelengths)\nNormalized resistance\nn\nn\n1 1\n1\nn\n";
 }
 
-// Closed-form horizon-to-boresight ratios of the patch models.
-double cavity_ratio(double ka, double phi) {
-    const double j0 = std::cyl_bessel_j(0.0, ka), j2 = std::cyl_bessel_j(2.0, ka);
-    const double c = std::cos(phi) * (j0 - j2);
-    return c * c;  // E-phi carries cos theta: nothing at the horizon
-}
-double two_slot_ratio(double kl, double kw, double phi) {
-    const double a = std::cos(kl / 2 * std::cos(phi));
-    const double x = kw / 2 * std::sin(phi);
-    const double s = std::fabs(x) < 1e-12 ? 1.0 : std::sin(x) / x;
-    return a * a * s * s * std::cos(phi) * std::cos(phi);
-}
-
 // ---------------------------------------------------------------------------
 
 std::string fixed(double v, int w, int d) {
@@ -304,14 +291,13 @@ TEST(PatchPrograms, FarRowsAreHalfTheHorizonGainForm) {
         const double root = std::sqrt(2.2);
         const auto planes = planes_of(run.file(std::string(p.name) + ".out"));
         ASSERT_EQ(planes.size(), 3u);
+        const bool circular = std::string(p.name) == "wimbar" || std::string(p.name) == "bredok";
+        // the closed-form model's horizon-to-boresight ratio
+        const patch_model::Pattern model =
+            circular ? patch_model::cavity_pattern(1.84118 / root)
+                     : patch_model::two_slot_pattern(PI / root, (p.rectangular ? 1.5 : 1.0) * PI / root);
         for (const Plane& plane : planes) {
-            const double phi = plane.phi * PI / 180;
-            double ratio;
-            if (std::string(p.name) == "wimbar" || std::string(p.name) == "bredok")
-                ratio = cavity_ratio(1.84118 / root, phi);
-            else
-                ratio = two_slot_ratio(PI / root, (p.rectangular ? 1.5 : 1.0) * PI / root, phi);
-            const double g = g0 * ratio;
+            const double g = g0 * model(PI / 2, plane.phi * PI / 180);
             for (const auto& line : plane.rows) {
                 const Row r = p.reaction ? reaction_row(line) : resistance_row(line);
                 ASSERT_TRUE(r.valid) << line;
