@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -176,10 +174,9 @@ std::string fixed(double v, int w, int d) {
 TEST(PatchPrograms, SamplesRunEndToEnd) {
     for (const ProgramCase& p : PROGRAMS) {
         const fs::path samples = PATCH_SAMPLES;
-        std::ifstream ans(samples / (std::string(p.name) + ".ans")), keys(samples / (std::string(p.name) + ".keys"));
-        ASSERT_TRUE(ans && keys) << p.name;
-        const std::string answers((std::istreambuf_iterator<char>(ans)), std::istreambuf_iterator<char>());
-        const std::string keyboard((std::istreambuf_iterator<char>(keys)), std::istreambuf_iterator<char>());
+        const fs::path ans = samples / (std::string(p.name) + ".ans"), keys = samples / (std::string(p.name) + ".keys");
+        ASSERT_TRUE(fs::is_regular_file(ans) && fs::is_regular_file(keys)) << p.name;
+        const std::string answers = test_program::read_file(ans), keyboard = test_program::read_file(keys);
         const ProgramRun run = run_fresh(p.exe, keyboard, {{std::string(p.name) + ".ans", answers}});
         ASSERT_EQ(run.status, 0) << p.name << run.errors << run.console;
         EXPECT_EQ(run.errors, "") << p.name;
