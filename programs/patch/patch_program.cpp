@@ -101,7 +101,6 @@ coupling::PassEnd build_patch(const Program& program, State& st, coupling::Pass&
         refuse("Frequency " + text_of(F) + " GHz refused: it must be positive");
     }
     const Answers& a = st.patch;
-    CURRENP.AK = store(2.0 * D(constants::PI) * D(F) / D(constants::LIGHT_SPEED));
     st.wavelength = store(D(constants::LIGHT_SPEED) / D(F));
     st.dims = dimensions(program.shape, st.wavelength, a.eps, a.ratio);
 
