@@ -113,8 +113,7 @@ coupling::PassEnd build_patch(const Program& program, State& st, coupling::Pass&
     for (std::size_t i = 0; i < sizes.size() && i < program.size_labels.size(); ++i)
         lines.push_back(program.size_labels[i] + io::F(store(D(sizes[i]) / D(st.factor)), 8, 3) + label);
     if (program.near == coupling::NearForm::Reaction) lines.push_back(program.points_label + io::I(a.n, 4));
-    for (const auto& line : lines) coupling::console(line);
-    for (const auto& line : lines) coupling::listing(line);
+    for (const auto& line : lines) coupling::console_and_listing(line);
 
     const int IU = coupling::ELEMENT_FILE;
     switch (program.shape) {
