@@ -165,8 +165,7 @@ std::string load(int channel, const std::string& name, Form form) {
 }
 
 std::string open_and_load(const std::string& name, Form form) {
-    const auto end = name.find_last_not_of(' ');
-    const std::string path = end == std::string::npos ? std::string() : name.substr(0, end + 1);
+    const std::string path = io::trimmed(name);
     if (path.empty()) return "Normalized mutual resistance file name is blank";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return "Normalized mutual resistance file " + path + " not found";

@@ -130,7 +130,7 @@ void CUTPAF(int IU, int NPAF, float& FREQ) {
     io::write_prompt(io::CONSOLE, " Enter TICRA cut file ");
     std::string file = io::read_answer_text(IU, 40);
     CutReader rd;
-    rd.name = file.substr(0, file.find_last_not_of(' ') + 1);
+    rd.name = io::trimmed(file);
     io::open_text(pattern::CUT_FILE_CHANNEL, file, io::TextOpen::Existing);
     io::write_prompt(io::CONSOLE, " Enter frequency (GHz) of file ");
     io::read_answer(IU, {&FREQ});
