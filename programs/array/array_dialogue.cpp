@@ -19,6 +19,14 @@ std::string ask_text(const std::string& prompt, int width) {
     return io::read_answer_text(INPUTL.INUNIT, width);
 }
 
+int ask_unit() {
+    for (;;) {
+        const int unit = ask_int(" Enter units: 1 in, 2 ft, 3 mm, 4 cm, 5 m ");
+        if (unit >= 1 && unit <= 5) return unit;
+        refuse("Length unit " + std::to_string(unit) + " refused: it must be 1 to 5");
+    }
+}
+
 void fail(const std::string& message) {
     io::write_record(io::CONSOLE, " " + message);
     io::stop(REFUSED_STATUS);

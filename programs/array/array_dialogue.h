@@ -31,6 +31,10 @@ void ask_reals(const std::string& prompt, float& a, float& b, float& c);
 // A fixed-width text answer (a file name), echoed in its width.
 std::string ask_text(const std::string& prompt, int width);
 
+// The length unit of the element table and the exported positions: 1 in,
+// 2 ft, 3 mm, 4 cm, 5 m; any other code refused.
+int ask_unit();
+
 // End the run with a message on the console and REFUSED_STATUS.
 [[noreturn]] void fail(const std::string& message);
 

@@ -52,14 +52,6 @@ std::string open_array(array_file::Header& header) {
     }
 }
 
-int ask_unit() {
-    for (;;) {
-        const int unit = ask_int(" Enter units: 1 in, 2 ft, 3 mm, 4 cm, 5 m ");
-        if (unit >= 1 && unit <= 5) return unit;
-        refuse("Length unit " + std::to_string(unit) + " refused: it must be 1 to 5");
-    }
-}
-
 std::string open_coupling(Variant v) {
     const rrro::Form form = by_angle(v) ? rrro::Form::SpacingAndAngle : rrro::Form::SpacingOnly;
     for (;;) {

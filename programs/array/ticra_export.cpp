@@ -111,14 +111,6 @@ void ask_pair(const std::string& prompt, const std::string& what, float& a, floa
     }
 }
 
-int ask_unit() {
-    for (;;) {
-        const int unit = ask_int(" Enter units: 1 in, 2 ft, 3 mm, 4 cm, 5 m ");
-        if (unit >= 1 && unit <= 5) return unit;
-        refuse("Length unit " + std::to_string(unit) + " refused: it must be 1 to 5");
-    }
-}
-
 std::string open_array(array_file::Header& header) {
     for (;;) {
         const std::string name = ask_text(" Enter KOLVE array File Name ", 40);
