@@ -87,13 +87,15 @@ struct Sweep {
 // INT((last - first)/step + 1.4) in double precision (saturating).
 int spacing_count(float first, float last, float step);
 
+// The spacing sweep's prompt, the same in every coupling program.
+constexpr const char* SWEEP_PROMPT = " Enter Spacing (wavelengths)  Start,Stop,Step ";
+
 // Write `prompt` and read first, last and step from `channel` (echoed when it
 // is the answer file).  A step of exactly 0 ends the program at once without
 // a message (status 0).  A sweep of no spacing at all (the step's sign points
 // away from the last spacing) or of more than `table` spacings is a failure:
 // one line on the console and the end of the run with REFUSED_STATUS.
-Sweep read_sweep(int channel, const std::string& prompt = " Enter Spacing (wavelengths)  Start,Stop,Step ",
-                 int table = MAX_SPACINGS);
+Sweep read_sweep(int channel, const std::string& prompt = SWEEP_PROMPT, int table = MAX_SPACINGS);
 
 // " Gain = " with the gain in dB, then " Enter # Phi plane directions (0 - 90)
 // of array "; the answer must lie in 1 to the reader's plane count and the

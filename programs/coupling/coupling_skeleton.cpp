@@ -180,7 +180,7 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     if (e.before_sweep) e.before_sweep(fig);
 
     const int channel = e.sweep_channel == SweepChannel::Keyboard ? io::KEYBOARD : INPUTL.INUNIT;
-    const Sweep sweep = read_sweep(channel, e.sweep_prompt, e.sweep_limit);
+    const Sweep sweep = read_sweep(channel, SWEEP_PROMPT, e.sweep_limit);
     const int nphi = ask_plane_count(power_db(fig.G0), sweep.count);
     if (e.plane_count_listing == PlaneCountListing::GainAndPlanes) {
         listing(" Boresidght Gain (dB):" + io::F(power_db(fig.G0), 7, 2));
@@ -191,9 +191,8 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     listing("");
     ResistanceFileRules rules;
     rules.title = e.file_title;
-    rules.width = e.file_name_width;
     rules.reserved = e.reserved_file_names;
-    open_resistance_file(fig.G0, sweep, e.stored_planes == StoredPlanes::Entered ? nphi : 0, rules);
+    open_resistance_file(fig.G0, sweep, nphi, rules);
 
     PlaneLoop loop;
     loop.table = e.table;

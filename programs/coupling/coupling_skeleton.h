@@ -39,9 +39,6 @@ enum class PlaneCountListing {
     Planes,         // empty line, " Number of Phi planes: ", empty line
 };
 
-// The plane count stored in record 2 of the resistance file.
-enum class StoredPlanes { Entered, Zero };
-
 // The reaction form's map from the reaction sum S (twice POWCOL's value) to
 // the normalized mutual impedance: Q = amplitude S, Z = sign 2Q / (1 - Q^2),
 // coupling 20 log10 |Q|.
@@ -142,14 +139,11 @@ struct ElementDescription {
     // --- sweep, planes and the resistance file -----------------------------
     SweepChannel sweep_channel = SweepChannel::Keyboard;
     int sweep_limit = MAX_SPACINGS;  // 2001, 2048 or 2401: the tables hold this many
-    std::string sweep_prompt = " Enter Spacing (wavelengths)  Start,Stop,Step ";
     PlaneCountListing plane_count_listing = PlaneCountListing::GainAndPlanes;
     std::string file_title = " Normalized Mutual Resistance File Output ";
-    int file_name_width = 40;
     // Files the program writes itself on later passes (e.g. mode scratch
     // files): refused as the resistance file's name.
     std::vector<std::string> reserved_file_names;
-    StoredPlanes stored_planes = StoredPlanes::Entered;
 
     // --- integration range and field --------------------------------------
     double theta_limit = engine::HALF_SPACE;  // or engine::WHOLE_SPHERE
