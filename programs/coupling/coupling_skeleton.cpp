@@ -37,6 +37,11 @@ void standard_switch_block(const Figures& f) {
     for (const auto& line : widths) console(line);
 }
 
+num::complex ReactionMap::impedance(num::complex Q) const {
+    const num::dcomplex q = num::D(Q);
+    return store(sign * 2.0 * q / (1.0 - q * q));
+}
+
 namespace {
 
 // Q times a factor; the terms of a factor's zero part are left out, so that
@@ -73,9 +78,8 @@ MutualTerm reaction_term(const ReactionMap& map, const Plane& plane, float d) {
         return term;
     }
     const num::complex Q = scaled(S, map.amplitude);
-    const num::dcomplex q = num::D(Q);
-    term.z = store(map.sign * 2.0 * q / (1.0 - q * q));
-    term.coupling = amplitude_db(std::abs(q));
+    term.z = map.impedance(Q);
+    term.coupling = amplitude_db(std::abs(num::D(Q)));
     return term;
 }
 

@@ -45,6 +45,8 @@ enum class PlaneCountListing {
 struct ReactionMap {
     num::dcomplex amplitude{0.25, 0.0};
     double sign = -1.0;
+    // Z = sign 2Q / (1 - Q^2) of an amplitude Q.
+    num::complex impedance(num::complex Q) const;
 };
 
 // The far form: Z = j scale F exp(-jx)/x, x = 2 pi s, with F the plane's

@@ -162,11 +162,6 @@ coupling::PassEnd Dialogue::build(coupling::Pass& pass) {
     return PassEnd::Done;
 }
 
-num::complex reaction_impedance(num::complex Q) {
-    const num::dcomplex q = num::D(Q);
-    return store(REACTION_SIGN * 2.0 * q / (1.0 - q * q));
-}
-
 bool polarization_weights(float pol, num::complex& WX, num::complex& WY) {
     if (pol == 0.0f) {
         WX = num::complex(1.0f, 0.0f);

@@ -58,7 +58,6 @@ private:
 // Zn = -2Q/(1 - Q^2).
 constexpr double REACTION_AMPLITUDE = 0.25;
 constexpr double REACTION_SIGN = -1.0;
-num::complex reaction_impedance(num::complex Q);
 
 // Feed weights of the polarization codes 0, -1 and +1; false for any other.
 bool polarization_weights(float pol, num::complex& WX, num::complex& WY);

@@ -51,7 +51,9 @@ constexpr double K = 2.0 * reference::PI;
 constexpr double H = 0.25;          // half-length, m
 constexpr float RADIUS = 0.005f;
 
-// The vee programs' Q: a quarter of the reaction sum.
+// sotrel's reaction map; its Q is a quarter of the reaction sum.
+const coupling::ReactionMap VEE_REACTION{vee::REACTION_AMPLITUDE, vee::REACTION_SIGN};
+
 num::complex reaction_q(float d, float phi, bool& coincident) {
     return num::store(num::D(coupling::reaction_sum(d, phi, coincident)) * vee::REACTION_AMPLITUDE);
 }
@@ -269,7 +271,7 @@ TEST_F(VeeElement, NormalizedMutualImpedanceRowsInPlanesZeroAndNinety) {
         bool coincident = true;
         const num::complex q = reaction_q(num::store(c.s), phi, coincident);
         EXPECT_FALSE(coincident);
-        const num::complex zn = vee::reaction_impedance(q);
+        const num::complex zn = VEE_REACTION.impedance(q);
         worst_z = std::max(worst_z, std::abs(cd(zn.real(), zn.imag()) - printed));
         bool usable = false;
         const float r = integrals.resistance(num::store(c.s), phi, usable);
@@ -305,7 +307,7 @@ TEST_F(VeeElement, ReactionSignMatchesThePatternIntegral) {
             // the printed resistance has the sign of the pattern integral
             if (std::fabs(r) > 0.01) {
                 ++compared;
-                if (vee::reaction_impedance(q).real() * r > 0.0f) ++same_sign;
+                if (VEE_REACTION.impedance(q).real() * r > 0.0f) ++same_sign;
             }
         }
     }
@@ -335,7 +337,7 @@ TEST_F(VeeElement, NearAndFarFormsMeetAtLargeSpacing) {
         const num::complex cf = coupling::far_mutual(num::store(num::D(g90) / 2.0), s);
         bool coincident = true, usable = false;
         const num::complex q = reaction_q(s, 0.0f, coincident);
-        const num::complex zn = vee::reaction_impedance(q);
+        const num::complex zn = VEE_REACTION.impedance(q);
         worst_mag = std::max(worst_mag, std::fabs(std::abs(zn) / std::abs(cf) - 1.0));
         phase[k++] = std::fabs(std::arg(num::D(zn) / num::D(cf)));
         const float r0 = integrals.resistance(s, 0.0f, usable);
