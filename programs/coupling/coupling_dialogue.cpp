@@ -111,13 +111,6 @@ int ask_plane_count(const std::string& gain_line, int nspc) {
 
 float plane_angle(int p, int nphi) { return resistance_file::plane_angle(p, nphi); }
 
-void open_resistance_file(float gain, const Sweep& sweep, int ncut, const std::string& title, int width) {
-    ResistanceFileRules rules;
-    rules.title = title;
-    rules.width = width;
-    open_resistance_file(gain, sweep, ncut, rules);
-}
-
 void open_resistance_file(float gain, const Sweep& sweep, int ncut, const ResistanceFileRules& rules) {
     for (;;) {
         if (rules.title_on_prompt_line) {

@@ -107,13 +107,6 @@ int ask_plane_count(const std::string& gain_line, int nspc);
 // Plane p of nphi, degrees: 0 for p = 1, otherwise (p-1) 90/(nphi-1).
 float plane_angle(int p, int nphi);
 
-// Ask for the resistance file (the `title` line, then " Enter File Name "),
-// read a `width`-character name, refuse a name that is one of the program's
-// other open files, open it on channel 55 (the previous pass's file is
-// closed) and write records 1 to 4 with `ncut` as the plane count.
-void open_resistance_file(float gain, const Sweep& sweep, int ncut,
-                          const std::string& title = " Normalized Mutual Resistance File Output ",
-                          int width = 40);
 // How a program asks for its resistance file.
 struct ResistanceFileRules {
     std::string title = " Normalized Mutual Resistance File Output ";  // empty: no title
@@ -124,6 +117,10 @@ struct ResistanceFileRules {
     // reopened every pass), refused for the resistance file.
     std::vector<std::string> reserved;
 };
-void open_resistance_file(float gain, const Sweep& sweep, int ncut, const ResistanceFileRules& rules);
+// Ask for the resistance file (the rules' title line, then " Enter File
+// Name "), read a name of the rules' width, refuse a name that is one of the
+// program's other open files, open it on channel 55 (the previous pass's
+// file is closed) and write records 1 to 4 with `ncut` as the plane count.
+void open_resistance_file(float gain, const Sweep& sweep, int ncut, const ResistanceFileRules& rules = {});
 
 }  // namespace coupling
