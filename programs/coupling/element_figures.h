@@ -72,7 +72,6 @@ class PatternIntegrals {
 public:
     // Directivity by nested Romberg integration (X(3) set to 0 first).
     const Directivity& directivity();
-    const Directivity& last_directivity() const { return dir_; }
     // Pattern-integral normalized mutual resistance at spacing s
     // (wavelengths) in the plane phi (radians): X(5) = pi s, X(6) = phi,
     // X(7) = 0; R = D S2 / (2 pi PMAX) - 1.  `usable` is false when the
