@@ -74,6 +74,8 @@ void run_planes(const PlaneLoop& loop) {
         io::stop(REFUSED_STATUS);
     }
     Tables tables(loop.table_size);
+    bool tabulates_coupling = false;
+    for (const ColumnFormat& f : loop.table.columns) tabulates_coupling |= f.column == Column::Coupling;
     for (int p = 1; p <= loop.nphi; ++p) {
         Plane plane;
         plane.p = p;
@@ -92,8 +94,6 @@ void run_planes(const PlaneLoop& loop) {
         if (loop.listing)
             for (const auto& line : header) listing(line);
 
-        bool tabulates_coupling = false;
-        for (const ColumnFormat& f : loop.table.columns) tabulates_coupling |= f.column == Column::Coupling;
         int above_0db = 0;
         for (int i = 1; i <= ns; ++i) {
             const float s = loop.sweep.spacing(i);
