@@ -13,19 +13,17 @@
 
 #include <map>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "built_program.h"
 #include "constants.h"
 #include "coupling_skeleton.h"
 #include "current.h"
@@ -34,6 +32,7 @@
 #include "io.h"
 #include "resistance_file.h"
 #include "romberg.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -82,13 +81,6 @@ std::vector<std::vector<double>> rows_of(const std::string& text, const std::str
     return rows;
 }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A fresh working folder of the test's own, entered for the test's length
 // (the skeleton opens its files by short relative names), and the program's
 // listing on channel 66 in it.
@@ -96,11 +88,7 @@ class SkeletonPass : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = fs::current_path();
-        std::string tmpl = (fs::temp_directory_path() / "coupling_skeleton_XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        dir_ = buf.data();
+        dir_ = test_scratch::folder();
         fs::current_path(dir_);
         engine::reset_romberg();
         engine::reset_pattern_setup();
@@ -110,7 +98,6 @@ protected:
         INPUTL.INUNIT = io::KEYBOARD;
         engine::reset_pattern_setup();
         fs::current_path(old_);
-        fs::remove_all(dir_);
     }
     void begin(const std::string& keyboard) {
         io::test_begin(keyboard);
@@ -121,7 +108,7 @@ protected:
     std::string end() {
         console_ = io::test_console();
         io::test_end();
-        return read_file(dir_ / "stub.out");
+        return test_program::read_file(dir_ / "stub.out");
     }
     std::vector<float> resistances(const std::string& name, resistance_file::Header& h) {
         resistance_file::open_for_reading(57, name);

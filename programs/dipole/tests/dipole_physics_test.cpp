@@ -25,14 +25,13 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "constants.h"
 #include "coupling_skeleton.h"
 #include "current.h"
 #include "io.h"
 #include "reference_dipole.h"
 #include "romberg.h"
+#include "scratch_folder.h"
 #include "vee_dipole.h"
 #include "vee_program.h"
 
@@ -63,8 +62,7 @@ num::complex reaction_q(float d, float phi, bool& coincident) {
 class VeeElement : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dipole_physics_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir_ = test_scratch::folder();
         io::test_begin("");
         io::open_text(coupling::LISTING, (dir_ / "listing.out").string(), io::TextOpen::Rewrite);
         io::open_direct(coupling::ELEMENT_FILE, (dir_ / "e.cur").string(), engine::CURRENT_RECORD_BYTES);
@@ -73,7 +71,6 @@ protected:
     }
     void TearDown() override {
         io::test_end();
-        fs::remove_all(dir_);
     }
 
     // Build the element (height h, tilt in degrees, polarization pol) with
