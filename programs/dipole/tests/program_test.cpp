@@ -93,6 +93,14 @@ struct Dialogue {
 const std::string SOTREL = SOTREL_EXE;
 const std::string KALFERN = KALFERN_EXE;
 
+// A whole run of the dialogue by sotrel or kalfern: every answer at the
+// keyboard, or all but the sweep from an answer file.
+ProgramRun run_dialogue(const Dialogue& d, bool kalfern, bool answer_file = false) {
+    const std::string& exe = kalfern ? KALFERN : SOTREL;
+    if (answer_file) return run_fresh(exe, d.keyboard_with_file(), {{"answers.ans", d.answer_file(kalfern)}});
+    return run_fresh(exe, d.keyboard(kalfern));
+}
+
 // Graph dialogue of a first graph (new layout): axes, file, titles, pattern, pen.
 std::string first_graph(const std::string& plot_file) {
     return "0.5 2 0.5\n-1 1 0.5\n" + plot_file + "\nSpacing (wavelengths)\nNormalized resistance\nn\nn\n1 1\n1\nn\n";
@@ -179,7 +187,7 @@ TEST(Sotrel, ListingAgreesWithIndependentIntegrals) {
     d.sw = "2";
     d.sweep = "0.75 1.5 0.25";
     d.nphi = "2";
-    const ProgramRun run = run_fresh(SOTREL, d.keyboard(false));
+    const ProgramRun run = run_dialogue(d, false);
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::string listing = read_file(run.dir / "sotrel.out");
     const double k = 2.0 * reference::PI;
@@ -224,7 +232,7 @@ TEST(Kalfern, KeyboardRunWithAGraphAgreesWithIndependentIntegrals) {
     d.file = "k.nmr";
     d.per_plane = "y\n" + first_graph("kplot.plt") + "n\nn\n" + "n\nn\nn\n";
     d.tail = "n\nn\n";
-    const ProgramRun run = run_fresh(KALFERN, d.keyboard(true));
+    const ProgramRun run = run_dialogue(d, true);
     ASSERT_EQ(run.status, 0) << run.errors << run.console;
     EXPECT_NE(run.console.find(" Enter X-axis Amplitude (dB), Phase "), std::string::npos);
     EXPECT_NE(run.console.find(" Enter pattern polarization: 2 RHC, 3 LHC, 7 Linear "), std::string::npos);
@@ -279,7 +287,7 @@ TEST(Sotrel, SpacingsThatPutReceivingOnSourcePointsAreReported) {
     d.points = "100 5";
     d.sweep = "0 0.2 0.05";
     d.nphi = "2";
-    const ProgramRun run = run_fresh(SOTREL, d.keyboard(false));
+    const ProgramRun run = run_dialogue(d, false);
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::string listing = read_file(run.dir / "sotrel.out");
     EXPECT_EQ(count_of(listing, "receiving points lie on source points"), 6) << listing;
@@ -317,9 +325,7 @@ class Failures : public ::testing::TestWithParam<Failure> {};
 
 TEST_P(Failures, EndAsTheyShould) {
     const Failure& c = GetParam();
-    const ProgramRun run = c.answer_file
-        ? run_fresh(c.kalfern ? KALFERN : SOTREL, c.dialogue.keyboard_with_file(), {{"answers.ans", c.dialogue.answer_file(c.kalfern)}})
-        : run_fresh(c.kalfern ? KALFERN : SOTREL, c.dialogue.keyboard(c.kalfern));
+    const ProgramRun run = run_dialogue(c.dialogue, c.kalfern, c.answer_file);
     EXPECT_EQ(run.status, c.status) << run.console << run.errors;
     if (*c.message) {
         EXPECT_NE(run.console.find(c.message), std::string::npos) << run.console;
@@ -414,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, Failures, ::testing::ValuesIn(failures),
 TEST(Sotrel, ZeroStepEndsWithoutMessageOrFile) {
     Dialogue d;
     d.sweep = "0.5 2 0";
-    const ProgramRun run = run_fresh(SOTREL, d.keyboard(false));
+    const ProgramRun run = run_dialogue(d, false);
     EXPECT_EQ(run.status, 0);
     const std::string tail = " Enter Spacing (wavelengths)  Start,Stop,Step ";
     ASSERT_GE(run.console.size(), tail.size());
@@ -516,9 +522,7 @@ TEST(Sotrel, RefusedElementLeavesNothingInTheListing) {
     };
     for (const Case& c : cases) {
         const Dialogue d = with(c.change);
-        const ProgramRun run = c.answer_file
-            ? run_fresh(SOTREL, d.keyboard_with_file(), {{"answers.ans", d.answer_file(false)}})
-            : run_fresh(SOTREL, d.keyboard(false));
+        const ProgramRun run = run_dialogue(d, false, c.answer_file);
         EXPECT_EQ(run.status, c.status) << c.what << run.errors;
         const std::string listing = read_file(run.dir / "sotrel.out");
         EXPECT_EQ(count_of(listing, " Frequency (GHz):"), c.blocks) << c.what << listing;
@@ -545,7 +549,7 @@ TEST(Sotrel, CouplingAboveZeroDbIsNamed) {
     d.tilt = "30";
     d.sweep = "0.5 1.5 0.5";
     d.nphi = "2";
-    const ProgramRun run = run_fresh(SOTREL, d.keyboard(false));
+    const ProgramRun run = run_dialogue(d, false);
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::string listing = read_file(run.dir / "sotrel.out");
     const auto planes = planes_of(listing);
@@ -783,7 +787,7 @@ TEST(FarBranch, KalfernRowsFollowHalfTheHorizonGain) {
     d.sw = "0.1";
     d.sweep = "0.5 3 0.25";
     d.nphi = "3";
-    const ProgramRun run = run_fresh(KALFERN, d.keyboard(true));
+    const ProgramRun run = run_dialogue(d, true);
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::string listing = read_file(run.dir / "kalfern.out");
     const auto planes = planes_of(listing);
@@ -828,7 +832,7 @@ TEST(FarBranch, SotrelFarRowsAreTheLimitOfItsNearRows) {
             d.sw = far ? "0" : "100";
             d.sweep = "8 32.25 0.25";
             d.nphi = "3";
-            const ProgramRun run = run_fresh(SOTREL, d.keyboard(false));
+            const ProgramRun run = run_dialogue(d, false);
             ASSERT_EQ(run.status, 0) << pol << run.errors;
             planes[far] = planes_of(read_file(run.dir / "sotrel.out"));
             ASSERT_EQ(planes[far].size(), 3u) << pol;
@@ -930,7 +934,7 @@ TEST(FarBranch, ZeroSpacingIsReportedNotComputed) {
         d.sw = "-1";
         d.sweep = "0 1 0.5";
         d.nphi = "2";
-        const ProgramRun run = run_fresh(kalfern ? KALFERN : SOTREL, d.keyboard(kalfern));
+        const ProgramRun run = run_dialogue(d, kalfern);
         ASSERT_EQ(run.status, 0) << run.errors;
         const std::string listing = read_file(run.dir / (kalfern ? "kalfern.out" : "sotrel.out"));
         const std::string zero_row = std::string(kalfern ? "          0.000" : "         0.0000") +
@@ -1075,7 +1079,7 @@ TEST(Sotrel, FullWaveDipoleIsComputed) {
         d.points = "100 10";
         d.sw = "2";
         d.sweep = "1.5 2 0.5";
-        const ProgramRun run = run_fresh(SOTREL, d.keyboard(false));
+        const ProgramRun run = run_dialogue(d, false);
         ASSERT_EQ(run.status, 0) << run.console;
         const std::string listing = read_file(run.dir / "sotrel.out");
         for (const char* bad : {"NaN", "Inf"}) EXPECT_EQ(listing.find(bad), std::string::npos) << bad;
