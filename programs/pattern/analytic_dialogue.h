@@ -41,16 +41,6 @@ struct BeamProgram {
 // is refused and asked again.
 coupling::Sweep ask_sweep(int limit);
 
-// A real answer that must satisfy `ok`, asked again with `refusal` otherwise.
-template <class Ok>
-float ask_real_until(const std::string& prompt, const std::string& refusal, Ok ok) {
-    for (;;) {
-        float v = coupling::ask_real(prompt);
-        if (ok(v)) return v;
-        coupling::refuse(refusal);
-    }
-}
-
 // The conical beam of quelbar, power pattern cos^Q(theta) over the forward
 // hemisphere, or of akrell, cos^NN(theta/2) over the sphere (half_angle).
 struct ConicalBeam {
