@@ -1,6 +1,8 @@
 // The dialogue readers: yes/no answers, titles and the title editor.
 #include "dialogue.h"
 
+#include <cmath>
+
 #include "io.h"
 
 InputL INPUTL;
@@ -206,6 +208,22 @@ int ask_nyes(const std::string& prompt) {
 }
 
 bool ask_yes(const std::string& prompt) { return ask_nyes(prompt) == 1; }
+
+int ask_length_unit(const std::string& prompt) {
+    for (;;) {
+        const int unit = ask_int(prompt);
+        if (unit >= 1 && unit <= 5) return unit;
+        refuse("Length unit " + std::to_string(unit) + " refused: it must be 1 to 5");
+    }
+}
+
+float ask_frequency(const std::string& prompt) {
+    for (;;) {
+        const float f = ask_real(prompt);
+        if (f > 0.0f && std::isfinite(f)) return f;
+        refuse("Frequency " + text_of(f) + " GHz refused: it must be positive");
+    }
+}
 
 void refuse(const std::string& message) {
     io::write_record(channels::CONSOLE, " " + message);

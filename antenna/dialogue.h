@@ -87,10 +87,20 @@ void ask(const std::string& prompt, T&... values) {
 }
 int ask_int(const std::string& prompt);
 float ask_real(const std::string& prompt);
+inline void ask_ints(const std::string& prompt, int& a, int& b) { ask(prompt, a, b); }
+inline void ask_reals(const std::string& prompt, float& a, float& b) { ask(prompt, a, b); }
+inline void ask_reals(const std::string& prompt, float& a, float& b, float& c) { ask(prompt, a, b, c); }
 // A yes/no question: the NYES result (1 yes, -1 no, 0 neither), or true only
 // for yes.
 int ask_nyes(const std::string& prompt);
 bool ask_yes(const std::string& prompt);
+
+// A length-unit code 1 to 5 (in., ft, mm, cm, m) asked with `prompt`; any
+// other code is refused and asked again.
+int ask_length_unit(const std::string& prompt);
+// A frequency in GHz asked with `prompt`; zero, negative and non-finite
+// values are refused and asked again.
+float ask_frequency(const std::string& prompt);
 
 // Refuse an answer: write " <message>" on the console.  At the keyboard the
 // caller then asks again; from the answer file the run ends here with

@@ -10,22 +10,13 @@
 
 namespace array_dialogue {
 
-void ask_reals(const std::string& prompt, float& a, float& b) { dialogue::ask(prompt, a, b); }
-
-void ask_reals(const std::string& prompt, float& a, float& b, float& c) { dialogue::ask(prompt, a, b, c); }
 
 std::string ask_text(const std::string& prompt, int width) {
     io::write_prompt(io::CONSOLE, prompt);
     return io::read_answer_text(INPUTL.INUNIT, width);
 }
 
-int ask_unit() {
-    for (;;) {
-        const int unit = ask_int(" Enter units: 1 in, 2 ft, 3 mm, 4 cm, 5 m ");
-        if (unit >= 1 && unit <= 5) return unit;
-        refuse("Length unit " + std::to_string(unit) + " refused: it must be 1 to 5");
-    }
-}
+int ask_unit() { return dialogue::ask_length_unit(" Enter units: 1 in, 2 ft, 3 mm, 4 cm, 5 m "); }
 
 void fail(const std::string& message) {
     io::write_record(io::CONSOLE, " " + message);

@@ -24,10 +24,9 @@ using dialogue::console;
 using dialogue::from_answer_file;
 using dialogue::listing;
 using dialogue::refuse;
+using dialogue::ask_reals;
 using dialogue::text_of;
 
-void ask_reals(const std::string& prompt, float& a, float& b);
-void ask_reals(const std::string& prompt, float& a, float& b, float& c);
 // A fixed-width text answer (a file name), echoed in its width.
 std::string ask_text(const std::string& prompt, int width);
 

@@ -49,6 +49,7 @@ void start_keyboard_program(const std::string& title, PlotForm form);
 // the coupling programs use.
 using dialogue::ask;
 using dialogue::ask_int;
+using dialogue::ask_frequency;
 using dialogue::ask_real;
 using dialogue::ask_yes;
 using dialogue::console;
@@ -57,9 +58,11 @@ using dialogue::from_answer_file;
 using dialogue::listing;
 using dialogue::refuse;
 using dialogue::text_of;
-inline void ask_ints(const std::string& prompt, int& a, int& b) { ask(prompt, a, b); }
-inline void ask_reals(const std::string& prompt, float& a, float& b) { ask(prompt, a, b); }
-inline void ask_reals(const std::string& prompt, float& a, float& b, float& c) { ask(prompt, a, b, c); }
+// The coupling programs' length unit, " Enter length units: 1 in., 2 ft,
+// 3 mm, 4 cm, 5 m ", a code 1 to 5.
+inline int ask_length_unit() { return dialogue::ask_length_unit(" Enter length units: 1 in., 2 ft, 3 mm, 4 cm, 5 m "); }
+using dialogue::ask_ints;
+using dialogue::ask_reals;
 
 // dB of a power ratio (10 log10) and of an amplitude (20 log10), with the
 // floor -240 dB for values at or below 1e-24 (power) or 1e-12 (amplitude),

@@ -28,11 +28,7 @@ constexpr float RSQRT2 = 0.70710677f;
 }  // namespace
 
 void Dialogue::read_length_unit() {
-    for (;;) {
-        iunit_ = coupling::ask_int(" Enter length units: 1 in., 2 ft, 3 mm, 4 cm, 5 m ");
-        if (iunit_ >= 1 && iunit_ <= 5) break;
-        refuse("Length unit " + std::to_string(iunit_) + " refused: it must be 1 to 5");
-    }
+    iunit_ = coupling::ask_length_unit();
     factor_ = constants::UNIT_TO_METRE[static_cast<std::size_t>(iunit_ - 1)];
 }
 
@@ -91,12 +87,7 @@ int Dialogue::beamwidth_code() {
 
 coupling::PassEnd Dialogue::build(coupling::Pass& pass) {
     using coupling::PassEnd;
-    float freq = 0.0f;
-    for (;;) {
-        freq = ask_real(" Enter Frequency (GHz) ");
-        if (freq > 0.0f && std::isfinite(freq)) break;
-        refuse("Frequency " + text_of(freq) + " GHz refused: it must be positive");
-    }
+    const float freq = coupling::ask_frequency(" Enter Frequency (GHz) ");
     CURRENP.AK = store(2.0 * D(constants::PI) * D(freq) / D(constants::LIGHT_SPEED));
     pass.wavelength = store(D(constants::LIGHT_SPEED) / D(freq));
     pass.unit_factor = factor_;

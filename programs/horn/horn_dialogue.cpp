@@ -41,14 +41,6 @@ num::complex amplitude(float db, float phase) {
 
 float wavenumber(float f) { return store(TWO_PI * D(f) / D(constants::LIGHT_SPEED)); }
 
-float read_frequency(const std::string& prompt) {
-    for (;;) {
-        const float f = ask_real(prompt);
-        if (finite_positive(f)) return f;
-        refuse("Frequency " + text_of(f) + " GHz refused: it must be positive");
-    }
-}
-
 // The number of modes of a horn, refused outside 1 to `max`.
 int read_mode_count(const std::string& prompt, int max) {
     for (;;) {
@@ -73,14 +65,6 @@ std::string mode_name(int type, int a, int b) {
 }
 
 }  // namespace
-
-int read_length_unit() {
-    for (;;) {
-        const int iunit = ask_int(" Enter length units: 1 in., 2 ft, 3 mm, 4 cm, 5 m ");
-        if (iunit >= 1 && iunit <= 5) return iunit;
-        refuse("Length unit " + std::to_string(iunit) + " refused: it must be 1 to 5");
-    }
-}
 
 // ---------------------------------------------------------------------------
 // Circular horns
@@ -187,7 +171,7 @@ void CircularHorn::read_horn() {
             if (finite_positive(dia_)) break;
             refuse("Aperture diameter " + text_of(dia_) + " refused: it must be positive");
         }
-        iunit_ = read_length_unit();
+        iunit_ = coupling::ask_length_unit();
         factor_ = constants::UNIT_TO_METRE[iunit_ - 1];
         ra_ = store(D(dia_) / 2.0 * D(factor_));
         for (;;) {
@@ -235,7 +219,7 @@ void CircularHorn::read_horn() {
 }
 
 coupling::PassEnd CircularHorn::build(coupling::Pass& built) {
-    const float f = read_frequency(" Maximum Cutoff Frequency = " + io::F(fcmax_, 8, 3) + " Enter Frequency (GHz) ");
+    const float f = coupling::ask_frequency(" Maximum Cutoff Frequency = " + io::F(fcmax_, 8, 3) + " Enter Frequency (GHz) ");
     const float k = wavenumber(f);
     const float wl = store(D(constants::LIGHT_SPEED) / D(f));
     const std::string where = "at " + text_of(f) + " GHz";
@@ -410,7 +394,7 @@ void RectangularHorn::read_horn() {
             refuse("Aperture height and width " + text_of(axu_) + ", " + text_of(byu_) +
                    " refused: both must be positive");
         }
-        iunit_ = read_length_unit();
+        iunit_ = coupling::ask_length_unit();
         factor_ = constants::UNIT_TO_METRE[iunit_ - 1];
         a_ = store(D(axu_) * D(factor_));
         b_ = store(D(byu_) * D(factor_));
@@ -464,7 +448,7 @@ void RectangularHorn::read_horn() {
 }
 
 coupling::PassEnd RectangularHorn::build(coupling::Pass& built) {
-    const float f = read_frequency(" Enter Frequency (GHz) ");
+    const float f = coupling::ask_frequency(" Enter Frequency (GHz) ");
     const float k = wavenumber(f);
     const float wl = store(D(constants::LIGHT_SPEED) / D(f));
     const std::string where = "at " + text_of(f) + " GHz";

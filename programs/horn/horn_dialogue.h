@@ -21,10 +21,6 @@
 
 namespace horn {
 
-// The length unit dialogue of every horn program: " Enter length units: 1
-// in., 2 ft, 3 mm, 4 cm, 5 m ", refused outside 1 to 5.
-int read_length_unit();
-
 class CircularHorn {
 public:
     static constexpr int MAX_MODES = 31;

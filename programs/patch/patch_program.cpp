@@ -51,11 +51,7 @@ void read_patch(const Program& program, State& st) {
         if (a.eps >= 1.0f && std::isfinite(a.eps)) break;
         refuse("Dielectric constant " + text_of(a.eps) + " refused: a substrate's relative permittivity is 1 or more");
     }
-    for (;;) {
-        a.iunit = ask_int(" Enter length units: 1 in., 2 ft, 3 mm, 4 cm, 5 m ");
-        if (a.iunit >= 1 && a.iunit <= 5) break;
-        refuse("Length unit " + std::to_string(a.iunit) + " refused: it must be 1 to 5");
-    }
+    a.iunit = coupling::ask_length_unit();
     st.factor = constants::UNIT_TO_METRE[a.iunit - 1];
     a.ratio = 1.0f;
     if (program.shape == Shape::Rectangular) {
@@ -94,12 +90,7 @@ float wavelengths_size(const Program& program, const State& st) {
 }
 
 coupling::PassEnd build_patch(const Program& program, State& st, coupling::Pass& pass) {
-    float F = 0.0f;
-    for (;;) {
-        F = ask_real(" Enter Frequency (GHz) ");
-        if (finite_positive(F)) break;
-        refuse("Frequency " + text_of(F) + " GHz refused: it must be positive");
-    }
+    const float F = coupling::ask_frequency(" Enter Frequency (GHz) ");
     const Answers& a = st.patch;
     st.wavelength = store(D(constants::LIGHT_SPEED) / D(F));
     st.dims = dimensions(program.shape, st.wavelength, a.eps, a.ratio);
