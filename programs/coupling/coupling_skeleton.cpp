@@ -99,7 +99,7 @@ MutualTerm pattern_term(PatternIntegrals& integrals, const Plane& plane, float s
 
 MutualTerm far_term(const ElementDescription& e, const Figures& fig, const Plane& plane, float s) {
     MutualTerm term;
-    if (e.far.reaction_limit && e.near == NearForm::Reaction) {
+    if (e.near == NearForm::Reaction) {
         const num::dcomplex g = num::D(horizon_product(plane.phi)) * e.reaction.amplitude *
                                 (2.0 * e.reaction.sign * e.far.scale);
         term.z = far_mutual(store(g), s);

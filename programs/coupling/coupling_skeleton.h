@@ -49,8 +49,12 @@ struct ReactionMap {
     num::complex impedance(num::complex Q) const;
 };
 
-// The far form: Z = j scale F exp(-jx)/x, x = 2 pi s, with F the plane's
-// horizon quantity.
+// The far form.  Pattern-integral form: Z = j scale F exp(-jx)/x,
+// x = 2 pi s, with F the plane's horizon quantity.  Reaction form: the
+// reaction's own large-spacing limit.  S tends to j G exp(-jx)/x with the
+// complex G = horizon_product(phi), so Z = j (sign 2 amplitude scale G)
+// exp(-jx)/x by the program's reaction map: the far rows continue the near
+// rows in every plane and polarization.
 struct FarForm {
     Horizon factor = Horizon::TotalGain;
     double scale = 1.0;
@@ -58,13 +62,6 @@ struct FarForm {
     // T the integral of the gain over the integration range (for a pattern
     // on an arbitrary scale, whose near form is normalised by T).
     bool relative_to_pattern_total = false;
-    // Reaction form: the reaction's own large-spacing limit instead of a
-    // horizon quantity.  S tends to j G exp(-jx)/x with the complex
-    // G = horizon_product(phi), so Z = j (sign 2 amplitude scale G)
-    // exp(-jx)/x by the program's reaction map: the far rows continue the
-    // near rows in every plane and polarization.  The reaction form's far
-    // rows unless a program turns it off.
-    bool reaction_limit = true;
 };
 
 // How a frequency pass ended: done, or refused at the keyboard and to be

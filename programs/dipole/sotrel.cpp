@@ -31,7 +31,6 @@ int main() {
     // Far rows: the reaction's own large-spacing limit through the map above,
     // Zn = j (-G/2) exp(-jx)/x with G the unconjugated product of the two
     // horizon fields toward each other, in every plane and polarization.
-    e.far.reaction_limit = true;
     e.far.scale = 1.0;
     e.table = reaction_table();
     e.plot_questions = {

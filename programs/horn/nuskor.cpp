@@ -11,8 +11,6 @@ int main() {
     ElementDescription e = horn::rectangular_description(horn, "nuskor", "narvis");
     e.near = NearForm::Reaction;
     e.reaction = horn::REACTION;
-    // Far rows: the reaction's own limit j G exp(-jx)/x through Z = -2Q/(1 - Q^2).
-    e.far.reaction_limit = true;
     e.directivity = false;
     e.figures_block = [&](const Figures& f) { horn.gain_lines(power_db(f.G0), false); };
     e.table = reaction_table();

@@ -173,7 +173,6 @@ coupling::ElementDescription describe(const Program& program) {
         // j (G/2) exp(-jx)/x with G the complex product of the two horizon
         // fields: the far rows continue the near rows in every plane and
         // polarization.
-        e.far.reaction_limit = true;
         e.far.scale = 1.0;
     } else {
         // Both patches radiate into the upper half space only: the far form

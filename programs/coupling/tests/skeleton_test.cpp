@@ -389,7 +389,6 @@ TEST_F(SkeletonPass, ReactionLimitFarFormContinuesTheNearRows) {
     e.directivity = false;
     e.near = coupling::NearForm::Reaction;
     e.reaction = {{0.5, 0.0}, -1.0};
-    e.far.reaction_limit = true;
     e.table = coupling::reaction_table();
     std::map<double, cd> near[3], far[3];
     for (const char* sw : {"40", "0"}) {
