@@ -1,13 +1,18 @@
 // Loaded planar array, coupled directivity and element efficiencies.
 #include "array_directivity.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "array_dialogue.h"
 #include "array_file.h"
 #include "io.h"
 #include "resistance_lookup.h"
+#include "threads.h"
 
 using num::D;
 using num::store;
@@ -33,7 +38,153 @@ DrcpeTables drcpe_tables;
 
 int count_of(const std::array<float, 8>& apar) { return num::trunc_int(D(apar[7])); }
 
+PairLookup pair_lookup = PairLookup::Automatic;
+
+// The resistance of two elements whose positions differ by dx, dy
+// (wavelengths at FREQ0): the lookup of pair_resistance for i != j.
+float offset_resistance(Variant variant, float dx, float dy, float ratio, const PairAxes& axes,
+                        rrro::LookupScratch& scratch) {
+    if (variant == Variant::Tulvan) {
+        const float r = store(std::sqrt(D(dx) * D(dx) + D(dy) * D(dy)));
+        return rrro::lookup(store(D(r) * D(ratio)));
+    }
+    const float u = store(D(axes.cr) * D(dx) + D(axes.sr) * D(dy));
+    const float v = store(D(axes.cr) * D(dy) - D(axes.sr) * D(dx));
+    const float alpha = store(D(ATAN3(std::fabs(v), std::fabs(u))) / D(DEG_TO_RAD));
+    const float r = store(std::sqrt(D(u) * D(u) + D(v) * D(v)));
+    return rrro::lookup(store(D(r) * D(ratio)), alpha, scratch);
+}
+
+std::uint32_t bits_of(float x) {
+    std::uint32_t b;
+    std::memcpy(&b, &x, 4);
+    return b;
+}
+
+// Index of `b` among the sorted distinct bit patterns `of`.
+int index_of(const std::vector<std::uint32_t>& of, std::uint32_t b) {
+    return static_cast<int>(std::lower_bound(of.begin(), of.end(), b) - of.begin());
+}
+
+// Largest tables of the offset form: differences of one coordinate, and
+// offsets looked up.
+constexpr long MAX_DIFFERENCES = 1L << 22;
+constexpr long MAX_OFFSETS = 1L << 24;
+
+// One coordinate of the array: its distinct values (by bit pattern, so that
+// a difference is a function of the two indices), each element's index among
+// them, and the distinct differences store(a - b) of every two values.
+struct Axis {
+    std::vector<float> values;
+    std::vector<int> element;     // element -> index in values
+    std::vector<float> deltas;    // distinct differences
+    std::vector<int> delta;       // a * values + b -> index in deltas
+    // The distinct values only; false when there are more than `most`.
+    bool count(const float* position, int n, long most) {
+        std::vector<std::uint32_t> b(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) b[i] = bits_of(position[i]);
+        std::sort(b.begin(), b.end());
+        b.erase(std::unique(b.begin(), b.end()), b.end());
+        if (static_cast<long>(b.size()) > most) return false;
+        values.resize(b.size());
+        for (std::size_t a = 0; a < b.size(); ++a) std::memcpy(&values[a], &b[a], 4);
+        return true;
+    }
+    // The element indices and the differences, after count().
+    void build(const float* position, int n) {
+        std::vector<std::uint32_t> b(values.size());
+        for (std::size_t a = 0; a < values.size(); ++a) b[a] = bits_of(values[a]);
+        const long k = static_cast<long>(b.size());
+        element.resize(n);
+        for (int i = 0; i < n; ++i) element[i] = index_of(b, bits_of(position[i]));
+        std::vector<std::uint32_t> d(static_cast<std::size_t>(k * k));
+        for (long a = 0; a < k; ++a)
+            for (long c = 0; c < k; ++c) d[a * k + c] = bits_of(store(D(values[a]) - D(values[c])));
+        std::vector<std::uint32_t> distinct = d;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        deltas.resize(distinct.size());
+        for (std::size_t a = 0; a < distinct.size(); ++a) std::memcpy(&deltas[a], &distinct[a], 4);
+        delta.resize(d.size());
+        for (std::size_t a = 0; a < d.size(); ++a) delta[a] = index_of(distinct, d[a]);
+    }
+};
+
+// The resistances of the pairs of the loaded array for one evaluation, row
+// by row.
+class PairResistances {
+public:
+    PairResistances(Variant variant, int n, float ratio, const PairAxes& axes)
+        : variant_(variant), n_(n), ratio_(ratio), axes_(axes) {
+        shared_ = rrro::RRRO_STATE.intervals_distinct && !(ratio < 0.0f);
+        if (!shared_ || pair_lookup == PairLookup::Pairs || n < 2) return;
+        // k distinct values have some 2k - 1 distinct differences or more: an
+        // array with too many for the table, or (automatic) with more offsets
+        // than half its pairs, is seen before the differences are formed.
+        const long most = static_cast<long>(std::sqrt(static_cast<double>(MAX_DIFFERENCES)));
+        if (!x_.count(LOCATE.XW.data(), n, most) || !y_.count(LOCATE.YW.data(), n, most)) return;
+        const long least = (2L * static_cast<long>(x_.values.size()) - 1) * (2L * static_cast<long>(y_.values.size()) - 1);
+        if (pair_lookup == PairLookup::Automatic && least > static_cast<long>(n) * n / 2) return;
+        x_.build(LOCATE.XW.data(), n);
+        y_.build(LOCATE.YW.data(), n);
+        const long offsets = static_cast<long>(x_.deltas.size()) * static_cast<long>(y_.deltas.size());
+        if (offsets > MAX_OFFSETS) return;
+        if (pair_lookup == PairLookup::Automatic && offsets > static_cast<long>(n) * n / 2) return;
+        by_offset_ = true;
+        const int nx = static_cast<int>(x_.deltas.size());
+        table_.resize(static_cast<std::size_t>(offsets));
+        engine::detail::parallel_for(static_cast<long>(y_.deltas.size()), [&](long b) {
+            rrro::LookupScratch scratch;
+            for (int a = 0; a < nx; ++a)
+                table_[b * nx + a] = offset_resistance(variant_, x_.deltas[a], y_.deltas[b], ratio_, axes_, scratch);
+        });
+    }
+    // True when rows may be computed on several threads at once.
+    bool shared() const { return shared_; }
+    // R(i, j) for every j of row i.
+    void row(int i, float* out, rrro::LookupScratch& scratch) const {
+        if (by_offset_) {
+            const int nx = static_cast<int>(x_.values.size()), ny = static_cast<int>(y_.values.size());
+            const int ndx = static_cast<int>(x_.deltas.size());
+            const int* dx = &x_.delta[static_cast<std::size_t>(x_.element[i]) * nx];
+            const int* dy = &y_.delta[static_cast<std::size_t>(y_.element[i]) * ny];
+            for (int j = 0; j < n_; ++j)
+                out[j] = table_[static_cast<std::size_t>(dy[y_.element[j]]) * ndx + dx[x_.element[j]]];
+        } else {
+            const float xi = LOCATE.XW[i], yi = LOCATE.YW[i];
+            for (int j = 0; j < n_; ++j) {
+                const float dx = store(D(xi) - D(LOCATE.XW[j]));
+                const float dy = store(D(yi) - D(LOCATE.YW[j]));
+                out[j] = offset_resistance(variant_, dx, dy, ratio_, axes_, scratch);
+            }
+        }
+        out[i] = 1.0f;
+    }
+
+private:
+    Variant variant_;
+    int n_;
+    float ratio_;
+    PairAxes axes_;
+    bool shared_ = false, by_offset_ = false;
+    Axis x_, y_;
+    std::vector<float> table_;  // offset (dx index a, dy index b) at b * dx count + a
+};
+
+// A row buffer and lookup scratch of the calling thread.
+float* row_buffer(int n) {
+    thread_local std::vector<float> row;
+    if (static_cast<int>(row.size()) < n) row.resize(n);
+    return row.data();
+}
+rrro::LookupScratch& thread_scratch() {
+    thread_local rrro::LookupScratch scratch;
+    return scratch;
+}
+
 }  // namespace
+
+void set_pair_lookup(PairLookup how) { pair_lookup = how; }
 
 float no_value() { return std::numeric_limits<float>::quiet_NaN(); }
 
@@ -110,11 +261,61 @@ float DRCPA(Variant variant, std::array<float, 8>& apar, float rotation) {
     const float ratio = apar[4];
     const PairAxes axes = pair_axes(rotation);
     float w = 0.0f;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const float r = pair_resistance(variant, i, j, ratio, axes);
-            const double re = (num::D(LOCATE.CA[j]) * std::conj(num::D(LOCATE.CA[i]))).real();
-            w = store(D(w) + D(r) * re);
+    const PairResistances pairs(variant, n, ratio, axes);
+    if (pairs.shared() && n > 0) {
+        // The terms of a block of rows on the threads; meanwhile one thread
+        // adds those of the block before, one by one in the order of the
+        // pairs.  A term of exactly 0 (a pair beyond the table's last
+        // spacing) changes the sum at most from -0 to +0, which no result
+        // tells apart, and is not kept.
+        std::vector<num::dcomplex> ca(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) ca[i] = num::D(LOCATE.CA[i]);
+        const int block = std::max(1, (1 << 19) / n);
+        const int blocks = (n + block - 1) / block;
+        struct Terms {
+            std::vector<double> value;  // row k's terms from k n on
+            std::vector<int> count;     // terms kept of row k
+            int rows = 0;
+        } terms[2];
+        for (Terms& t : terms) {
+            t.value.resize(static_cast<std::size_t>(std::min(block, n)) * n);
+            t.count.resize(static_cast<std::size_t>(std::min(block, n)));
+        }
+        for (int b = 0; b <= blocks; ++b) {
+            const int i0 = b * block;
+            Terms& next = terms[b % 2];
+            const Terms& before = terms[(b + 1) % 2];
+            next.rows = b < blocks ? std::min(block, n - i0) : 0;
+            engine::detail::parallel_for(next.rows + 1, [&](long k) {
+                if (k == 0) {
+                    if (b == 0) return;
+                    for (int row = 0; row < before.rows; ++row) {
+                        const double* t = &before.value[static_cast<std::size_t>(row) * n];
+                        for (int m = 0; m < before.count[row]; ++m) w = store(D(w) + t[m]);
+                    }
+                    return;
+                }
+                const int i = i0 + static_cast<int>(k - 1);
+                float* r = row_buffer(n);
+                pairs.row(i, r, thread_scratch());
+                const num::dcomplex ci = std::conj(ca[i]);
+                double* t = &next.value[static_cast<std::size_t>(k - 1) * n];
+                int kept = 0;
+                for (int j = 0; j < n; ++j) {
+                    const double term = D(r[j]) * (ca[j] * ci).real();
+                    t[kept] = term;
+                    kept += term != 0.0 ? 1 : 0;
+                }
+                next.count[k - 1] = kept;
+            });
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                const float r = pair_resistance(variant, i, j, ratio, axes);
+                const double re = (num::D(LOCATE.CA[j]) * std::conj(num::D(LOCATE.CA[i]))).real();
+                w = store(D(w) + D(r) * re);
+            }
         }
     }
     const double s2 = std::norm(num::D(s));
@@ -157,17 +358,37 @@ void DRCPE(Variant variant, std::array<float, 8>& apar, float rotation, float el
     const double dir_db = 10.0 * std::log10(D(element_directivity));
     const float ratio = apar[4];
     const PairAxes axes = pair_axes(rotation);
-    bool all_valid = true;
-    for (int i = 0; i < n; ++i) {
-        float t = 0.0f;
-        for (int j = 0; j < n; ++j) t = store(D(t) + D(pair_resistance(variant, i, j, ratio, axes)));
+    // Element i's efficiency and gain from its resistance sum T.
+    const auto element = [&](int i, float t) {
         // An uncoupled element (T = 1) has the efficiency 0, not -0.
         drcpe_tables.efficiency[i] = t > 0.0f ? store(0.0 - 10.0 * std::log10(D(t))) : no_value();
         drcpe_tables.gain[i] = std::isfinite(drcpe_tables.efficiency[i])
                                    ? store(dir_db + D(drcpe_tables.efficiency[i]))
                                    : no_value();
-        if (!std::isfinite(drcpe_tables.efficiency[i])) all_valid = false;
+    };
+    const PairResistances pairs(variant, n, ratio, axes);
+    if (pairs.shared()) {
+        // Each row's sum on one thread, in the order of the row; a
+        // resistance of exactly 0 leaves the sum as it is.
+        engine::detail::parallel_for(n, [&](long k) {
+            const int i = static_cast<int>(k);
+            float* r = row_buffer(n);
+            pairs.row(i, r, thread_scratch());
+            float t = 0.0f;
+            for (int j = 0; j < n; ++j)
+                if (r[j] != 0.0f) t = store(D(t) + D(r[j]));
+            element(i, t);
+        });
+    } else {
+        for (int i = 0; i < n; ++i) {
+            float t = 0.0f;
+            for (int j = 0; j < n; ++j) t = store(D(t) + D(pair_resistance(variant, i, j, ratio, axes)));
+            element(i, t);
+        }
     }
+    bool all_valid = true;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(drcpe_tables.efficiency[i])) all_valid = false;
 
     const bool copying = answer == 1 && all_valid;
     if (copying) {

@@ -88,6 +88,21 @@ PairAxes pair_axes(float rotation);
 // (Morvind, Zenbor) or by the spacing only (Tulvan).
 float pair_resistance(Variant variant, int i, int j, float ratio, const PairAxes& axes);
 
+// How DRCPA and DRCPE find the resistances of the N^2 pairs; every way gives
+// the same values, and the sums add them in the same order on any number of
+// threads.
+//   Automatic  the offset table when it needs fewer lookups than the pairs,
+//              else a lookup per pair
+//   Offsets    one lookup per distinct offset (the x and y differences of
+//              the positions, as the lookup sees them) into a table that the
+//              pairs read
+//   Pairs      a lookup per ordered pair
+// The lookups and the pairs' terms are shared out over the threads when the
+// table's splines have no interval of zero length and the frequency ratio is
+// not negative; otherwise one lookup per pair, one after the other.
+enum class PairLookup { Automatic, Offsets, Pairs };
+void set_pair_lookup(PairLookup how);
+
 // The copy question, the element table with its averages (console and, with
 // listing flag 1, the listing file) and the efficiency-weighted copy.  The
 // answers come from the answer channel of INPUTL.

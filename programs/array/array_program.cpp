@@ -70,7 +70,8 @@ float ask_rotation() {
     }
 }
 
-// The sweep answer: start, stop, step and the point count.
+// The sweep answer: start, stop, step and the point count (0 only for a
+// sweep of no frequency from the answer file).
 void ask_sweep(float& start, float& stop, float& step, int& count) {
     for (;;) {
         ask_reals(" Enter Frequency (GHz) Start,Stop,Step ", start, stop, step);
@@ -80,12 +81,21 @@ void ask_sweep(float& start, float& stop, float& step, int& count) {
             continue;
         }
         count = frequency_count(start, stop, step);
+        if (count < 1) {
+            // No frequency to evaluate: said, and asked again at the
+            // keyboard; from the answer file the dialogue goes on without
+            // one.
+            console(" Frequency sweep" + io::free_format({start, stop, step}) + " evaluates no frequency: " +
+                    (step == 0.0f ? std::string("the step is 0") : std::string("the step points away from the stop")));
+            if (from_answer_file()) return;
+            continue;
+        }
         if (count > MAX_FREQUENCIES) {
             fail(std::to_string(count) + " frequencies: more than the " + std::to_string(MAX_FREQUENCIES) +
                  " that the table holds");
         }
-        const float last = count >= 1 ? store(D(start) + (count - 1) * D(step)) : start;
-        if (count >= 1 && (!(start > 0.0f) || !(last > 0.0f))) {
+        const float last = store(D(start) + (count - 1) * D(step));
+        if (!(start > 0.0f) || !(last > 0.0f)) {
             refuse("Frequency sweep" + io::free_format({start, stop, step}) +
                    " refused: every frequency must be above 0 GHz");
             continue;

@@ -24,6 +24,12 @@ namespace {
 // Work array of SPLINE: the elimination's right sides.
 std::array<float, std::max(MAX_SPACINGS, MAX_PLANES)> spline_work{};
 
+// The scratch of RRRO's own lookups.
+LookupScratch rrro_scratch;
+
+// SPLINE with the elimination's right sides in U (N entries).
+void spline_into(const float* X, const float* Y, int N, float YP1, float YPN, float* Y2, float* U);
+
 // Interpolation in plane p (0-based) at spacing s.
 float plane_value(const RrroState& st, int p, float s) {
     const int base = p * st.NSPC;
@@ -40,12 +46,17 @@ std::string sizes_refused(const std::string& name, const std::string& what) {
 }  // namespace
 
 void SPLINE(const float* X, const float* Y, int N, float YP1, float YPN, float* Y2) {
+    spline_into(X, Y, N, YP1, YPN, Y2, spline_work.data());
+}
+
+namespace {
+
+void spline_into(const float* X, const float* Y, int N, float YP1, float YPN, float* Y2, float* U) {
     if (N < 2) {
         // No interval: no curvature.
         if (N == 1) Y2[0] = 0.0f;
         return;
     }
-    float* U = spline_work.data();
     if (YP1 > 0.99e30f) {
         Y2[0] = 0.0f;
         U[0] = 0.0f;
@@ -71,6 +82,8 @@ void SPLINE(const float* X, const float* Y, int N, float YP1, float YPN, float* 
     Y2[N - 1] = store((D(un) - D(qn) * D(U[N - 2])) / (D(qn) * D(Y2[N - 2]) + 1.0));
     for (int k = N - 2; k >= 0; --k) Y2[k] = store(D(Y2[k]) * D(Y2[k + 1]) + D(U[k]));
 }
+
+}  // namespace
 
 void SPLINT(const float* XA, const float* YA, const float* Y2A, int N, float X, float& Y) {
     int klo = 1, khi = N;
@@ -160,6 +173,11 @@ std::string load(int channel, const std::string& name, Form form) {
         }
     }
     st.last_spacing = st.knots[nspc - 1];
+    st.intervals_distinct = true;
+    for (int i = 1; i < nspc; ++i) st.intervals_distinct = st.intervals_distinct && st.knots[i] != st.knots[i - 1];
+    if (form == Form::SpacingAndAngle)
+        for (int p = 1; p < planes; ++p)
+            st.intervals_distinct = st.intervals_distinct && st.angles[p] != st.angles[p - 1];
     if (form == Form::SpacingOnly) SPLINP(st.knots.data(), st.values.data(), nspc, st.B.data(), st.C.data(), st.D.data());
     return "";
 }
@@ -182,13 +200,19 @@ float RRRO(float spacing, float angle) {
         if (!reason.empty()) io::fatal(reason);
         return st.EGAINL;
     }
+    return lookup(spacing, angle, rrro_scratch);
+}
+
+float lookup(float spacing, float angle, LookupScratch& scratch) {
+    const RrroState& st = RRRO_STATE;
     if (spacing == 0.0f) return 1.0f;
     if (spacing > st.last_spacing) return 0.0f;
     if (st.planes == 1) return plane_value(st, 0, spacing);
-    for (int p = 0; p < st.planes; ++p) st.plane_values[p] = plane_value(st, p, spacing);
-    SPLINE(st.angles.data(), st.plane_values.data(), st.planes, 0.0f, 1.0e30f, st.plane_y2.data());
+    for (int p = 0; p < st.planes; ++p) scratch.plane_values[p] = plane_value(st, p, spacing);
+    spline_into(st.angles.data(), scratch.plane_values.data(), st.planes, 0.0f, 1.0e30f, scratch.plane_y2.data(),
+                scratch.work.data());
     float y = 0.0f;
-    SPLINT(st.angles.data(), st.plane_values.data(), st.plane_y2.data(), st.planes, angle, y);
+    SPLINT(st.angles.data(), scratch.plane_values.data(), scratch.plane_y2.data(), st.planes, angle, y);
     return y;
 }
 
@@ -199,6 +223,11 @@ float RRRO(float spacing) {
         if (!reason.empty()) io::fatal(reason);
         return st.EGAINL;
     }
+    return lookup(spacing);
+}
+
+float lookup(float spacing) {
+    const RrroState& st = RRRO_STATE;
     if (spacing == 0.0f) return 1.0f;
     if (spacing > st.last_spacing) return 0.0f;
     float y = 0.0f, slope = 0.0f;

@@ -43,8 +43,17 @@ struct RrroState {
     // Natural-spline coefficients of the first plane (SpacingOnly).
     std::array<float, MAX_SPACINGS> B{}, C{}, D{};
     float last_spacing = 0.0f;
-    // Per-lookup scratch: the plane values at the spacing and their spline.
-    std::array<float, MAX_PLANES> plane_values{}, plane_y2{};
+    // True when every spline interval of the tables has a length (no two
+    // knots and no two plane angles the same in single precision): then a
+    // lookup never pauses and lookups may run on several threads at once.
+    bool intervals_distinct = true;
+};
+
+// The work of one spacing-and-angle lookup: the plane values at the spacing,
+// their spline across the planes and the spline's elimination.  A thread
+// that looks up with its own scratch does not disturb another's.
+struct LookupScratch {
+    std::array<float, MAX_PLANES> plane_values{}, plane_y2{}, work{};
 };
 extern RrroState RRRO_STATE;
 void reset_rrro();
@@ -67,6 +76,13 @@ std::string open_and_load(const std::string& name, Form form);
 float RRRO(float spacing, float angle);
 // The lookup of tulvan: the first plane only.
 float RRRO(float spacing);
+
+// The lookups of the tables loaded last for a spacing of 0 or more, the
+// same values as RRRO: by spacing and angle with the caller's scratch, and by
+// spacing only.  Neither loads nor changes any shared state; with
+// RRRO_STATE.intervals_distinct they may run on several threads at once.
+float lookup(float spacing, float angle, LookupScratch& scratch);
+float lookup(float spacing);
 
 // Cubic-spline second derivatives Y2 of the N knots (X increasing); YP1, YPN
 // the end slopes, a value above 0.99e30 meaning a natural end.  N at most

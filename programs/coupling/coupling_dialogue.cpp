@@ -65,20 +65,23 @@ int spacing_count(float first, float last, float step) {
 
 Sweep read_sweep(int channel, const std::string& prompt, int table) {
     Sweep sweep;
-    io::write_prompt(io::CONSOLE, prompt);
-    io::read_answer(channel, {&sweep.first, &sweep.last, &sweep.step});
-    if (sweep.step == 0.0f) io::stop(0);
-    sweep.count = spacing_count(sweep.first, sweep.last, sweep.step);
-    if (!std::isfinite(sweep.first) || !std::isfinite(sweep.last) || !std::isfinite(sweep.step)) {
-        console(" Spacing sweep" + io::free_format({sweep.first, sweep.last, sweep.step}) +
-                " refused: start, stop and step must be finite");
-        io::stop(REFUSED_STATUS);
-    }
-    if (sweep.count < 1) {
+    for (;;) {
+        io::write_prompt(io::CONSOLE, prompt);
+        io::read_answer(channel, {&sweep.first, &sweep.last, &sweep.step});
+        if (sweep.step == 0.0f) io::stop(0);
+        sweep.count = spacing_count(sweep.first, sweep.last, sweep.step);
+        if (!std::isfinite(sweep.first) || !std::isfinite(sweep.last) || !std::isfinite(sweep.step)) {
+            console(" Spacing sweep" + io::free_format({sweep.first, sweep.last, sweep.step}) +
+                    " refused: start, stop and step must be finite");
+            io::stop(REFUSED_STATUS);
+        }
+        if (sweep.count >= 1) break;
         console(" No spacing from" + io::free_format({sweep.first}) + " to" + io::free_format({sweep.last}) +
                 " in steps of" + io::free_format({sweep.step}) +
                 ": the step points away from the last spacing");
-        io::stop(REFUSED_STATUS);
+        // Typed at the keyboard (also when the other answers come from the
+        // answer file): asked again.  From the answer file: the end.
+        if (channel != io::KEYBOARD) io::stop(REFUSED_STATUS);
     }
     if (sweep.count > table) {
         console(" " + std::to_string(sweep.count) + " spacings: more than the " + std::to_string(table) +

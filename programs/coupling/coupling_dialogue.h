@@ -96,8 +96,10 @@ constexpr const char* SWEEP_PROMPT = " Enter Spacing (wavelengths)  Start,Stop,S
 // Write `prompt` and read first, last and step from `channel` (echoed when it
 // is the answer file).  A step of exactly 0 ends the program at once without
 // a message (status 0).  A sweep of no spacing at all (the step's sign points
-// away from the last spacing) or of more than `table` spacings is a failure:
-// one line on the console and the end of the run with REFUSED_STATUS.
+// away from the last spacing) is said on the console; typed at the keyboard
+// it is asked again, from the answer file the run ends with REFUSED_STATUS.
+// A sweep of more than `table` spacings is a failure: one line on the console
+// and the end of the run with REFUSED_STATUS.
 Sweep read_sweep(int channel, const std::string& prompt = SWEEP_PROMPT, int table = MAX_SPACINGS);
 
 // " Gain = " with the gain in dB, then " Enter # Phi plane directions (0 - 90)

@@ -36,9 +36,9 @@ struct BeamProgram {
 [[noreturn]] void run_beam_program(const BeamProgram& program);
 
 // " Enter Spacing (wavelengths)  Start,Stop,Step " from the keyboard with the
-// skeleton's rules (a zero step ends the run; no spacing or more than
-// `limit` ends it with a message); a sweep that reaches a negative spacing
-// is refused and asked again.
+// skeleton's rules (a zero step ends the run; a sweep of no spacing is said
+// and asked again; more than `limit` ends it with a message); a sweep that
+// reaches a negative spacing is refused and asked again.
 coupling::Sweep ask_sweep(int limit);
 
 // The conical beam of quelbar, power pattern cos^Q(theta) over the forward

@@ -1,6 +1,8 @@
 // Cost of one frequency of the directivity programs: DRCPA over every
-// ordered pair of a 32 x 32 array (N^2 lookups), with the lookup by spacing
-// and angle in a two-plane table and by spacing only.
+// ordered pair of a square array (N^2 pairs), with the lookup by spacing and
+// angle in a two-plane table and by spacing only; the pairs' resistances
+// from the table of the array's distinct offsets or by a lookup per pair, on
+// one thread or on every thread (argument 0).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "array_directivity.h"
 #include "io.h"
 #include "resistance_lookup.h"
+#include "threads.h"
 
 namespace {
 
@@ -49,23 +52,42 @@ void load_square(int side) {
     array_dir::APAR[4] = 1.0f;
 }
 
-void run(benchmark::State& state, array_dir::Variant variant, rrro::Form form) {
+// Arguments: side of the square array, threads (0: every thread).
+void run(benchmark::State& state, array_dir::Variant variant, rrro::Form form, array_dir::PairLookup how) {
     const std::string path = write_table();
     if (!rrro::open_and_load(path, form).empty()) state.SkipWithError("table not loaded");
-    load_square(32);
+    const int side = static_cast<int>(state.range(0));
+    load_square(side);
+    const int threads_before = engine::detail::thread_count();
+    if (state.range(1) > 0) engine::detail::set_thread_count(static_cast<int>(state.range(1)));
+    array_dir::set_pair_lookup(how);
     for (auto _ : state) benchmark::DoNotOptimize(array_dir::DRCPA(variant, array_dir::APAR, 30.0f));
-    state.counters["lookups"] = benchmark::Counter(1024.0 * 1024.0, benchmark::Counter::kIsIterationInvariantRate);
+    const double pairs = static_cast<double>(side) * side * side * side;
+    state.counters["pairs"] = benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["threads"] = engine::detail::thread_count();
+    array_dir::set_pair_lookup(array_dir::PairLookup::Automatic);
+    engine::detail::set_thread_count(threads_before);
     io::close(rrro::CHANNEL);
     std::filesystem::remove(path);
 }
 
-void BM_DrcpaSpacingAndAngle(benchmark::State& state) {
-    run(state, array_dir::Variant::Morvind, rrro::Form::SpacingAndAngle);
+void BM_DrcpaSpacingAndAngleOffsets(benchmark::State& state) {
+    run(state, array_dir::Variant::Morvind, rrro::Form::SpacingAndAngle, array_dir::PairLookup::Offsets);
 }
-void BM_DrcpaSpacingOnly(benchmark::State& state) { run(state, array_dir::Variant::Tulvan, rrro::Form::SpacingOnly); }
+void BM_DrcpaSpacingAndAnglePerPair(benchmark::State& state) {
+    run(state, array_dir::Variant::Morvind, rrro::Form::SpacingAndAngle, array_dir::PairLookup::Pairs);
+}
+void BM_DrcpaSpacingOnlyOffsets(benchmark::State& state) {
+    run(state, array_dir::Variant::Tulvan, rrro::Form::SpacingOnly, array_dir::PairLookup::Offsets);
+}
+void BM_DrcpaSpacingOnlyPerPair(benchmark::State& state) {
+    run(state, array_dir::Variant::Tulvan, rrro::Form::SpacingOnly, array_dir::PairLookup::Pairs);
+}
 
 }  // namespace
 
-BENCHMARK(BM_DrcpaSpacingAndAngle)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrcpaSpacingOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrcpaSpacingAndAngleOffsets)->Args({32, 1})->Args({32, 0})->Args({64, 1})->Args({64, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrcpaSpacingAndAnglePerPair)->Args({32, 1})->Args({32, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrcpaSpacingOnlyOffsets)->Args({32, 1})->Args({32, 0})->Args({64, 1})->Args({64, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrcpaSpacingOnlyPerPair)->Args({32, 1})->Args({32, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

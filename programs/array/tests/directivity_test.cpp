@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 #include "array_dialogue.h"
 #include "array_directivity.h"
@@ -16,6 +17,7 @@
 #include "dialogue.h"
 #include "io.h"
 #include "resistance_lookup.h"
+#include "threads.h"
 
 using namespace array_test;
 using array_dir::Variant;
@@ -265,4 +267,80 @@ TEST(ArrayRoutines, ArrayFactorOfKnownArrays) {
     const auto s2 = array_dir::PLPAF(array_dir::APAR);
     EXPECT_NEAR(s2.real(), 1.0, 1e-6);
     EXPECT_NEAR(s2.imag(), 1.0, 1e-6);
+}
+
+// The table of the array's distinct offsets gives the pairs the resistances
+// of the lookup per pair, bit for bit: the directivity and array efficiency,
+// and every element's efficiency, seen in the element table and in the
+// efficiency-weighted copy (whose excitations are scaled by it), are the
+// same with the table and without it, on one thread and on several.  The
+// array is small and irregular: repeated and scattered coordinates, two
+// elements at the same place, spacings beyond the table's last, complex
+// excitations; three planes so that the angle spline is used.
+TEST_F(Directivity, OffsetTableAndLookupPerPairAgreeBitForBitOnAnyThreadCount) {
+    const std::vector<El> els = {
+        {0.0, 0.0, 0, 1.0f, 0.0f},     {0.55, 0.0, 0, 0.8f, 0.3f},   {1.1, 0.0, 0, 0.6f, -0.2f},
+        {0.0, 0.55, 0, 0.9f, 0.1f},    {0.37, 0.81, 0, 0.7f, 0.7f},  {1.1, 0.55, 0, -0.4f, 0.5f},
+        {0.37, 0.81, 0, 0.2f, -0.9f},  {2.93, 1.27, 0, 1.1f, 0.0f},  {-0.61, 2.2, 0, 0.5f, 0.25f},
+        {13.0, 0.4, 0, 0.3f, 0.1f},    {0.55, 1.64, 0, 1.0f, -0.5f},
+    };
+    const std::string nmr = nmr_bytes(1.5f, 0.01f, 0.01f, table(3, 1200, 0.01, 0.01, r_dipole));
+    struct Result {
+        float directivity = 0, efficiency = 0;
+        std::string table, copy;
+    };
+    int copies = 0;
+    const auto evaluate_with = [&](Variant v, array_dir::PairLookup how, int threads, float ratio, float rotation) {
+        array_dir::set_pair_lookup(how);
+        engine::detail::set_thread_count(threads);
+        Result r;
+        array_dir::APAR[0] = 0;
+        array_dir::APAR[1] = 0;
+        array_dir::APAR[4] = ratio;
+        r.directivity = array_dir::DRCPA(v, array_dir::APAR, rotation);
+        r.efficiency = array_dir::APAR[3];
+        if (v != Variant::Zenbor) {
+            const std::string before = io::test_console();
+            array_dir::DRCPE(v, array_dir::APAR, rotation, 1.5f, 0, 1);
+            r.table = io::test_console().substr(before.size());
+            r.copy = read_file(path("w" + std::to_string(copies++) + ".kol"));
+        }
+        return r;
+    };
+    // every copy question answered 1, each copy under a name of its own
+    std::string keys;
+    for (int k = 0; k < 64; ++k) keys += "1\n" + path("w" + std::to_string(k) + ".kol") + "\n";
+    io::test_end();
+    io::test_begin(keys);
+    const int threads_before = engine::detail::thread_count();
+    const int many = 4;
+    for (const Variant v : {Variant::Morvind, Variant::Tulvan, Variant::Zenbor}) {
+        setup(els, nmr, v == Variant::Tulvan ? rrro::Form::SpacingOnly : rrro::Form::SpacingAndAngle, v);
+        for (const float ratio : {0.9f, 1.7f}) {
+            for (const float rotation : {0.0f, 30.0f}) {
+                SCOPED_TRACE(::testing::Message() << static_cast<int>(v) << " ratio " << ratio << " rotation " << rotation);
+                const Result direct = evaluate_with(v, array_dir::PairLookup::Pairs, 1, ratio, rotation);
+                ASSERT_TRUE(std::isfinite(direct.directivity));
+                if (v != Variant::Zenbor) {
+                    ASSERT_NE(direct.table.find("  No.  Element Location"), std::string::npos) << direct.table;
+                    ASSERT_EQ(direct.copy.size(), 68u * (els.size() + 1));
+                }
+                const struct {
+                    array_dir::PairLookup how;
+                    int threads;
+                } ways[] = {{array_dir::PairLookup::Offsets, 1}, {array_dir::PairLookup::Offsets, many},
+                            {array_dir::PairLookup::Pairs, many}, {array_dir::PairLookup::Automatic, many}};
+                for (const auto& way : ways) {
+                    SCOPED_TRACE(::testing::Message() << "way " << static_cast<int>(way.how) << " threads " << way.threads);
+                    const Result r = evaluate_with(v, way.how, way.threads, ratio, rotation);
+                    EXPECT_EQ(std::memcmp(&r.directivity, &direct.directivity, 4), 0) << r.directivity;
+                    EXPECT_EQ(std::memcmp(&r.efficiency, &direct.efficiency, 4), 0) << r.efficiency;
+                    EXPECT_EQ(r.table, direct.table);
+                    EXPECT_EQ(r.copy, direct.copy);
+                }
+            }
+        }
+    }
+    array_dir::set_pair_lookup(array_dir::PairLookup::Automatic);
+    engine::detail::set_thread_count(threads_before);
 }

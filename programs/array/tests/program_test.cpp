@@ -434,3 +434,52 @@ TEST_F(Programs, SamplesRunToTheEnd) {
         EXPECT_EQ(listing.find("n/a"), std::string::npos);
     }
 }
+
+// A frequency sweep of no frequency (a step of 0, or a step pointing away
+// from the stop) is said; at the keyboard it is asked again and the good
+// sweep that follows is evaluated; from the answer file the dialogue goes on
+// to its next question without a frequency.
+TEST_F(Programs, SweepOfNoFrequencyIsSaidAndAskedAgainAtTheKeyboard) {
+    std::vector<El> two = {{0, 0, 0}, {0.5, 0, 0}};
+    const std::map<std::string, std::string> files = {{"a.kol", array_bytes(10.0f, two)}, {"iso.nmr", isotropic_nmr()}};
+    const std::string prompt = " Enter Frequency (GHz) Start,Stop,Step ";
+    struct Program {
+        const char* what;
+        const std::string& exe;
+        const char* before;  // the answers before the sweep
+        const char* after;   // the answers after one evaluated frequency
+        const char* after_none;  // the answers after a sweep of no frequency
+        const char* result;  // the result of the frequency 10 GHz
+    } programs[] = {
+        {"morvind", MORVIND, "a.kol\n1\niso.nmr\n0\nn\n", "0\nn\n", "n\n", " Frequency (GHz):   10.00000\n"},
+        {"tulvan", TULVAN, "a.kol\n1\niso.nmr\nn\n", "0\nn\n", "n\n", " Frequency (GHz):   10.00000\n"},
+        {"zenbor", ZENBOR, "a.kol\niso.nmr\n0\nn\n", "n\nn\nn\n", "n\nn\nn\n", "\n  10.00000"},
+    };
+    struct Sweep {
+        const char* typed;
+        const char* said;
+    } sweeps[] = {
+        {"9 11 0", " Frequency sweep 9. 11. 0. evaluates no frequency: the step is 0\n"},
+        {"11 9 1", " Frequency sweep 11. 9. 1. evaluates no frequency: the step points away from the stop\n"},
+        {"9 11 -0.5", " Frequency sweep 9. 11. -0.5 evaluates no frequency: the step points away from the stop\n"},
+    };
+    for (const Program& p : programs) {
+        for (const Sweep& s : sweeps) {
+            SCOPED_TRACE(std::string(p.what) + " " + s.typed);
+            const ProgramRun k = run(p.exe, std::string("0\n") + p.before + s.typed + "\n10 10 1\n" + p.after, files);
+            EXPECT_EQ(k.status, 0) << k.console << k.errors;
+            EXPECT_EQ(count_of(k.console, s.said), 1) << k.console;
+            EXPECT_NE(k.console.find(prompt + s.said + prompt), std::string::npos) << k.console;
+            EXPECT_EQ(count_of(k.console, p.result), 1) << k.console;
+
+            std::map<std::string, std::string> with_answers = files;
+            with_answers["m.ans"] = std::string(p.before) + s.typed + "\n" + p.after_none;
+            const ProgramRun a = run(p.exe, "1\nm.ans\n", with_answers);
+            EXPECT_EQ(a.status, 0) << a.console << a.errors;
+            EXPECT_EQ(count_of(a.console, s.said), 1) << a.console;
+            EXPECT_EQ(count_of(a.console, prompt), 1) << a.console;
+            EXPECT_EQ(count_of(a.console, p.result), 0) << a.console;
+            EXPECT_NE(a.console.find(" Another Array? n"), std::string::npos) << a.console;
+        }
+    }
+}

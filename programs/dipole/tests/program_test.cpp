@@ -346,7 +346,8 @@ const Failure failures[] = {
     {"SweepOf2001SpacingsAccepted", false, false, with([](Dialogue& d) { d.sweep = "1 2001 1"; d.sw = "0"; }), 0, ""},
     {"SweepOf2002SpacingsRefused", false, false, with([](Dialogue& d) { d.sweep = "1 2002 1"; d.sw = "0"; }), 1,
      " 2002 spacings: more than the 2001 that the table holds"},
-    {"SweepOfNoSpacing", false, true, with([](Dialogue& d) { d.sweep = "2 0.5 0.5"; }), 1,
+    // typed at the keyboard (also with an answer file): said, and asked again
+    {"SweepOfNoSpacing", false, true, with([](Dialogue& d) { d.sweep = "2 0.5 0.5\n0.5 2 0.5"; }), 0,
      " No spacing from 2. to 0.5 in steps of 0.5: the step points away from the last spacing"},
     {"UnitRefusedFromFile", false, true, with([](Dialogue& d) { d.unit = "7"; }), 1,
      " Length unit 7 refused: it must be 1 to 5"},
