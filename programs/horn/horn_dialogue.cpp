@@ -55,12 +55,13 @@ bool power_fits(float db) {
 // wavelengths has a power pattern whose phase runs over up to 2 pi extent
 // across the sphere, so its finest lobes are resolved only with at least
 // 2 pi extent samples over theta (0 to pi) and twice that over phi (0 to
-// 2 pi), the Nyquist rate.  When that minimum exceeds the integrator's work
-// bound the integral cannot converge: the element is refused before the
-// work is spent.
+// 2 pi), the Nyquist rate; Romberg's test compares each stage with the one
+// before, so it needs one doubling beyond that in each angle, four times
+// the minimum.  When that exceeds the integrator's work bound the integral
+// cannot converge: the element is refused before the work is spent.
 bool pattern_resolvable(float extent, const std::string& what, const std::string& where) {
     const double harmonics = TWO_PI * D(extent);
-    const double samples = 2.0 * harmonics * harmonics;
+    const double samples = 4.0 * 2.0 * harmonics * harmonics;
     if (samples <= double(engine::ROMBERG_WORK_LIMIT)) return true;
     refuse("Frequency refused " + where + ": the " + what + " spans " + text_of(extent) +
            " wavelengths; the directivity integral would need at least " + text_of(store(samples)) +
