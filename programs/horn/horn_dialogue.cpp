@@ -70,6 +70,14 @@ bool pattern_resolvable(float extent, const std::string& what, const std::string
     return false;
 }
 
+// Where the dialogue goes on after a mode the builder refused: currents
+// beyond single precision come from the horn's dimensions (the aperture or a
+// slant radius), so the horn is asked again; anything else depends on the
+// frequency.
+coupling::PassEnd after_failure(BuildResult r) {
+    return r == BuildResult::not_finite ? coupling::PassEnd::AskElement : coupling::PassEnd::AskFrequency;
+}
+
 float wavenumber(float f) { return store(TWO_PI * D(f) / D(constants::LIGHT_SPEED)); }
 
 // The number of modes of a horn, refused outside 1 to `max`.
@@ -309,7 +317,7 @@ coupling::PassEnd CircularHorn::build(coupling::Pass& built) {
                                       coupling::COPY_FILE, store(D(mode.rot) * D(constants::DEGREE)));
         if (r != BuildResult::built) {
             refuse("Mode " + std::to_string(m) + " " + build_failure_text(r) + " " + where);
-            return coupling::PassEnd::AskFrequency;
+            return after_failure(r);
         }
         CURSUMP(mode.pn, 0.0f, coupling::COPY_FILE);
         any = true;
@@ -534,7 +542,7 @@ coupling::PassEnd RectangularHorn::build(coupling::Pass& built) {
             for (int c = 1; c <= i; ++c) io::close(scratch_channel(c));
             refuse("Mode " + std::to_string(i) + " (" + mode_name(m.type, m.mx, m.my) + ") " +
                    build_failure_text(r) + " " + where);
-            return coupling::PassEnd::AskFrequency;
+            return after_failure(r);
         }
     }
     CURCOM(scratch_channel(1));
