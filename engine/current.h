@@ -65,9 +65,15 @@ CurrentHeader decode_header(const unsigned char* rec);
 CurrentRecordBytes encode_element(const CurrentElement& e);
 CurrentElement decode_element(const unsigned char* rec);
 
+// True when every real word of the record is a finite number.
+bool is_finite(const CurrentHeader& h);
+bool is_finite(const CurrentElement& e);
+
 // Record 1 (the header) and record i + 1 (element i, 1-based) of the current
 // file on `channel`.  The readers return false when the record lies beyond
-// the end of the file.
+// the end of the file.  The writers never put a non-finite word into a file:
+// such a record ends the program with a message (io::fatal) and the file is
+// left as it was; builders check their values before they write.
 void write_current_header(int channel, const CurrentHeader& h);
 bool read_current_header(int channel, CurrentHeader& h);
 void write_current_element(int channel, long i, const CurrentElement& e);
@@ -111,7 +117,9 @@ extern CurrenM CURRENM;
 void CURCOM(int IU);
 
 // Save the set to the current file on channel IU (not truncated: records
-// beyond NP+1 keep their old bytes).  Area and reserved words are zero.
+// beyond NP+1 keep their old bytes).  Area and reserved words are zero.  A
+// set holding a non-finite word ends the program with a message before any
+// record of the file is written.
 void CURSAV(int IU);
 
 // Add the moments of the current file on channel IU, weighted by

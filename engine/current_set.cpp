@@ -86,7 +86,36 @@ CurrentElement decode_element(const unsigned char* rec) {
     return e;
 }
 
-void write_current_header(int channel, const CurrentHeader& h) { io::write_direct(channel, 1, encode_header(h).data()); }
+bool is_finite(const CurrentHeader& h) { return std::isfinite(h.AK); }
+
+namespace {
+bool finite_moments(const std::array<num::complex, 3>& m) {
+    for (const num::complex& z : m)
+        if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) return false;
+    return true;
+}
+bool finite_words(const std::array<float, 3>& v) {
+    for (float x : v)
+        if (!std::isfinite(x)) return false;
+    return true;
+}
+
+[[noreturn]] void refuse_non_finite(int channel, long record) {
+    io::fatal("Current file " + io::channel_name(channel) + " (channel " + std::to_string(channel) +
+              "): record " + std::to_string(record) +
+              " would hold a value that is not a finite number; nothing of it is written");
+}
+}  // namespace
+
+bool is_finite(const CurrentElement& e) {
+    return finite_words(e.position) && std::isfinite(e.area) && finite_words(e.normal) && finite_moments(e.J) &&
+           finite_moments(e.M);
+}
+
+void write_current_header(int channel, const CurrentHeader& h) {
+    if (!is_finite(h)) refuse_non_finite(channel, 1);
+    io::write_direct(channel, 1, encode_header(h).data());
+}
 
 bool read_current_header(int channel, CurrentHeader& h) {
     CurrentRecordBytes r{};
@@ -96,6 +125,7 @@ bool read_current_header(int channel, CurrentHeader& h) {
 }
 
 void write_current_element(int channel, long i, const CurrentElement& e) {
+    if (!is_finite(e)) refuse_non_finite(channel, i + 1);
     io::write_direct(channel, i + 1, encode_element(e).data());
 }
 
@@ -153,20 +183,29 @@ void CURCOM(int IU) {
     }
 }
 
+namespace {
+engine::CurrentElement saved_element(int i) {
+    engine::CurrentElement e;
+    e.position = CURRENP.RP[i];
+    e.J = CURRENJ.CJ[i];
+    e.M = CURRENM.CM[i];
+    return e;
+}
+}  // namespace
+
 void CURSAV(int IU) {
     engine::CurrentHeader h;
     h.NP = CURRENP.NP;
     h.ITYPE = CURRENP.ITYPE;
     h.AK = CURRENP.AK;
+    const int n = CURRENP.NP < engine::MAX_ELEMENTS ? CURRENP.NP : engine::MAX_ELEMENTS;
+    // The whole set is checked before the first record goes out, so that a
+    // refused set leaves the file as it was.
+    if (!engine::is_finite(h)) engine::refuse_non_finite(IU, 1);
+    for (int i = 0; i < n; ++i)
+        if (!engine::is_finite(saved_element(i))) engine::refuse_non_finite(IU, i + 2);
     engine::write_current_header(IU, h);
-    int n = CURRENP.NP < engine::MAX_ELEMENTS ? CURRENP.NP : engine::MAX_ELEMENTS;
-    for (int i = 0; i < n; ++i) {
-        engine::CurrentElement e;
-        e.position = CURRENP.RP[i];
-        e.J = CURRENJ.CJ[i];
-        e.M = CURRENM.CM[i];
-        engine::write_current_element(IU, i + 1, e);
-    }
+    for (int i = 0; i < n; ++i) engine::write_current_element(IU, i + 1, saved_element(i));
 }
 
 void CURSUM(float P, float PH, int IU) {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdlib>
+#include <limits>
 
 #include "current.h"
 #include "io.h"
@@ -246,6 +248,58 @@ TEST(CurrentRecordCodec, EncodesEveryWordAndDecodesItBack) {
     EXPECT_EQ(hb.NP, 1);
     EXPECT_EQ(hb.ITYPE, 2);
     EXPECT_EQ(hb.AK, 1.0f);
+}
+
+// No current file ever holds a word that is not a finite number: a set with
+// one (NaN or infinite position, moment or wavenumber) ends the program with
+// a message before CURSAV writes anything, and a single record written
+// through the codec with one ends it before that record; the file keeps every
+// byte it had.
+TEST_F(CurrentFile, NonFiniteWordsNeverReachTheFile) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        void (*spoil)(std::vector<Element>& e, float& k, float bad);
+        float bad;
+    };
+    const Case cases[] = {
+        {"NaN position", [](std::vector<Element>& e, float&, float bad) { e[1].p[2] = bad; }, nan},
+        {"infinite electric moment", [](std::vector<Element>& e, float&, float bad) { e[0].j[1] = {0.0f, bad}; }, inf},
+        {"infinite magnetic moment", [](std::vector<Element>& e, float&, float bad) { e[1].m[0] = {-bad, 0.0f}; }, inf},
+        {"NaN wavenumber", [](std::vector<Element>&, float& k, float bad) { k = bad; }, nan},
+    };
+    for (const Case& c : cases) {
+        const std::string name = engine_test::scratch("spoilt.cur");
+        const std::vector<unsigned char> old(4 * 76, 0x5A);
+        engine_test::write_bytes(name, old);
+        auto e = two_elements();
+        float k = 31.4159f;
+        c.spoil(e, k, c.bad);
+        engine_test::set_elements(e, 0, k);
+        EXPECT_EXIT(
+            {
+                io::open_direct(CH, name, engine::CURRENT_RECORD_BYTES);
+                CURSAV(CH);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(2), "not a finite number")
+            << c.what;
+        EXPECT_EQ(engine_test::file_bytes(name), old) << c.what;
+    }
+    // one record through the codec
+    const std::string name = engine_test::scratch("record.cur");
+    const std::vector<unsigned char> old(3 * 76, 0x5A);
+    engine_test::write_bytes(name, old);
+    engine::CurrentElement cell;
+    cell.area = nan;
+    EXPECT_EXIT(
+        {
+            io::open_direct(CH, name, engine::CURRENT_RECORD_BYTES);
+            engine::write_current_element(CH, 2, cell);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(2), "record 3 would hold a value that is not a finite number");
+    EXPECT_EQ(engine_test::file_bytes(name), old);
 }
 
 }  // namespace

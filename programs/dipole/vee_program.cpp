@@ -131,6 +131,12 @@ coupling::PassEnd Dialogue::build(coupling::Pass& pass) {
     }
 
     const Geometry g = geometry(hm, t);
+    // A frequency whose wavenumber leaves single precision would put a
+    // non-finite word into the current file: refused before it is written.
+    if (!std::isfinite(CURRENP.AK) || !std::isfinite(pass.wavelength)) {
+        refuse("Frequency " + text_of(freq) + " GHz refused: its wavenumber is not a finite number in single precision");
+        return PassEnd::AskFrequency;
+    }
     if (feed_factor(freq, lm) == 0.0) {
         refuse("Dipole length " + text_of(length_) + " is a whole number of wavelengths at " + text_of(freq) +
                " GHz: its feed current vanishes");

@@ -3,6 +3,7 @@
 #include "aperture.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "bessel.h"
@@ -38,6 +39,15 @@ double power_term(const Cell& c) {
     return (std::abs(D(c.M[0]) * D(c.J[1])) + std::abs(D(c.M[1]) * D(c.J[0]))) / D(c.area);
 }
 
+// The cell divided by s, as the normalisation rewrites it.
+Cell normalized(Cell c, float s) {
+    for (int k = 0; k < 3; ++k) {
+        c.J[k] = store(D(c.J[k]) / D(s));
+        c.M[k] = store(D(c.M[k]) / D(s));
+    }
+    return c;
+}
+
 // Read back the `count` element records, sum their power terms, and rewrite
 // each divided by the square root of the sum.  False when the sum is not a
 // positive number (nothing is rewritten then).
@@ -46,15 +56,33 @@ bool normalize_to_unit_power(int channel, long count) {
     for (long n = 1; n <= count; ++n) sum = store(D(sum) + power_term(read_cell(channel, n)));
     if (!(sum > 0.0f) || !std::isfinite(sum)) return false;
     const float s = store(std::sqrt(D(sum)));
-    for (long n = 1; n <= count; ++n) {
-        Cell c = read_cell(channel, n);
-        for (int k = 0; k < 3; ++k) {
-            c.J[k] = store(D(c.J[k]) / D(s));
-            c.M[k] = store(D(c.M[k]) / D(s));
-        }
-        write_cell(channel, n, c);
-    }
+    for (long n = 1; n <= count; ++n) write_cell(channel, n, normalized(read_cell(channel, n), s));
     return true;
+}
+
+// Every cell of a grid through `visit`, in record order; the generator
+// calls it once per cell.
+using CellVisitor = std::function<void(const Cell&)>;
+using CellGenerator = std::function<void(const CellVisitor&)>;
+
+// Before anything is written: every word of every cell, as written and as
+// normalised, is a finite number, and the power sum is positive and finite.
+// The grid is generated twice more for this, never held in memory; the sum
+// is the one the normalisation forms from the records read back (a record
+// holds its floats exactly).
+horn::BuildResult check_unit_power(const CellGenerator& cells) {
+    bool finite = true;
+    float sum = 0.0f;
+    cells([&](const Cell& c) {
+        finite = finite && engine::is_finite(c);
+        sum = store(D(sum) + power_term(c));
+    });
+    if (!finite) return horn::BuildResult::not_finite;
+    if (std::isinf(sum)) return horn::BuildResult::not_finite;
+    if (!(sum > 0.0f) || !std::isfinite(sum)) return horn::BuildResult::no_power;
+    const float s = store(std::sqrt(D(sum)));
+    cells([&](const Cell& c) { finite = finite && engine::is_finite(normalized(c, s)); });
+    return finite ? horn::BuildResult::built : horn::BuildResult::not_finite;
 }
 
 constexpr double TWO_PI = 2.0 * double(constants::PI);
@@ -78,6 +106,9 @@ const char* build_failure_text(BuildResult r) {
     case BuildResult::too_many_cells: return "has more aperture cells than the 30000 current elements of the set";
     case BuildResult::bad_flare: return "has a slant radius below the aperture's half size";
     case BuildResult::no_power: return "has no currents on the aperture grid (no radiated power)";
+    case BuildResult::not_finite:
+        return "has aperture currents that are not finite numbers in single precision (an aperture, slant radius"
+               " or frequency beyond its range)";
     }
     return "";
 }
@@ -110,55 +141,60 @@ horn::BuildResult CHRCURR(num::complex TE, num::complex TM, num::complex X, num:
     const int nr = ring_count(A, DELTA);
     const float dr = store(D(A) / nr);
     const double z0_over_kc = D(constants::ETA0) / D(KC);
-    long record = 1;  // next element
-    for (int t = 1; t <= nr; ++t) {
-        const float rho = store((t - 0.5) * D(dr));
-        const float r1 = store(D(rho) - D(dr) / 2.0);
-        const float r2 = store(D(rho) + D(dr) / 2.0);
-        const float u = store(D(KC) * D(rho));
-        const float jn = BESSJN(N, u);
-        const float jp = BESJPR(N, u);
-        const float psi = store(D(K) * (D(L) - std::sqrt(D(L) * D(L) - D(rho) * D(rho))));
-        const num::complex e(store(std::cos(D(psi))), store(-std::sin(D(psi))));
-        const int np = ring_cells(rho, DELTA);
-        const float dphi = store(TWO_PI / np);
-        const float q = store(N / (D(KC) * D(rho)));
-        // Radial and azimuthal factors of the four field components.
-        const num::dcomplex f_erho = D(beta) * D(jp) * D(TM) + D(q) * D(K) * D(jn) * D(TE);
-        const num::dcomplex f_ephi = D(q) * D(beta) * D(jn) * D(TM) + D(K) * D(jp) * D(TE);
-        const num::dcomplex f_hrho = D(q) * D(K) * D(jn) * D(TM) + D(beta) * D(jp) * D(TE);
-        const num::dcomplex f_hphi = D(K) * D(jp) * D(TM) + D(q) * D(beta) * D(jn) * D(TE);
-        const float area = store((D(r2) * D(r2) - D(r1) * D(r1)) * D(dphi) / 2.0);
-        for (int p = 1; p <= np; ++p) {
-            const float phi = store((p - 1) * D(dphi));
-            const float d = store(D(phi) - D(ROT));
-            // cos(N D) and sin(N D) enter the pattern factors unrounded.
-            const double cn = std::cos(N * D(d));
-            const double sn = std::sin(N * D(d));
-            const num::complex a1 = store(D(X) * cn + D(Y) * sn);
-            const num::complex a2 = store(D(Y) * cn - D(X) * sn);
-            // -(j Z0/KC) e A1 (...), and so on; j z = (-Im z, Re z).
-            const num::complex erho = times_j(-z0_over_kc * D(e) * D(a1) * f_erho);
-            const num::complex ephi = times_j(-z0_over_kc * D(e) * D(a2) * f_ephi);
-            const num::complex hrho = times_j(D(e) * D(a2) * f_hrho / D(KC));
-            const num::complex hphi = times_j(-D(e) * D(a1) * f_hphi / D(KC));
-            // The field's cylindrical components turn into x and y at the
-            // cell's own azimuth phi: the mode's pattern is rotated by ROT
-            // and its field vectors with it.
-            const double c = std::cos(D(phi));
-            const double s = std::sin(D(phi));
-            Cell cell;
-            cell.position[0] = store(D(rho) * c);
-            cell.position[1] = store(D(rho) * s);
-            cell.area = area;
-            cell.J[0] = store(-(s * D(hrho) + c * D(hphi)) * D(area));
-            cell.J[1] = store((c * D(hrho) - s * D(hphi)) * D(area));
-            cell.M[0] = store((s * D(erho) + c * D(ephi)) * D(area));
-            cell.M[1] = store(-(c * D(erho) - s * D(ephi)) * D(area));
-            write_cell(IU, record, cell);
-            ++record;
+    const CellGenerator grid = [&](const CellVisitor& visit) {
+        for (int t = 1; t <= nr; ++t) {
+            const float rho = store((t - 0.5) * D(dr));
+            const float r1 = store(D(rho) - D(dr) / 2.0);
+            const float r2 = store(D(rho) + D(dr) / 2.0);
+            const float u = store(D(KC) * D(rho));
+            const float jn = BESSJN(N, u);
+            const float jp = BESJPR(N, u);
+            const float psi = store(D(K) * (D(L) - std::sqrt(D(L) * D(L) - D(rho) * D(rho))));
+            const num::complex e(store(std::cos(D(psi))), store(-std::sin(D(psi))));
+            const int np = ring_cells(rho, DELTA);
+            const float dphi = store(TWO_PI / np);
+            const float q = store(N / (D(KC) * D(rho)));
+            // Radial and azimuthal factors of the four field components.
+            const num::dcomplex f_erho = D(beta) * D(jp) * D(TM) + D(q) * D(K) * D(jn) * D(TE);
+            const num::dcomplex f_ephi = D(q) * D(beta) * D(jn) * D(TM) + D(K) * D(jp) * D(TE);
+            const num::dcomplex f_hrho = D(q) * D(K) * D(jn) * D(TM) + D(beta) * D(jp) * D(TE);
+            const num::dcomplex f_hphi = D(K) * D(jp) * D(TM) + D(q) * D(beta) * D(jn) * D(TE);
+            const float area = store((D(r2) * D(r2) - D(r1) * D(r1)) * D(dphi) / 2.0);
+            for (int p = 1; p <= np; ++p) {
+                const float phi = store((p - 1) * D(dphi));
+                const float d = store(D(phi) - D(ROT));
+                // cos(N D) and sin(N D) enter the pattern factors unrounded.
+                const double cn = std::cos(N * D(d));
+                const double sn = std::sin(N * D(d));
+                const num::complex a1 = store(D(X) * cn + D(Y) * sn);
+                const num::complex a2 = store(D(Y) * cn - D(X) * sn);
+                // -(j Z0/KC) e A1 (...), and so on; j z = (-Im z, Re z).
+                const num::complex erho = times_j(-z0_over_kc * D(e) * D(a1) * f_erho);
+                const num::complex ephi = times_j(-z0_over_kc * D(e) * D(a2) * f_ephi);
+                const num::complex hrho = times_j(D(e) * D(a2) * f_hrho / D(KC));
+                const num::complex hphi = times_j(-D(e) * D(a1) * f_hphi / D(KC));
+                // The field's cylindrical components turn into x and y at the
+                // cell's own azimuth phi: the mode's pattern is rotated by ROT
+                // and its field vectors with it.
+                const double c = std::cos(D(phi));
+                const double s = std::sin(D(phi));
+                Cell cell;
+                cell.position[0] = store(D(rho) * c);
+                cell.position[1] = store(D(rho) * s);
+                cell.area = area;
+                cell.J[0] = store(-(s * D(hrho) + c * D(hphi)) * D(area));
+                cell.J[1] = store((c * D(hrho) - s * D(hphi)) * D(area));
+                cell.M[0] = store((s * D(erho) + c * D(ephi)) * D(area));
+                cell.M[1] = store(-(c * D(erho) - s * D(ephi)) * D(area));
+                visit(cell);
+            }
         }
-    }
+    };
+    if (!std::isfinite(K)) return BuildResult::not_finite;
+    const BuildResult fits = check_unit_power(grid);
+    if (fits != BuildResult::built) return fits;
+    long record = 1;  // next element
+    grid([&](const Cell& cell) { write_cell(IU, record++, cell); });
     write_header(IU, record - 1, K);
     if (!normalize_to_unit_power(IU, record - 1)) return BuildResult::no_power;
     return BuildResult::built;
@@ -224,47 +260,52 @@ horn::BuildResult rectangular_mode(RectangularMode type, float B, float A, int M
     const double ratio = D(KZ) / D(omega_material);
     const float kx = store(MX * D(pi) / D(A));
     const float ky = store(MY * D(pi) / D(B));
+    const CellGenerator grid = [&](const CellVisitor& visit) {
+        for (int i = 1; i <= NY; ++i) {
+            const float yp = store((i - 0.5) * D(dy));
+            const float y = store(D(yp) - D(B) / 2.0);
+            const float psi_y = store(D(K) * D(y) * D(y) / (2.0 * D(LYZ)));
+            const num::complex ey(store(std::cos(D(psi_y))), store(-std::sin(D(psi_y))));
+            const float cy = store(std::cos(D(ky) * D(yp)));
+            const float sy = store(std::sin(D(ky) * D(yp)));
+            for (int j = 1; j <= NX; ++j) {
+                const float xp = store((j - 0.5) * D(dx));
+                const float x = store(D(xp) - D(A) / 2.0);
+                const float psi_x = store(D(K) * D(x) * D(x) / (2.0 * D(LXZ)));
+                const num::complex ex(store(std::cos(D(psi_x))), store(-std::sin(D(psi_x))));
+                const num::complex w = store(D(area) * D(store(D(ey) * D(ex))));
+                const float cx = store(std::cos(D(kx) * D(xp)));
+                const float sx = store(std::sin(D(kx) * D(xp)));
+                const num::dcomplex wd = D(w);
+                Cell c;
+                c.position[0] = x;
+                c.position[1] = y;
+                c.area = area;
+                if (type == RectangularMode::TE) {
+                    // Along y: sy vanishes for MY = 0, and the zero of x-J and
+                    // y-M keeps the sign it has always had in TE_m0 files.
+                    const num::dcomplex jx = -wd * ratio * D(ky) * D(cx) * D(sy);
+                    const num::dcomplex my = -wd * D(ky) * D(cx) * D(sy);
+                    c.J[0] = store(MY == 0 ? jx : -jx);
+                    c.J[1] = store(-wd * ratio * D(kx) * D(sx) * D(cy));
+                    c.M[0] = store(wd * D(kx) * D(sx) * D(cy));
+                    c.M[1] = store(MY == 0 ? my : -my);
+                } else {
+                    c.J[0] = store(wd * D(kx) * D(cx) * D(sy));
+                    c.J[1] = store(wd * D(ky) * D(sx) * D(cy));
+                    c.M[0] = store(-wd * ratio * D(ky) * D(sx) * D(cy));
+                    c.M[1] = store(wd * ratio * D(kx) * D(cx) * D(sy));
+                }
+                visit(c);
+            }
+        }
+    };
+    if (!std::isfinite(K)) return BuildResult::not_finite;
+    const BuildResult fits = check_unit_power(grid);
+    if (fits != BuildResult::built) return fits;
     write_header(IU, static_cast<long>(NX) * NY, K);
     long record = 1;  // next element
-    for (int i = 1; i <= NY; ++i) {
-        const float yp = store((i - 0.5) * D(dy));
-        const float y = store(D(yp) - D(B) / 2.0);
-        const float psi_y = store(D(K) * D(y) * D(y) / (2.0 * D(LYZ)));
-        const num::complex ey(store(std::cos(D(psi_y))), store(-std::sin(D(psi_y))));
-        const float cy = store(std::cos(D(ky) * D(yp)));
-        const float sy = store(std::sin(D(ky) * D(yp)));
-        for (int j = 1; j <= NX; ++j) {
-            const float xp = store((j - 0.5) * D(dx));
-            const float x = store(D(xp) - D(A) / 2.0);
-            const float psi_x = store(D(K) * D(x) * D(x) / (2.0 * D(LXZ)));
-            const num::complex ex(store(std::cos(D(psi_x))), store(-std::sin(D(psi_x))));
-            const num::complex w = store(D(area) * D(store(D(ey) * D(ex))));
-            const float cx = store(std::cos(D(kx) * D(xp)));
-            const float sx = store(std::sin(D(kx) * D(xp)));
-            const num::dcomplex wd = D(w);
-            Cell c;
-            c.position[0] = x;
-            c.position[1] = y;
-            c.area = area;
-            if (type == RectangularMode::TE) {
-                // Along y: sy vanishes for MY = 0, and the zero of x-J and
-                // y-M keeps the sign it has always had in TE_m0 files.
-                const num::dcomplex jx = -wd * ratio * D(ky) * D(cx) * D(sy);
-                const num::dcomplex my = -wd * D(ky) * D(cx) * D(sy);
-                c.J[0] = store(MY == 0 ? jx : -jx);
-                c.J[1] = store(-wd * ratio * D(kx) * D(sx) * D(cy));
-                c.M[0] = store(wd * D(kx) * D(sx) * D(cy));
-                c.M[1] = store(MY == 0 ? my : -my);
-            } else {
-                c.J[0] = store(wd * D(kx) * D(cx) * D(sy));
-                c.J[1] = store(wd * D(ky) * D(sx) * D(cy));
-                c.M[0] = store(-wd * ratio * D(ky) * D(sx) * D(cy));
-                c.M[1] = store(wd * ratio * D(kx) * D(cx) * D(sy));
-            }
-            write_cell(IU, record, c);
-            ++record;
-        }
-    }
+    grid([&](const Cell& cell) { write_cell(IU, record++, cell); });
     if (!normalize_to_unit_power(IU, record - 1)) return BuildResult::no_power;
     return BuildResult::built;
 }

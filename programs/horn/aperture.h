@@ -29,7 +29,9 @@
 //   x-directed magnetic currents M = w kx sx and J along -y.
 //
 // Every builder refuses to write anything, and says why, when the mode or the
-// grid cannot give a unit-power current set.
+// grid cannot give a unit-power current set, or when a word of the set (as
+// written or as normalised) would not be a finite number in single
+// precision: every cell is computed and checked before the first record.
 #pragma once
 
 #include "numerics.h"
@@ -42,7 +44,8 @@ enum class BuildResult {
     no_cells,          // the grid has no cell
     too_many_cells,    // more cells than the current-element set holds
     bad_flare,         // a slant radius below the aperture's half size, or 0
-    no_power           // the mode's currents vanish on the grid
+    no_power,          // the mode's currents vanish on the grid
+    not_finite         // a word of the set would not be a finite number
 };
 
 // Text for a refusal: "is below cut-off", ...

@@ -17,6 +17,7 @@ int main() {
     e.far = {Horizon::ComponentProduct, 1.0};
     e.far.relative_to_pattern_total = true;
     e.directivity = true;
+    horn.integrates_pattern = true;
     e.figures_block = [&](const Figures& f) {
         standard_figures_block(f);
         console(" Diameter (wavelengths): " + io::F(horn.diameter_wavelengths(), 8, 2));

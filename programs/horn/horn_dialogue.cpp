@@ -2,6 +2,7 @@
 #include "horn_dialogue.h"
 
 #include <cmath>
+#include <limits>
 
 #include "aperture.h"
 #include "bessel.h"
@@ -10,6 +11,7 @@
 #include "current.h"
 #include "io.h"
 #include "mode_roots.h"
+#include "romberg.h"
 
 using num::D;
 using num::store;
@@ -37,6 +39,43 @@ num::complex amplitude(float db, float phase) {
     const float a = store(std::pow(10.0, D(db) / 20.0));
     const float p = store(D(phase) * D(constants::DEGREE));
     return num::complex(store(D(a) * std::cos(D(p))), store(D(a) * std::sin(D(p))));
+}
+
+// An amplitude in dB whose power ratio, and so the mode's weight and its
+// share of the power, is a normal finite single-precision number: neither
+// an infinity nor a weight that underflows to zero or to a denormal.
+bool power_fits(float db) {
+    if (!std::isfinite(db)) return false;
+    const float p = store(std::pow(10.0, D(db) / 10.0));
+    return std::isfinite(p) && p >= std::numeric_limits<float>::min();
+}
+
+// The directivity integral of a pattern-integral program samples the
+// pattern in theta and phi.  A set of elements spanning `extent`
+// wavelengths has a power pattern whose phase runs over up to 2 pi extent
+// across the sphere, so its finest lobes are resolved only with at least
+// 2 pi extent samples over theta (0 to pi) and twice that over phi (0 to
+// 2 pi), the Nyquist rate; Romberg's test compares each stage with the one
+// before, so it needs one doubling beyond that in each angle, four times
+// the minimum.  When that exceeds the integrator's work bound the integral
+// cannot converge: the element is refused before the work is spent.
+bool pattern_resolvable(float extent, const std::string& what, const std::string& where) {
+    const double harmonics = TWO_PI * D(extent);
+    const double samples = 4.0 * 2.0 * harmonics * harmonics;
+    if (samples <= double(engine::ROMBERG_WORK_LIMIT)) return true;
+    refuse("Frequency refused " + where + ": the " + what + " spans " + text_of(extent) +
+           " wavelengths; the directivity integral would need at least " + text_of(store(samples)) +
+           " pattern samples to resolve its lobes, more than its bound of " +
+           std::to_string(engine::ROMBERG_WORK_LIMIT));
+    return false;
+}
+
+// Where the dialogue goes on after a mode the builder refused: currents
+// beyond single precision come from the horn's dimensions (the aperture or a
+// slant radius), so the horn is asked again; anything else depends on the
+// frequency.
+coupling::PassEnd after_failure(BuildResult r) {
+    return r == BuildResult::not_finite ? coupling::PassEnd::AskElement : coupling::PassEnd::AskFrequency;
 }
 
 float wavenumber(float f) { return store(TWO_PI * D(f) / D(constants::LIGHT_SPEED)); }
@@ -140,6 +179,12 @@ void CircularHorn::read_mode(int m) {
     for (;;) {
         ask_reals(" Enter X axis ampl(dB), phase ", xdb, xph);
         ask_reals(" Enter Y axis ampl(dB), phase ", ydb, yph);
+        if (!power_fits(xdb) || !power_fits(ydb)) {
+            refuse("Amplitudes " + text_of(xdb) + ", " + text_of(ydb) +
+                   " dB refused: each must be a finite number of dB whose power ratio 10^(dB/10) is a normal"
+                   " single-precision number (about -379 to +385 dB)");
+            continue;
+        }
         mode.ax = amplitude(xdb, xph);
         mode.ay = amplitude(ydb, yph);
         mode.pn = store(std::norm(D(mode.ax)) + std::norm(D(mode.ay)));
@@ -223,6 +268,18 @@ coupling::PassEnd CircularHorn::build(coupling::Pass& built) {
     const float k = wavenumber(f);
     const float wl = store(D(constants::LIGHT_SPEED) / D(f));
     const std::string where = "at " + text_of(f) + " GHz";
+    if (integrates_pattern && !pattern_resolvable(store(2.0 * D(ra_) / D(wl)), "aperture", where))
+        return coupling::PassEnd::AskFrequency;
+    // Every TE and TM mode propagates: one at or below its cut-off has no
+    // aperture field of unit power and is refused, not left out.
+    for (int m = 1; m <= nmode_; ++m) {
+        const Mode& mode = modes_[m - 1];
+        if (mode.type == 1 || D(k) * D(k) - D(mode.kc) * D(mode.kc) > 0.0) continue;
+        refuse("Mode " + std::to_string(m) + " (" + (mode.type == 2 ? "TE" : "TM") + std::to_string(mode.order) +
+               "," + std::to_string(mode.zero) + ") refused " + where + ": it is at or below its cut-off frequency " +
+               text_of(mode.fc) + " GHz");
+        return coupling::PassEnd::AskFrequency;
+    }
     CURZERO();
     bool any = false;
     for (int m = 1; m <= nmode_; ++m) {
@@ -260,7 +317,7 @@ coupling::PassEnd CircularHorn::build(coupling::Pass& built) {
                                       coupling::COPY_FILE, store(D(mode.rot) * D(constants::DEGREE)));
         if (r != BuildResult::built) {
             refuse("Mode " + std::to_string(m) + " " + build_failure_text(r) + " " + where);
-            return coupling::PassEnd::AskFrequency;
+            return after_failure(r);
         }
         CURSUMP(mode.pn, 0.0f, coupling::COPY_FILE);
         any = true;
@@ -455,6 +512,8 @@ coupling::PassEnd RectangularHorn::build(coupling::Pass& built) {
     aw_ = store(D(a_) / D(wl));
     bw_ = store(D(b_) / D(wl));
     dmax_ = store(std::sqrt(D(a_) * D(a_) + D(b_) * D(b_)) / D(wl));
+    if (integrates_pattern && !pattern_resolvable(dmax_, "aperture's diagonal", where))
+        return coupling::PassEnd::AskFrequency;
     std::array<float, MAX_MODES> kz{};
     for (int i = 1; i <= n_; ++i) {
         const Mode& m = modes_[i - 1];
@@ -483,7 +542,7 @@ coupling::PassEnd RectangularHorn::build(coupling::Pass& built) {
             for (int c = 1; c <= i; ++c) io::close(scratch_channel(c));
             refuse("Mode " + std::to_string(i) + " (" + mode_name(m.type, m.mx, m.my) + ") " +
                    build_failure_text(r) + " " + where);
-            return coupling::PassEnd::AskFrequency;
+            return after_failure(r);
         }
     }
     CURCOM(scratch_channel(1));

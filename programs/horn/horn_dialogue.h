@@ -24,6 +24,10 @@ namespace horn {
 class CircularHorn {
 public:
     static constexpr int MAX_MODES = 31;
+    // The program integrates the pattern (directivity): a frequency at which
+    // the aperture's lobes lie beyond what the integral can resolve is
+    // refused before the horn is built.
+    bool integrates_pattern = false;
 
     // Diameter, unit, slant radius, the mode table and the patch length.
     void read_horn();
@@ -63,6 +67,8 @@ private:
 class RectangularHorn {
 public:
     static constexpr int MAX_MODES = 9;
+    // As CircularHorn::integrates_pattern.
+    bool integrates_pattern = false;
 
     // Dimensions, unit, slant radii, the mode table with its edit menu and
     // the integral numbers.

@@ -16,6 +16,7 @@ int main() {
     e.far = {Horizon::ComponentProduct, 1.0};
     e.far.relative_to_pattern_total = true;
     e.directivity = true;
+    horn.integrates_pattern = true;
     e.figures_block = [&](const Figures& f) {
         standard_figures_block(f);
         horn.size_lines(false);

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cmath>
+#include <complex>
+#include <vector>
 
 #include "beamwidth.h"
 #include "constants.h"
@@ -59,13 +61,26 @@ float wavenumber(float F) {
     return store(2.0 * D(constants::PI) / D(lambda));
 }
 
-void write_magnetic_element(int IU, long element, const float* pos, const num::complex* M) {
+engine::CurrentElement magnetic_element(const float* pos, const num::complex* M) {
     engine::CurrentElement e;
     for (int c = 0; c < 3; ++c) {
         e.position[c] = pos[c];
         e.M[c] = M[c];
     }
-    engine::write_current_element(IU, element, e);
+    return e;
+}
+
+// The header and the elements into the file, all of them or, when a word of
+// one is not a finite number, none (false): a set beyond single precision
+// never reaches the file.
+bool write_patch(int IU, const engine::CurrentHeader& h, const std::vector<engine::CurrentElement>& elements) {
+    if (!engine::is_finite(h)) return false;
+    for (const auto& e : elements)
+        if (!engine::is_finite(e)) return false;
+    engine::write_current_header(IU, h);
+    long record = 1;  // element number: record 2 onwards
+    for (const auto& e : elements) engine::write_current_element(IU, record++, e);
+    return true;
 }
 
 // The moment amp J D of one element.
@@ -74,11 +89,24 @@ void scaled_moment(float amp, const num::complex* J, float step, num::complex* M
         M[c] = num::complex(store(D(amp) * D(J[c].real()) * D(step)), store(D(amp) * D(J[c].imag()) * D(step)));
 }
 
+// The amplitude of a patch whose quadrature mode, of weight POL, radiates
+// `ratio` times the power of its linear mode: the two modes are orthogonal,
+// so (w + j POL q)/sqrt 2 radiates (1 + POL^2 ratio)/2 of the linear mode's
+// power, and the amplitude is scaled back to unit power.  POL = 0, and
+// POL = +-1 with ratio 1, keep the amplitude as it is.
+float weighted_amplitude(float amp, float POL, double ratio) {
+    if (POL == 0.0f) return amp;
+    const double share = (1.0 + D(POL) * D(POL) * ratio) / 2.0;
+    return store(D(amp) / std::sqrt(share));
+}
+
 // The four edges of a rectangle, N cells each at their midpoints.
-void write_edges(float L, float W, float POL, int N, int IU, float R, float amp) {
+std::vector<engine::CurrentElement> edges(float L, float W, float POL, int N, float R, float amp) {
+    std::vector<engine::CurrentElement> out;
+    if (N < 1) return out;
+    out.reserve(4 * static_cast<std::size_t>(N));
     const float DW = store(D(W) / N);
     const float DL = store(D(L) / N);
-    long record = 1;  // element number: record 2 onwards
     for (int E = 1; E <= 4; ++E) {
         const float step = (E == 1 || E == 3) ? DW : DL;
         for (int j = 1; j <= N; ++j) {
@@ -87,9 +115,10 @@ void write_edges(float L, float W, float POL, int N, int IU, float R, float amp)
             num::complex J[3], M[3];
             LUMERM(u, L, W, pos, J, E, POL, R);
             scaled_moment(amp, J, step, M);
-            write_magnetic_element(IU, record++, pos, M);
+            out.push_back(magnetic_element(pos, M));
         }
     }
+    return out;
 }
 
 }  // namespace
@@ -124,13 +153,15 @@ void KOBERM(float S, float A, float* POS, num::complex* J, float POL, int M) {
     J[2] = num::complex(0.0f, 0.0f);
 }
 
-void CPACUR(float A, float F, float POL, int M, int N, int IU) {
+bool CPACUR(float A, float F, float POL, int M, int N, int IU) {
     const float lambda = store(D(constants::LIGHT_SPEED) / D(F));
     const float k = wavenumber(F);
     const float G = CRADCN(store(D(A) / D(lambda)), M);
-    const float amp = unit_power_amplitude(G);
+    // The quadrature mode cos(M phi - pi/2) of M = 1 (and the rotated
+    // cos(M phi) of higher orders) radiates the power of the linear mode.
+    const float amp = weighted_amplitude(unit_power_amplitude(G), POL, 1.0);
     engine::require_element_capacity(N, "circular patch");
-    engine::write_current_header(IU, {N, engine::KIND_MAGNETIC, k});
+    std::vector<engine::CurrentElement> ring;
     const float delta = store(2.0 * D(constants::PI) * D(A) / N);
     for (int i = 1; i <= N; ++i) {
         const float s = store((i - 1) * D(delta));
@@ -138,8 +169,9 @@ void CPACUR(float A, float F, float POL, int M, int N, int IU) {
         num::complex J[3], Mo[3];
         KOBERM(s, A, pos, J, POL, M);
         scaled_moment(amp, J, delta, Mo);
-        write_magnetic_element(IU, i, pos, Mo);
+        ring.push_back(magnetic_element(pos, Mo));
     }
+    return write_patch(IU, {N, engine::KIND_MAGNETIC, k}, ring);
 }
 
 // ---------------------------------------------------------------------------
@@ -222,14 +254,66 @@ void MPPRD(float W, float L, float F, float& P) {
     P = store(D(S) / D(constants::ETA0));
 }
 
-void RPACUR(float L, float W, float F, float POL, int N, int IU, float R) {
+namespace {
+// Radiated power, on an arbitrary common scale, of the edge currents of one
+// mode of the rectangle (the linear mode, or the quadrature mode alone):
+// N_MODEL elements per edge, |r x F|^2 = |F|^2 - |r . F|^2 of their array
+// factor F integrated over the upper half space by the midpoint rule in
+// double precision.  Only the ratio of two such powers is used.
+double edge_mode_power(float L, float W, float F, bool quadrature) {
+    constexpr int N_MODEL = 16, N_THETA = 45, N_PHI = 90;
+    const double k = 2.0 * D(constants::PI) * D(F) / D(constants::LIGHT_SPEED);
+    struct Source {
+        double x, y;
+        std::complex<double> mx, my;
+    };
+    std::vector<Source> sources;
+    for (int E = 1; E <= 4; ++E) {
+        const double step = (E == 1 || E == 3) ? D(W) / N_MODEL : D(L) / N_MODEL;
+        for (int j = 1; j <= N_MODEL; ++j) {
+            float pos[3];
+            num::complex lin[3], mixed[3];
+            LUMERM(store((j - 0.5) * step), L, W, pos, lin, E, 0.0f, 1.0f);
+            LUMERM(store((j - 0.5) * step), L, W, pos, mixed, E, 1.0f, 1.0f);
+            // (lin + quad)/sqrt 2 with POL = 1: the quadrature part alone.
+            auto part = [&](int c) {
+                return quadrature ? std::sqrt(2.0) * D(mixed[c]) - D(lin[c]) : num::dcomplex(D(lin[c]));
+            };
+            sources.push_back({D(pos[0]), D(pos[1]), part(0) * step, part(1) * step});
+        }
+    }
+    const double dt = D(constants::DPI) / 2.0 / N_THETA, dp = 2.0 * D(constants::DPI) / N_PHI;
+    double sum = 0.0;
+    for (int i = 0; i < N_THETA; ++i) {
+        const double th = (i + 0.5) * dt, st = std::sin(th);
+        for (int j = 0; j < N_PHI; ++j) {
+            const double ph = (j + 0.5) * dp, ux = st * std::cos(ph), uy = st * std::sin(ph);
+            std::complex<double> fx, fy;
+            for (const Source& src : sources) {
+                const std::complex<double> e = std::polar(1.0, k * (src.x * ux + src.y * uy));
+                fx += src.mx * e;
+                fy += src.my * e;
+            }
+            const std::complex<double> along = ux * fx + uy * fy;
+            sum += (std::norm(fx) + std::norm(fy) - std::norm(along)) * st;
+        }
+    }
+    return sum * dt * dp;
+}
+}  // namespace
+
+bool RPACUR(float L, float W, float F, float POL, int N, int IU, float R) {
     const float k = wavenumber(F);
     float P = 0.0f;
     MPPRD(W, L, F, P);
-    const float amp = unit_power_amplitude(P);
+    // The quadrature mode drives the other pair of edges (the slots of
+    // length L across the width W); its share of the power is that of its
+    // edge currents against the linear mode's (1 for a square).
+    double ratio = 1.0;
+    if (POL != 0.0f && L != W) ratio = edge_mode_power(L, W, F, true) / edge_mode_power(L, W, F, false);
+    const float amp = weighted_amplitude(unit_power_amplitude(P), POL, ratio);
     engine::require_element_capacity(4L * N, "rectangular patch");
-    engine::write_current_header(IU, {4 * N, engine::KIND_MAGNETIC, k});
-    write_edges(L, W, POL, N, IU, R, amp);
+    return write_patch(IU, {4 * N, engine::KIND_MAGNETIC, k}, edges(L, W, POL, N, R, amp));
 }
 
 // ---------------------------------------------------------------------------
@@ -241,12 +325,12 @@ float RRADCN(float X) {
     return power_from_amplitude(t);
 }
 
-void SPACUR(float W, float F, float POL, int N, int IU, float R) {
+bool SPACUR(float W, float F, float POL, int N, int IU, float R) {
     const float lambda = store(D(constants::LIGHT_SPEED) / D(F));
     const float k = wavenumber(F);
     const float G = RRADCN(store(D(W) / D(lambda)));
-    const float amp = unit_power_amplitude(G);
+    // The quadrature mode is the linear one turned by 90 degrees.
+    const float amp = weighted_amplitude(unit_power_amplitude(G), POL, 1.0);
     engine::require_element_capacity(4L * N, "square patch");
-    engine::write_current_header(IU, {4 * N, engine::KIND_MAGNETIC, k});
-    write_edges(W, W, POL, N, IU, R, amp);
+    return write_patch(IU, {4 * N, engine::KIND_MAGNETIC, k}, edges(W, W, POL, N, R, amp));
 }

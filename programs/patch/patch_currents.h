@@ -13,13 +13,21 @@
 // elements with position in words 1-3 and the moment in words 14-19.
 //
 // POL: 0 linear, -1 right-hand, +1 left-hand circular; any non-zero value is
-// the weight of the quadrature mode.  Lengths in metres, frequencies in GHz.
+// the weight of the quadrature mode, and the amplitude is scaled so that the
+// patch radiates unit power whatever the weight (the two modes are
+// orthogonal: (1 + POL^2 r)/2 of the linear mode's power, r the quadrature
+// mode's share, 1 for the circle and the square).  Lengths in metres,
+// frequencies in GHz.
+//
+// The builders return false, and write nothing, when a word of the set would
+// not be a finite number in single precision (a frequency so low that the
+// moments overflow, a patch whose power underflows).
 #pragma once
 
 #include "numerics.h"
 
 // Circular patch of radius A: N rim elements of mode order M (0 or more).
-void CPACUR(float A, float F, float POL, int M, int N, int IU);
+bool CPACUR(float A, float F, float POL, int M, int N, int IU);
 // Position POS and current J (dimensionless) of the rim element at arc
 // length S from the +x axis.
 void KOBERM(float S, float A, float* POS, num::complex* J, float POL, int M);
@@ -28,7 +36,7 @@ void KOBERM(float S, float A, float* POS, num::complex* J, float POL, int M);
 float CRADCN(float X, int M);
 
 // Rectangular patch: N elements per edge, half-patch weight R.
-void RPACUR(float L, float W, float F, float POL, int N, int IU, float R);
+bool RPACUR(float L, float W, float F, float POL, int N, int IU, float R);
 // Position and current per unit length (unit amplitude) of the element at U
 // metres along edge E (1 x = L/2, 2 y = W/2, 3 x = -L/2, 4 y = -W/2).  For
 // another E only the z components are set (to zero); x and y are left as
@@ -49,7 +57,7 @@ void GLIN1(float A, float B, float* X, GaussIntegrand FUN, int N, float& S);
 void GLIN2(float A, float B, float* X, GaussIntegrand FUN, int N, float& S);
 
 // Square patch of side W: N elements per edge.
-void SPACUR(float W, float F, float POL, int N, int IU, float R);
+bool SPACUR(float W, float F, float POL, int N, int IU, float R);
 // 1/(t/2)^2 with t the edge amplitude at side X wavelengths, interpolated
 // through three of the table's 22 points.
 float RRADCN(float X);

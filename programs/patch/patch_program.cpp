@@ -2,6 +2,7 @@
 #include "patch_program.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "constants.h"
@@ -42,6 +43,20 @@ bool finite_positive(float v) { return v > 0.0f && std::isfinite(v); }
 
 long element_count(Shape shape, int n) { return shape == Shape::Circular ? n : 4L * n; }
 
+// The rectangle's width in wavelengths and the power of its edge model
+// (both independent of the frequency) are finite and above zero, so that
+// its unit-power amplitude is a finite number.
+bool edge_power_fits(float eps, float ratio) {
+    const float F = 1.0f;  // GHz; the figures scale with the wavelength alone
+    const float wavelength = store(D(constants::LIGHT_SPEED) / D(F));
+    const Dimensions d = dimensions(Shape::Rectangular, wavelength, eps, ratio);
+    const float width = store(D(d.w) / D(wavelength));
+    if (!std::isfinite(width) || !(width >= std::numeric_limits<float>::min())) return false;
+    float P = 0.0f;
+    MPPRD(d.w, d.l, F, P);
+    return P > 0.0f && std::isfinite(P) && std::isfinite(store(2.0 * std::sqrt(1.0 / D(P))));
+}
+
 void read_patch(const Program& program, State& st) {
     Answers& a = st.patch;
     for (;;) {
@@ -57,8 +72,13 @@ void read_patch(const Program& program, State& st) {
     if (program.shape == Shape::Rectangular) {
         for (;;) {
             a.ratio = ask_real(" Enter ratio of non-resonant width/length ");
-            if (finite_positive(a.ratio)) break;
-            refuse("Width ratio " + text_of(a.ratio) + " refused: it must be positive");
+            if (!finite_positive(a.ratio)) {
+                refuse("Width ratio " + text_of(a.ratio) + " refused: it must be positive");
+                continue;
+            }
+            if (edge_power_fits(a.eps, a.ratio)) break;
+            refuse("Width ratio " + text_of(a.ratio) + " refused: the patch's width in wavelengths or its radiated"
+                   " power is not a finite, non-zero number in single precision");
         }
     }
     for (;;) {
@@ -89,11 +109,40 @@ float wavelengths_size(const Program& program, const State& st) {
     return store(size / D(st.wavelength));
 }
 
+// Every figure of the size block and of the size-in-wavelengths line, and
+// the wavelength in the length unit (the spacing column's scale), is a finite
+// number: checked before anything of the pass is written.
+bool dimensions_fit(const Program& program, const State& st) {
+    const double metres[] = {D(st.wavelength), D(st.dims.a), D(st.dims.l), D(st.dims.w)};
+    for (double m : metres)
+        if (!std::isfinite(store(m / D(st.factor))) || !std::isfinite(store(m))) return false;
+    const float size = wavelengths_size(program, st);
+    return std::isfinite(size) && size > 0.0f;
+}
+
+// Two patches of this shape overlap at the distance d (m) in the azimuth phi
+// (rad): their rims (circle) or their edges (rectangle, L along x and W along
+// y) cross.  Patches that only touch (the distance equal to the size within
+// single-precision rounding) do not overlap; the reaction reports their
+// coincident edge points itself.
+bool overlapping(const Program& program, const State& st, float d, float phi) {
+    constexpr double inside = 1.0 - 1e-6;
+    if (program.shape == Shape::Circular) return D(d) < inside * 2.0 * D(st.dims.a);
+    return std::fabs(D(d) * std::cos(D(phi))) < inside * D(st.dims.l) &&
+           std::fabs(D(d) * std::sin(D(phi))) < inside * D(st.dims.w);
+}
+
 coupling::PassEnd build_patch(const Program& program, State& st, coupling::Pass& pass) {
     const float F = coupling::ask_frequency(" Enter Frequency (GHz) ");
     const Answers& a = st.patch;
     st.wavelength = store(D(constants::LIGHT_SPEED) / D(F));
     st.dims = dimensions(program.shape, st.wavelength, a.eps, a.ratio);
+    const std::string where = "at " + text_of(F) + " GHz";
+    if (!dimensions_fit(program, st)) {
+        refuse("Frequency " + text_of(F) + " GHz refused: the patch's dimensions in the length unit and in"
+               " wavelengths are not finite numbers in single precision there");
+        return coupling::PassEnd::AskFrequency;
+    }
 
     const std::string label = constants::UNIT_LABEL[a.iunit - 1];
     std::vector<std::string> lines = {"", " Operating Frequency (GHz):" + io::F(F, 8, 3)};
@@ -107,17 +156,24 @@ coupling::PassEnd build_patch(const Program& program, State& st, coupling::Pass&
     for (const auto& line : lines) coupling::console_and_listing(line);
 
     const int IU = coupling::ELEMENT_FILE;
+    bool built = false;
     switch (program.shape) {
-        case Shape::Circular: CPACUR(st.dims.a, F, a.pol, 1, a.n, IU); break;
-        case Shape::Rectangular: RPACUR(st.dims.l, st.dims.w, F, a.pol, a.n, IU, 1.0f); break;
-        case Shape::Square: SPACUR(st.dims.w, F, a.pol, a.n, IU, 1.0f); break;
+        case Shape::Circular: built = CPACUR(st.dims.a, F, a.pol, 1, a.n, IU); break;
+        case Shape::Rectangular: built = RPACUR(st.dims.l, st.dims.w, F, a.pol, a.n, IU, 1.0f); break;
+        case Shape::Square: built = SPACUR(st.dims.w, F, a.pol, a.n, IU, 1.0f); break;
+    }
+    if (!built) {
+        refuse("Patch refused " + where + ": its unit-power currents are not finite numbers in single precision"
+               " there (dielectric constant " + text_of(a.eps) +
+               (program.shape == Shape::Rectangular ? ", width ratio " + text_of(a.ratio) : std::string()) + ")");
+        return coupling::PassEnd::AskElement;
     }
     CURCOM(IU);
     CURSAV(coupling::COPY_FILE);
 
     pass.wavelength = st.wavelength;
     pass.unit_factor = st.factor;
-    pass.where = "at " + text_of(F) + " GHz";
+    pass.where = where;
     return coupling::PassEnd::Done;
 }
 
@@ -180,6 +236,10 @@ coupling::ElementDescription describe(const Program& program) {
         e.far.factor = program.horizon;
         e.far.scale = 0.5;
     }
+    if (reaction)
+        e.overlapping = [program, st](const coupling::Plane& plane, float d) {
+            return overlapping(program, *st, d, plane.phi);
+        };
     e.table = reaction ? coupling::reaction_table() : coupling::resistance_table();
     e.plot_questions = program.plot_questions;
     return e;

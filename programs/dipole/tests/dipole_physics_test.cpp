@@ -248,6 +248,43 @@ TEST_F(VeeElement, BoresightGainDirectivityAndBeamwidths) {
     EXPECT_NEAR(refs[1], 120.0, 1e-6) << "H plane: sin(pi/2 cos theta) = 1/sqrt2 at 60 degrees";
 }
 
+// Every feed weight pair radiates the unit power of one vee: the crossed X
+// and Y vees are orthogonal (no mutual resistance between them), so the
+// weights normalised to |WX|^2 + |WY|^2 = 1 give the same total of the gain
+// pattern over the upper half space (the element's own directivity
+// integral) as the X vee alone, whatever the amplitudes and phases.
+TEST_F(VeeElement, EveryFeedWeightRadiatesThePowerOfOneVee) {
+    auto total = [this](num::complex wx, num::complex wy) {
+        geometry_ = vee::geometry(0.25f, 0.0f);
+        num::complex zs;
+        float cmag = 0.0f;
+        CURRENP.AK = num::store(2.0 * num::D(constants::PI) * num::D(FREQ) / num::D(constants::LIGHT_SPEED));
+        WEKCMG(FREQ, geometry_.org, 0.5f, RADIUS, geometry_.x1, geometry_.x2, 200, cmag, 1, coupling::ELEMENT_FILE, zs);
+        vee::build_element(FREQ, geometry_, 0.5f, 20, cmag, wx, wy);
+        CURCOM(coupling::ELEMENT_FILE);
+        coupling::PatternIntegrals integrals;
+        return integrals.directivity().T;
+    };
+    num::complex wx, wy;
+    ASSERT_TRUE(vee::polarization_weights(0.0f, wx, wy));
+    const double linear = total(wx, wy);
+    struct Weights {
+        float ax, px, ay, py;
+    } cases[] = {{0, 0, 0, -90}, {0, 0, 0, 90}, {3, 0, -5, 45}, {-10, 30, 0, 0}, {20, 0, 20, 180}, {0, 0, -200, 0}};
+    double worst = 0.0;
+    for (const Weights& w : cases) {
+        ASSERT_TRUE(vee::amplitude_weights(w.ax, w.px, w.ay, w.py, wx, wy));
+        const double ratio = total(wx, wy) / linear;
+        EXPECT_NEAR(ratio, 1.0, 1e-3) << w.ax << " " << w.px << " " << w.ay << " " << w.py;
+        worst = std::max(worst, std::fabs(ratio - 1.0));
+    }
+    for (float pol : {-1.0f, 1.0f}) {
+        ASSERT_TRUE(vee::polarization_weights(pol, wx, wy));
+        EXPECT_NEAR(total(wx, wy) / linear, 1.0, 1e-3) << pol;
+    }
+    report("power of weighted vees / one vee - 1", worst);
+}
+
 // Mutual impedance over the ground plane of two such elements, normalized
 // to the input resistance: plane 90 (side by side) and plane 0 (collinear).
 cd element_mutual_ref(double s, bool side_by_side) { return reference::ground_plane_mutual(K, H, 0.25, s, side_by_side); }

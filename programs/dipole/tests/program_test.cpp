@@ -529,6 +529,17 @@ TEST(Sotrel, RefusedElementLeavesNothingInTheListing) {
         EXPECT_EQ(count_of(listing, " Frequency (GHz):"), c.blocks) << c.what << listing;
         EXPECT_EQ(count_of(listing, " Dipole Self impedance:"), c.blocks) << c.what;
         for (const char* bad : {"NaN", "Inf", "***"}) EXPECT_EQ(listing.find(bad), std::string::npos) << c.what << bad;
+        // no current file holds a non-finite word (header word 3, every
+        // element word); the frequency is refused before the file is written
+        for (const char* name : {"sotrel.cur", "sotrel1.cur"}) {
+            const std::string bytes = read_file(run.dir / name);
+            for (std::size_t r = 0; r * 76 + 76 <= bytes.size(); ++r)
+                for (int w = (r == 0 ? 2 : 0); w < (r == 0 ? 3 : 19); ++w) {
+                    float v;
+                    std::memcpy(&v, bytes.data() + r * 76 + 4 * w, 4);
+                    EXPECT_TRUE(std::isfinite(v)) << c.what << ": " << name << " record " << r + 1 << " word " << w + 1;
+                }
+        }
     }
 }
 

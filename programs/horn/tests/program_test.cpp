@@ -366,14 +366,15 @@ TEST(Keyboard, DialoguesGiveTheAnswerFileRunsFiles) {
         std::string exe, stem;
         Dialogue d;
     };
-    Dialogue corrugated{{"n", "2.", "1", "6.", "2", "1", "0.3", "0 0", "-200 0", "0", "3", "3 1", "-15 0", "-200 0",
+    Dialogue corrugated{{"n", "2.", "1", "6.", "2", "1", "0.3", "0 0", "-200 0", "0", "3", "1 1", "-15 0", "-200 0",
                          "45", "0.1", "10", "3", "#3 5 0.5", "2", "a.nmr", "y", "11", "3", "#3 5 0.5", "1", "b.nmr",
                          "n", "n"}};
-    Dialogue potter{{"n", "30.", "3", "90.", "2", "2", "1 1", "0 0", "-200 0", "0", "3", "1 1", "-8 0", "-200 0",
+    // TE11 and TM01 (a TM11 mode would be below its cut-off at 10 GHz).
+    Dialogue potter{{"n", "30.", "3", "90.", "2", "2", "1 1", "0 0", "-200 0", "0", "3", "0 1", "-8 0", "-200 0",
                      "0", "3.", "10", "1.5", "#1 2 0.25", "2", "a.nmr", "n", "n"}};
     const Case cases[] = {
-        {"lorvak corrugated and TE31 in inches, two frequencies", LORVAK, "lorvak", corrugated},
-        {"dernol TE11 and TM11", DERNOL, "dernol", potter},
+        {"lorvak corrugated and TM11 in inches, two frequencies", LORVAK, "lorvak", corrugated},
+        {"dernol TE11 and TM01", DERNOL, "dernol", potter},
         {"nuskor edited TE10 and TE12", NUSKOR, "narvis", EDITED_TE10_TE12},
         {"pexlan TE10 and TE01", PEXLAN, "doskel", SQUARE_TE10_TE01},
     };
@@ -409,25 +410,26 @@ TEST(Keyboard, RefusedAnswersAreAskedAgain) {
     EXPECT_EQ(plane_rows(run.file("lorvak.out"), "   0.00").size(), 2u);
 }
 
-// A horn refused after its modes were entered (mode powers that sum to 0)
-// is asked again from its dimensions; the run then writes the same listing,
-// resistance file and current files as the run whose first horn was the
-// accepted one.
+// A rectangular horn refused after its modes were entered (mode powers that
+// sum to 0) is asked again from its dimensions, and a circular horn's
+// amplitudes refused after its block lines are asked again; either run then
+// writes the same listing, resistance file and current files as the run
+// without the refused answers.
 TEST(Keyboard, RefusedHornLeavesNothingInTheListing) {
     struct Case {
         const char* what;
         std::string exe, program, stem;
-        std::vector<std::string> refused;   // the refused horn's answers
+        std::vector<std::string> refused;   // the refused answers
         Dialogue accepted;                  // the whole dialogue without them
         std::vector<std::string> messages;  // on the console of the refused run
+        std::size_t at = 1;                 // where the refused answers stand
     };
-    // Refused: a corrugated first mode of depth 0.3 (its horn block lines)
-    // and a TE11 mode, both at -1000 dB.  Accepted: a TE11 first mode and a
-    // corrugated second one, refused since the refused horn's depth does not
-    // count, then a TM11.
-    const std::vector<std::string> corrugated_zero{"30.", "3", "90.", "2", "1", "0.3", "-1000 0", "-1000 0", "0",
-                                                   "2", "1 1", "-1000 0", "-1000 0", "0"};
-    Dialogue potter{{"n", "30.", "3", "90.", "2", "2", "1 1", "0 0", "-200 0", "0", "1", "3", "1 1", "-8 0",
+    // Circular: amplitudes of -1000 dB (a weight that underflows single
+    // precision) for the first mode, after its horn block lines, refused and
+    // asked again.  Accepted: a TE11 first mode and a corrugated second one,
+    // refused since no depth was given, then a TM01.
+    const std::vector<std::string> amplitudes_underflowing{"-1000 0", "-1000 0"};
+    Dialogue potter{{"n", "30.", "3", "90.", "2", "2", "1 1", "0 0", "-200 0", "0", "1", "3", "0 1", "-8 0",
                      "-200 0", "0", "3.", "10", "1.5", "#1 2 0.25", "2", "a.nmr", "n", "n"}};
     Dialogue te11{{"n", "30.", "3", "90.", "1", "2", "1 1", "0 0", "-200 0", "0", "3.", "10", "1.5", "#1 2 0.25",
                    "2", "a.nmr", "n", "n"}};
@@ -436,20 +438,21 @@ TEST(Keyboard, RefusedHornLeavesNothingInTheListing) {
                                              "n"};
     const std::vector<std::string> rect_edited{"20 15", "3", "200 200", "1", "1 0", "1", "1 0", "y", "1", "4", "0",
                                                "0", "0"};
-    const std::string circular_refusal = "Mode amplitudes refused: the powers of the modes sum to 0.";
+    const std::string circular_refusal = "Amplitudes -1000., -1000. dB refused";
     const std::string rect_refusal = "Mode powers refused: they sum to 0.";
     const Case cases[] = {
-        {"lorvak after a corrugated horn of no power", LORVAK, "lorvak", "lorvak", corrugated_zero, potter,
-         {circular_refusal, "Mode 2 refused as corrugated: no corrugation depth has been given"}},
-        {"dernol after a corrugated horn of no power", DERNOL, "dernol", "dernol", corrugated_zero, te11,
-         {circular_refusal}},
+        {"lorvak after amplitudes that underflow", LORVAK, "lorvak", "lorvak", amplitudes_underflowing, potter,
+         {circular_refusal, "Mode 2 refused as corrugated: no corrugation depth has been given"}, 7},
+        {"dernol after amplitudes that underflow", DERNOL, "dernol", "dernol", amplitudes_underflowing, te11,
+         {circular_refusal}, 7},
         {"nuskor after a horn whose power was edited to 0", NUSKOR, "nuskor", "narvis", rect_edited, EDITED_TE10_TE12,
          {rect_refusal}},
         {"pexlan after a horn of powers 0", PEXLAN, "pexlan", "doskel", rect_zero, SQUARE_TE10_TE01, {rect_refusal}},
     };
     for (const Case& c : cases) {
         Dialogue with_refused = c.accepted;
-        with_refused.lines.insert(with_refused.lines.begin() + 1, c.refused.begin(), c.refused.end());
+        with_refused.lines.insert(with_refused.lines.begin() + static_cast<long>(c.at), c.refused.begin(),
+                                  c.refused.end());
         const ProgramRun plain = run_fresh(c.exe, c.accepted.keyboard());
         const ProgramRun run = run_fresh(c.exe, with_refused.keyboard());
         EXPECT_EQ(plain.status, 0) << c.what << plain.console;
@@ -501,12 +504,13 @@ TEST(Plots, PlotFileNamedAsAScratchFileIsRefused) {
 // ---------------------------------------------------------------------------
 
 TEST(ModeSums, EveryFrequencyStartsFromAClearedSet) {
-    // A pass at 11 GHz before the pass at 12 GHz leaves the same summed horn
-    // in the current files as the pass at 12 GHz alone.
+    // A pass at 19 GHz before the pass at 20 GHz leaves the same summed horn
+    // (TE11 and TM11, both above their cut-offs) in the current files as the
+    // pass at 20 GHz alone.
     const std::string horn = "n\n20.\n3\n200.\n2\n2\n1 1\n0 0\n0 90\n0\n3\n1 1\n-6 0\n-200 0\n30\n1.5\n";
-    const std::string pass12 = "12\n0\n1\nb.nmr\n";
+    const std::string pass12 = "20\n0\n1\nb.nmr\n";
     const ProgramRun two = run_fresh(LORVAK, "2\nanswers.ans\n2 3 1\n2 3 1\n",
-                                       {{"answers.ans", horn + "11\n0\n1\na.nmr\ny\n" + pass12 + "n\nn\n"}});
+                                       {{"answers.ans", horn + "19\n0\n1\na.nmr\ny\n" + pass12 + "n\nn\n"}});
     const ProgramRun one = run_fresh(LORVAK, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", horn + pass12 + "n\nn\n"}});
     ASSERT_EQ(two.status, 0) << two.console;
     ASSERT_EQ(one.status, 0) << one.console;
@@ -630,8 +634,8 @@ TEST(Refusals, AnswersThatCannotGiveAHornEndTheAnswerFileRun) {
         {"slant radius below the radius", LORVAK, "n\n20\n3\n5\n", "Slant radius 5. refused"},
         {"grid beyond the set", LORVAK, "n\n20\n3\n200\n" + te11 + "0.05\n", "current elements"},
         {"no patch", LORVAK, "n\n20\n3\n200\n" + te11 + "50\n", "it leaves no patch on the aperture"},
-        {"no mode propagates", DERNOL, "n\n20\n3\n200\n" + te11 + "1\n5\n",
-         "No mode of the horn propagates at 5. GHz"},
+        {"mode below its cut-off", DERNOL, "n\n20\n3\n200\n" + te11 + "1\n5\n",
+         "Mode 1 (TE1,1) refused at 5. GHz: it is at or below its cut-off frequency"},
         {"corrugated mode below cut-off", LORVAK, "n\n10\n3\n200\n1\n1\n2\n0 0\n-200 0\n0\n1\n10\n",
          "Corrugated mode 1 has no hybrid-mode root at 10. GHz"},
         {"no plane", LORVAK, "n\n20\n3\n200\n" + te11 + "1\n12\n0\n0\n", "Number of phi planes 0 refused"},
@@ -714,6 +718,78 @@ TEST(Gain, TE10ApertureAgainstTheClosedForm) {
                           (4 * beta / k);
     EXPECT_NEAR(g, 10 * std::log10(closed), 0.02);
     EXPECT_LT(g_flared, g);
+}
+
+// ---------------------------------------------------------------------------
+// Bad input: refused before any file holds a non-finite word, and in time
+// ---------------------------------------------------------------------------
+
+// The first record of a current file (76-byte records: header word 3 the
+// wavenumber, every word of an element record a real) holding a word that is
+// not a finite number, or 0 when there is none.
+long first_non_finite_record(const std::string& bytes) {
+    for (std::size_t r = 0; r * 76 + 76 <= bytes.size(); ++r)
+        for (int w = (r == 0 ? 2 : 0); w < (r == 0 ? 3 : 19); ++w) {
+            float v;
+            std::memcpy(&v, bytes.data() + r * 76 + 4 * w, 4);
+            if (!std::isfinite(v)) return static_cast<long>(r + 1);
+        }
+    return 0;
+}
+
+// Each class of bad answer from an answer file ends the run with status 1
+// and a message naming it, and leaves no non-finite word in any current or
+// scratch file: apertures and slant radii whose currents leave single
+// precision, amplitudes that are infinite or underflow, modes below their
+// cut-off (one behaviour for both horn kinds), and frequencies at which the
+// aperture's lobes are finer than the directivity integral can resolve
+// within its work bound (refused before the integration, not after it).
+TEST(Refusals, BadAnswersAreRefusedBeforeAnyFileHoldsANonFiniteWord) {
+    struct Case {
+        const char* what;
+        std::string exe, answers, message;
+        std::vector<std::string> files;  // current and scratch files to check
+    };
+    const std::string te11 = "1\n2\n1 1\n0 0\n-200 0\n0\n";
+    const std::string tail = "12\n0\n1\nr.nmr\nn\nn\n";
+    const std::string te10 = "1\n1 0\n1\n1 0\nn\n";
+    const std::vector<std::string> circular{"lorvak.cur", "lorvak1.cur"}, circular_p{"dernol.cur", "dernol1.cur"};
+    const std::vector<std::string> narvis{"narvis.cur", "narvis1.cur", "RECH1.DAT"};
+    const std::vector<std::string> doskel{"doskel.cur", "doskel1.cur", "RECH1.DAT"};
+    const Case cases[] = {
+        {"aperture of 1e30", NUSKOR, "n\n1e30 1e30\n3\n200 200\n" + te10 + "4 3\n" + tail,
+         "not finite numbers in single precision", narvis},
+        {"slant radius of 1e-39", PEXLAN, "n\n20 15\n3\n1e-39 200\n" + te10 + "4 3\n" + tail,
+         "not finite numbers in single precision", doskel},
+        {"circular aperture of 1e30", LORVAK, "n\n1e30\n3\n1e31\n" + te11 + "1e29\n" + tail,
+         "not finite numbers in single precision", circular},
+        {"amplitude of -Inf dB", LORVAK, "n\n20\n3\n200\n1\n2\n1 1\n-Inf 0\n0 0\n", "Amplitudes -Inf", circular},
+        {"amplitude of -1e39 dB", DERNOL, "n\n20\n3\n200\n1\n2\n1 1\n0 0\n-1e39 0\n", "dB refused", circular_p},
+        {"amplitude of 1000 dB", LORVAK, "n\n20\n3\n200\n1\n2\n1 1\n1000 0\n0 0\n", "dB refused", circular},
+        {"TM11 below its cut-off", LORVAK, "n\n20\n3\n200\n2\n2\n1 1\n0 0\n-200 0\n0\n3\n1 1\n-8 0\n-200 0\n0\n1\n" + tail,
+         "Mode 2 (TM1,1) refused at 12. GHz: it is at or below its cut-off frequency", circular},
+        {"TM11 below its cut-off, pattern form", DERNOL,
+         "n\n20\n3\n200\n2\n2\n1 1\n0 0\n-200 0\n0\n3\n1 1\n-8 0\n-200 0\n0\n1\n" + tail,
+         "Mode 2 (TM1,1) refused at 12. GHz: it is at or below its cut-off frequency", circular_p},
+        {"circular aperture of 1000 wavelengths", DERNOL, "n\n30\n3\n200\n" + te11 + "1\n10000\n0\n1\nr.nmr\nn\nn\n",
+         "pattern samples to resolve its lobes", circular_p},
+        {"rectangular aperture of 1414 wavelengths", PEXLAN,
+         "n\n30 30\n3\n200 200\n" + te10 + "10 10\n10000\n0\n1\nr.nmr\nn\nn\n", "pattern samples to resolve its lobes",
+         doskel},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = run_fresh(c.exe, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", c.answers}});
+        EXPECT_EQ(run.status, 1) << c.what << "\n" << run.console;
+        EXPECT_NE(run.console.find(c.message), std::string::npos) << c.what << "\n" << run.console;
+        EXPECT_EQ(run.console.find("NaN"), std::string::npos) << c.what;
+        EXPECT_EQ(run.console.find("Inf dB:"), std::string::npos) << c.what;
+        for (const std::string& name : c.files)
+            EXPECT_EQ(first_non_finite_record(run.file(name)), 0) << c.what << ": " << name;
+        const std::string program = c.exe == LORVAK ? "lorvak" : c.exe == DERNOL ? "dernol" : c.exe == NUSKOR ? "nuskor" : "pexlan";
+        const std::string listing = run.file(program + ".out");
+        EXPECT_EQ(listing.find("Inf"), std::string::npos) << c.what << "\n" << listing;
+        EXPECT_EQ(listing.find("NaN"), std::string::npos) << c.what;
+    }
 }
 
 }  // namespace

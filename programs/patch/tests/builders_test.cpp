@@ -336,6 +336,17 @@ TEST_F(Builder, RectangleEdgeCurrentsByPolarization) {
         io::close(19);
         const auto b = file_bytes(path("r.cur"));
         ASSERT_EQ(b.size(), (4u * N + 1) * 76);
+        // The weights' currents take one real scale, so that the patch
+        // radiates unit power whatever the weight (checked against its power
+        // integral elsewhere); the linear mode keeps the amplitude as it is.
+        // Scale from the first element of edge 1, whose current is 1 plus a
+        // quadrature part.
+        const double y1 = (0.5 * dw) - W / 2.0;
+        const cd first = pol == 0.0f ? cd(1, 0) : (cd(1, 0) + static_cast<double>(pol) * cd(0, -std::sin(PI * y1 / 2))) / r2;
+        const double scale = std::abs(magnetic(b, 2, 1)) / std::abs(first * amp * dw);
+        if (pol == 0.0f) {
+            EXPECT_NEAR(scale, 1.0, 1e-6);
+        }
         double worst = 0;
         for (int e = 1; e <= 4; ++e) {
             for (int j = 1; j <= N; ++j) {
@@ -355,7 +366,7 @@ TEST_F(Builder, RectangleEdgeCurrentsByPolarization) {
                     default: lin = std::sin(PI * x / 2); quad = cd(0, -1); break;
                 }
                 const cd j_expect = pol == 0.0f ? lin : (lin + static_cast<double>(pol) * quad) / r2;
-                const cd m = j_expect * amp * (along_y ? dw : dl);
+                const cd m = j_expect * amp * scale * (along_y ? dw : dl);
                 const int comp = along_y ? 1 : 0;
                 worst = std::max(worst, std::abs(magnetic(b, rec, comp) - m) / (amp * dw));
                 EXPECT_EQ(magnetic(b, rec, 1 - comp), cd(0, 0));

@@ -19,8 +19,10 @@
 // samples), 0.02 dB on the gain table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "beamwidth.h"
 #include "current.h"
@@ -215,6 +217,43 @@ TEST_F(CavityModel, EdgePatchesRadiateTheirPowerMeasureTimesTheMissingShare) {
             EXPECT_NEAR(square, 1.13, 0.01);
         }
         last = square;
+    }
+}
+
+// Any polarization weight (POL accepts any value) radiates the power of the
+// linear patch: the directivity integral of the built set, relative to its
+// boresight-gain measure, is the same for every weight (the same known
+// factor as the linear patch: 1 for the ring, about 1.13 for the edges).
+// Before the weights were scaled, POL = 2 radiated 2.5 times that power
+// (and the boresight gain read 4 dB high).
+TEST_F(CavityModel, EveryPolarizationWeightRadiatesThePowerOfTheLinearPatch) {
+    const float F = 10.0f;
+    const double lambda = 0.2997925 / F, root = std::sqrt(2.2);
+    const float A = static_cast<float>(lambda * 1.84118 / (2 * PI * root));
+    const float L = static_cast<float>(lambda / (2 * root)), W = static_cast<float>(1.5 * lambda / (2 * root));
+    struct Shape {
+        const char* name;
+        std::function<void(float)> build;
+        double tolerance;
+    };
+    const Shape shapes[] = {
+        {"circle", [&](float pol) { CPACUR(A, F, pol, 1, 64, 19); }, 2e-3},
+        {"square", [&](float pol) { SPACUR(L, F, pol, 16, 19, 1.0f); }, 2e-3},
+        {"rectangle", [&](float pol) { RPACUR(L, W, F, pol, 16, 19, 1.0f); }, 2e-3},
+    };
+    for (const Shape& shape : shapes) {
+        shape.build(0.0f);
+        CURCOM(19);
+        const double linear = patch_test::half_space_power();
+        double worst = 0;
+        for (float pol : {1.0f, -1.0f, 2.0f, 0.5f, -3.0f, 10.0f}) {
+            shape.build(pol);
+            CURCOM(19);
+            const double ratio = patch_test::half_space_power() / linear;
+            EXPECT_NEAR(ratio, 1.0, shape.tolerance) << shape.name << " POL " << pol;
+            worst = std::max(worst, std::fabs(ratio - 1));
+        }
+        patch_test::report(std::string(shape.name) + ", power of a weighted patch / linear patch - 1", worst);
     }
 }
 

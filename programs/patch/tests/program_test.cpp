@@ -465,9 +465,9 @@ TEST(PatchPrograms, ReactionAgreesWithThePatternIntegral) {
 
 // Patches that touch or overlap: a square patch of side 0.5 wavelength
 // (eps_r 1) at a spacing of 0.5 wavelength along an edge puts the receiving
-// edge on the source edge, and at 0.25 wavelength (a multiple of the edge
-// cell) the overlapping edges' cells coincide.  Those rows say so; the
-// spacing beyond the patch and the diagonal plane are computed.
+// edge on the source edge, and at 0.25 wavelength (and at 0.5 in the
+// diagonal plane, 0.354 along each side) the two patches overlap.  Those
+// rows say so; the spacing beyond the patch is computed in every plane.
 TEST(PatchPrograms, TouchingPatchesAreReportedNotComputed) {
     Dialogue d = dialogue_for(PROGRAMS[2]);
     d.eps = "1";
@@ -483,17 +483,19 @@ TEST(PatchPrograms, TouchingPatchesAreReportedNotComputed) {
     for (int k = 0; k < 3; ++k) {
         ASSERT_EQ(planes[k].rows.size(), 3u);
         const bool along_edge = k != 1;  // planes 0 and 90
-        for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(planes[k].rows[i].find("receiving points lie on source points") != std::string::npos, along_edge)
-                << planes[k].rows[i];
+        EXPECT_NE(planes[k].rows[0].find("overlap"), std::string::npos) << planes[k].rows[0];
+        EXPECT_NE(planes[k].rows[1].find(along_edge ? "receiving points lie on source points" : "overlap"),
+                  std::string::npos)
+            << planes[k].rows[1];
         EXPECT_TRUE(reaction_row(planes[k].rows[2]).valid) << planes[k].rows[2];
     }
-    // the resistance file holds 0 for the reported spacing
+    // the resistance file holds 0 for the reported spacings
     const ResistanceFile f = read_resistance(run.file("r.nmr"));
     ASSERT_EQ(f.values.size(), 9u);
     EXPECT_EQ(f.values[1], 0.0f);
-    EXPECT_NE(f.values[4], 0.0f);
+    EXPECT_EQ(f.values[4], 0.0f);
     EXPECT_NE(f.values[2], 0.0f);
+    EXPECT_NE(f.values[5], 0.0f);
 }
 
 // A wide pattern that does not fall to half power inside the cut (circular
@@ -562,9 +564,8 @@ TEST(PatchPrograms, AnswersOutsideTheirRangeAreRefused) {
     }
 }
 
-// Answers that weight the currents beyond single precision (a polarization
-// weight of 1e20, a width ratio of 1e30 or 1e-30) give the patch no finite
-// gain: the element is refused before any table or resistance file, so no
+// Answers that weight the currents beyond single precision (a width ratio
+// of 1e30) give the patch no finite gain: the element is refused before any table or resistance file, so no
 // infinity or NaN reaches the listing or record 1 of the file; at the
 // keyboard the patch's answers are asked again and the run goes on.
 TEST(PatchPrograms, PatchWithoutAFiniteGainIsRefused) {
@@ -573,8 +574,8 @@ TEST(PatchPrograms, PatchWithoutAFiniteGainIsRefused) {
         std::string Dialogue::*answer;
         const char* value;
     } cases[] = {
-        {0, &Dialogue::pol, "1e20"},   {2, &Dialogue::pol, "-1e20"},  {1, &Dialogue::ratio, "1e30"},
-        {1, &Dialogue::ratio, "1e-30"}, {3, &Dialogue::pol, "1e20"}, {4, &Dialogue::ratio, "1e-30"},
+        {1, &Dialogue::ratio, "1e30"},
+        {4, &Dialogue::ratio, "1e30"},
     };
     const std::string message = "Element refused: its boresight gain has no finite value at 10. GHz";
     for (const Case& c : cases) {
@@ -615,10 +616,9 @@ TEST(PatchPrograms, PatchWithoutAFiniteGainIsRefused) {
     }
 }
 
-// A reaction that overflows single precision (a polarization weight of 1e19
-// leaves the gain just inside it; at a thousandth of a wavelength the near
-// fields of the two patches' edges reach past it) is said to have no finite
-// value; the elements do not coincide, and the rows do not say they do.
+// Patches a thousandth of a wavelength apart (with a polarization weight of
+// 1e19, which radiates unit power like any other) overlap: the rows say so;
+// the elements do not coincide, and the rows do not say they do.
 TEST(PatchPrograms, OverflowingReactionIsNotReportedAsCoincidentPoints) {
     Dialogue d = dialogue_for(PROGRAMS[2]);
     d.pol = "1e19";
@@ -629,7 +629,7 @@ TEST(PatchPrograms, OverflowingReactionIsNotReportedAsCoincidentPoints) {
     const auto planes = planes_of(run.file("tavrid.out"));
     ASSERT_EQ(planes.size(), 1u);
     ASSERT_EQ(planes[0].rows.size(), 3u);
-    EXPECT_NE(planes[0].rows[0].find("the reaction has no finite value at this spacing"), std::string::npos)
+    EXPECT_NE(planes[0].rows[0].find("the two elements overlap at this spacing"), std::string::npos)
         << planes[0].rows[0];
     for (const auto& row : planes[0].rows) EXPECT_EQ(row.find("receiving points"), std::string::npos) << row;
 }
@@ -820,6 +820,99 @@ TEST(PatchPrograms, CircularPolarizationFarRowsTurnWithThePlane) {
                 }
             }
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Bad input: refused before anything non-finite reaches a file
+// ---------------------------------------------------------------------------
+
+// The first record of a current file (76-byte records: header word 3 the
+// wavenumber, every word of an element record a real) that holds a word
+// which is not a finite number, or 0 when there is none.
+long first_non_finite_record(const std::string& bytes) {
+    for (std::size_t r = 0; r * 76 + 76 <= bytes.size(); ++r)
+        for (int w = (r == 0 ? 2 : 0); w < (r == 0 ? 3 : 19); ++w) {
+            float v;
+            std::memcpy(&v, bytes.data() + r * 76 + 4 * w, 4);
+            if (!std::isfinite(v)) return static_cast<long>(r + 1);
+        }
+    return 0;
+}
+
+// A frequency so low, or a width ratio so small, that the patch's size in
+// the length unit or its unit-power moments leave single precision: every
+// program refuses the answer (status 1, the answer named) before a current
+// file, the listing or the console shows a non-finite number.
+TEST(PatchPrograms, AnswersBeyondSinglePrecisionAreRefusedBeforeAnyFileHoldsThem) {
+    struct Case {
+        const char* what;
+        std::string freq, ratio, message;
+        bool rectangular_only;
+    };
+    const Case cases[] = {
+        {"tiny frequency", "1e-39", "1.5", "GHz refused", false},
+        {"tiny width ratio", "10", "1e-39", "Width ratio", true},
+        {"width ratio whose power underflows", "10", "1e-30", "Width ratio", true},
+    };
+    for (const Case& c : cases)
+        for (const ProgramCase& p : PROGRAMS) {
+            if (c.rectangular_only && !p.rectangular) continue;
+            Dialogue d = dialogue_for(p);
+            d.freq = c.freq;
+            d.ratio = c.ratio;
+            const ProgramRun run = run_answers(p, d);
+            const std::string where = std::string(c.what) + ", " + p.name;
+            EXPECT_EQ(run.status, 1) << where << "\n" << run.console;
+            EXPECT_NE(run.console.find(c.message), std::string::npos) << where << "\n" << run.console;
+            for (const std::string& name : {std::string(p.name) + ".cur", std::string(p.name) + "1.cur"})
+                EXPECT_EQ(first_non_finite_record(run.file(name)), 0) << where << ": " << name;
+            for (const std::string& text : {run.console, run.file(std::string(p.name) + ".out")}) {
+                EXPECT_EQ(text.find("Infinity"), std::string::npos) << where;
+                EXPECT_EQ(text.find("NaN"), std::string::npos) << where;
+            }
+        }
+}
+
+// Two patches whose outlines cross (circle: spacing below the diameter;
+// rectangle and square: below the length along the array's axis x and the
+// width along y) have no reaction: the row says so, as the horn programs'
+// rows do, instead of a coupling above 0 dB.
+TEST(PatchPrograms, OverlappingPatchesAreReportedInTheirRows) {
+    struct Case {
+        const char* what;
+        int program;  // index into PROGRAMS
+        std::string sweep;
+        // per plane (0 and 90 degrees), per spacing: overlap expected
+        std::vector<std::vector<bool>> overlap;
+    };
+    // eps 2.2: circle diameter 0.395, rectangle length 0.337 and width 0.506
+    // (ratio 1.5), square side 0.337 wavelengths.
+    const Case cases[] = {
+        {"circle", 0, "0.25 0.5 0.25", {{true, false}, {true, false}}},
+        {"rectangle", 1, "0.25 0.5 0.25", {{true, false}, {true, true}}},
+        {"square", 2, "0.25 0.5 0.25", {{true, false}, {true, false}}},
+    };
+    for (const Case& c : cases) {
+        const ProgramCase& p = PROGRAMS[c.program];
+        Dialogue d = dialogue_for(p);
+        d.sweep = c.sweep;
+        d.nphi = "2";
+        const ProgramRun run = run_answers(p, d);
+        ASSERT_EQ(run.status, 0) << c.what << "\n" << run.console;
+        const auto planes = planes_of(run.file(std::string(p.name) + ".out"));
+        ASSERT_EQ(planes.size(), 2u) << c.what;
+        for (std::size_t k = 0; k < 2; ++k) {
+            ASSERT_EQ(planes[k].rows.size(), c.overlap[k].size()) << c.what;
+            for (std::size_t i = 0; i < c.overlap[k].size(); ++i) {
+                const std::string& row = planes[k].rows[i];
+                EXPECT_EQ(row.find("overlap") != std::string::npos, c.overlap[k][i]) << c.what << "\n" << row;
+                if (!c.overlap[k][i]) {
+                    EXPECT_LT(reaction_row(row).coupling, 0.0) << c.what << "\n" << row;
+                }
+            }
+        }
+        EXPECT_EQ(run.console.find("Coupling above 0 dB"), std::string::npos) << c.what;
     }
 }
 
