@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "io.h"
 #include "numerics.h"
@@ -99,6 +100,119 @@ void write_number(const std::array<std::string, NUMBH_MAX_WORDS>& words, int nw)
     std::string text = "LB";
     for (int j = 0; j < nw; ++j) text += words[static_cast<std::size_t>(j)];
     plot_record(text);
+}
+
+// One axis number: its words, how many of its characters are lettered (up
+// to the last non-blank one) and the page position (inch) of its tick.
+struct AxisNumber {
+    std::array<std::string, NUMBH_MAX_WORDS> words;
+    int nw = 0;
+    int shown = 0;
+    float tick = 0;
+};
+
+// Where the numbers of one axis start along it (inch), a number taking
+// `cell` inches per character up to its last non-blank one.  A number stands
+// where it is centred on its tick: it starts nw - shift cells before the
+// tick.  It is then kept between `lo` and `hi`, moved off a neighbour closer
+// than half a cell (so that two numbers never read as one), and always spans
+// its own tick.  False when the numbers cannot all be placed so at this size.
+bool place_numbers(const std::vector<AxisNumber>& numbers, float cell, double shift, double lo, double hi,
+                   std::vector<double>& start) {
+    const std::size_t n = numbers.size();
+    start.assign(n, 0.0);
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const AxisNumber& a = numbers[i];
+        // The position the numbers have when nothing is in their way.
+        start[i] = D(a.tick) - a.nw * D(cell) + shift * D(cell);
+        order[i] = i;
+        if (!std::isfinite(start[i])) return false;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return numbers[a].tick < numbers[b].tick; });
+    const double gap = D(cell) / 2.0;
+    auto length = [&](std::size_t i) { return numbers[i].shown * D(cell); };
+    // Each number's own bounds, then the earliest and the latest start that
+    // leave room for the numbers below and above it.
+    std::vector<double> low(n), high(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = order[k];
+        low[k] = std::max(lo, D(numbers[i].tick) - length(i));
+        high[k] = std::min(hi - length(i), D(numbers[i].tick));
+        if (k > 0) low[k] = std::max(low[k], low[k - 1] + length(order[k - 1]) + gap);
+    }
+    for (std::size_t k = n; k-- > 1;) high[k - 1] = std::min(high[k - 1], high[k] - length(order[k - 1]) - gap);
+    for (std::size_t k = 0; k < n; ++k)
+        if (low[k] > high[k]) return false;
+    // Each number as close to its own position as its neighbours allow.
+    double next = -HUGE_VAL;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = order[k];
+        const double s = std::min(std::max(start[i], std::max(low[k], next)), high[k]);
+        start[i] = s;
+        next = s + length(i) + gap;
+    }
+    return true;
+}
+
+enum class AxisSide { Bottom, Left };
+
+// Smallest character cell the numbers are lettered in, in percent of the
+// page's cell: half size is still legible on paper.
+constexpr int SMALLEST_NUMBER_PERCENT = 50;
+
+// Letter the numbers of one axis between `lo` and `hi`.  Numbers that do not
+// fit side by side in the page's character cell are lettered in a smaller
+// cell, in steps of 5 % down to half size (the page's cell is restored
+// afterwards).  When they do not fit even then, the axis gets a number on
+// every second grid line from its start, every third, ..., as many as fit,
+// and the console says so.  Numbers that fit in no way (ticks that are no
+// number) are lettered in the page's cell where they stand.
+void letter_numbers(const std::vector<AxisNumber>& all, AxisSide side, double shift, double lo, double hi) {
+    if (all.empty()) return;
+    const float chwid = PLOTIF.CHWID;
+    const float chhgt = PLOTIF.CHHGT;
+    std::vector<AxisNumber> numbers;
+    std::vector<double> start;
+    int percent = 100;
+    std::size_t every = 1;
+    bool placed = false;
+    for (; every <= all.size() && !placed; ++every) {
+        numbers.clear();
+        for (std::size_t i = 0; i < all.size(); i += every) numbers.push_back(all[i]);
+        for (percent = 100; percent >= SMALLEST_NUMBER_PERCENT && !placed; percent -= 5) {
+            const float cell = percent == 100 ? chwid : store(percent / 100.0 * D(chwid));
+            placed = place_numbers(numbers, cell, shift, lo, hi, start);
+        }
+    }
+    if (placed) {
+        percent += 5;
+        every -= 1;
+    } else {
+        numbers = all;
+        percent = 100;
+        every = 1;
+        start.assign(numbers.size(), 0.0);
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const double s = D(numbers[i].tick) - numbers[i].nw * D(chwid) + shift * D(chwid);
+            start[i] = std::max(lo, std::min(s, hi - numbers[i].shown * D(chwid)));
+        }
+    }
+    if (every > 1)
+        io::write_free(io::CONSOLE, {std::string(side == AxisSide::Bottom ? "X" : "Y") +
+                                     "-axis numbers on one grid line in " + std::to_string(every) +
+                                     ": the lines are too close for a number on each"});
+    if (percent != 100) LTSIZE(store(percent / 100.0 * D(chwid)), store(percent / 100.0 * D(chhgt)));
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (side == AxisSide::Bottom)
+            MOVEAP(-1, store(start[i]), store(D(PLOTIF.YBOT) - 1.1 * D(PLOTIF.CHHGT)));
+        else
+            MOVEAP(-1, store(D(PLOTIF.XLEFT) - 0.3 * D(PLOTIF.CHHGT)), store(start[i]));
+        write_number(numbers[i].words, numbers[i].nw);
+        write_label_end();
+    }
+    if (percent != 100) LTSIZE(chwid, chhgt);
 }
 
 // Integer digits and decimals of the numbers of one axis.
@@ -278,42 +392,58 @@ void NUMBH(float v, std::string* words, int nint, int ndec, int& nw) {
 void GRDLB(float xstep, float ystep, float xmin, float ymin, float xmax, float ymax, float xmul,
            float ymul) {
     if (PLOTIF.IPUNIT != PLOT_CHANNEL) return;
-    std::array<std::string, NUMBH_MAX_WORDS> words;
-    int nint = 0, ndec = 0, nw = 0;
+    std::vector<AxisNumber> numbers;
+    int nint = 0, ndec = 0;
+    const auto collect = [&](int i, float step, float vmin, float mul, bool x_axis) {
+        AxisNumber n;
+        NUMBH(number_value(i, step, vmin, mul, ndec), n.words.data(), nint, ndec, n.nw);
+        if (n.nw <= 0) return;
+        std::string text;
+        for (int j = 0; j < n.nw; ++j) text += n.words[static_cast<std::size_t>(j)];
+        n.shown = static_cast<int>(text.find_last_not_of(' ') + 1);
+        const double v = static_cast<double>(i) * D(step) + D(vmin);
+        n.tick = x_axis ? x_position(v) : y_position(v);
+        numbers.push_back(n);
+    };
 
+    // x axis: numbers from the start on, centred under their ticks.
     number_digits(xstep, xmin, xmax, xmul, nint, ndec);
+    bool limit = false;
     for (int i = 0;; ++i) {
         if (past_range(i, xstep, xmin, xmax)) break;
-        NUMBH(number_value(i, xstep, xmin, xmul, ndec), words.data(), nint, ndec, nw);
-        if (nw > 0) {
-            const float tick = x_position(static_cast<double>(i) * D(xstep) + D(xmin));
-            MOVEAP(-1, store(D(tick) - nw * D(PLOTIF.CHWID)), store(D(PLOTIF.YBOT) - 1.1 * D(PLOTIF.CHHGT)));
-            write_number(words, nw);
-            write_label_end();
-        }
+        collect(i, xstep, xmin, xmul, true);
         if (i >= MAX_AXIS_NUMBERS) {
-            io::write_free(io::CONSOLE, {std::string("Number of X-axis labels exceeds 100")});
-            return;
+            limit = true;
+            break;
         }
     }
+    letter_numbers(numbers, AxisSide::Bottom, 0.0, -HUGE_VAL, HUGE_VAL);
+    if (limit) {
+        io::write_free(io::CONSOLE, {std::string("Number of X-axis labels exceeds 100")});
+        return;
+    }
 
+    // y axis: one number per grid line, the start included, lettered
+    // upwards and kept beside the frame (clear of the x numbers below it and
+    // of the page titles above it).
+    numbers.clear();
     number_digits(ystep, ymin, ymax, ymul, nint, ndec);
-    write_vertical_lettering();
-    for (int i = 1;; ++i) {
+    for (int i = 0;; ++i) {
         if (past_range(i, ystep, ymin, ymax)) break;
-        NUMBH(number_value(i, ystep, ymin, ymul, ndec), words.data(), nint, ndec, nw);
-        if (nw > 0) {
-            const float tick = y_position(static_cast<double>(i) * D(ystep) + D(ymin));
-            MOVEAP(-1, store(D(PLOTIF.XLEFT) - 0.3 * D(PLOTIF.CHHGT)),
-                   store(D(tick) - nw * D(PLOTIF.CHWID) + D(PLOTIF.CHWID) / 2.0));
-            write_number(words, nw);
-            write_label_end();
-        }
+        collect(i, ystep, ymin, ymul, false);
         if (i >= MAX_AXIS_NUMBERS) {
-            io::write_free(io::CONSOLE, {std::string("Number of Y-axis labels exceeds 100")});
-            write_horizontal_lettering();
-            return;
+            limit = true;
+            break;
         }
+    }
+    write_vertical_lettering();
+    const float y1 = y_position(D(ymin));
+    const float y2 = y_position(D(ymax));
+    letter_numbers(numbers, AxisSide::Left, 0.5, D(std::min(y1, y2)), D(std::max(y1, y2)));
+    if (limit) {
+        io::write_free(io::CONSOLE, {std::string("Number of Y-axis labels exceeds 100")});
+        write_horizontal_lettering();
+        return;
     }
     write_horizontal_lettering();
     MOVEAP(-1, 0.0f, 0.0f);

@@ -30,8 +30,12 @@ struct GridlState { float ylast = 0; };
 extern GridlState GRIDL_STATE;
 void reset_gridl();
 
-// Numbers along both axes, each value multiplied by xmul or ymul before it
-// is printed; at most 101 on the x axis and 100 on the y axis.
+// Numbers along both axes, one per grid line from the start of each, each
+// value multiplied by xmul or ymul before it is printed; at most 101 per
+// axis.  Each number is centred on its tick; the y numbers stay within the
+// frame's height, neighbours are kept apart, and numbers too long for their
+// grid are lettered smaller or, on a grid too fine for that, on every n-th
+// line only (with a console message).
 void GRDLB(float xstep, float ystep, float xmin, float ymin, float xmax, float ymax, float xmul,
            float ymul);
 constexpr int MAX_AXIS_NUMBERS = 100;

@@ -38,6 +38,15 @@ constexpr float FRAME_TOP = 6.2f;
 // the title being edited on the next line).
 void title_prompt(const char* text) { io::write_record(io::CONSOLE, text); }
 
+// The legend holds the first `width` characters of a trace label (what fits
+// beside the frame); a longer label is drawn cut, and the console says so.
+void say_if_cut(const char* which, const std::string& label, int length, int width) {
+    if (length <= width) return;
+    io::write_record(io::CONSOLE, std::string(" ") + which + " trace label cut to its first " +
+                                      std::to_string(width) + " characters: " +
+                                      label.substr(0, static_cast<std::size_t>(width)));
+}
+
 // One label record "LB" with the first n characters of a title, then the
 // label-end record.
 void page_label(const std::string& title, int n) {
@@ -178,8 +187,10 @@ void RCPLT(const float* X, const float* Y, int N, int channel) {
         if (s.trace_label == 1) {
             title_prompt(" Enter upper trace label");
             TITLL(s.trace_upper, s.nt1, channel, s.flag_t1);
+            say_if_cut("Upper", s.trace_upper, s.nt1, UPPER_TRACE_WIDTH);
             title_prompt(" Enter lower trace label");
             TITLL(s.trace_lower, s.nt2, channel, s.flag_t2);
+            say_if_cut("Lower", s.trace_lower, s.nt2, LOWER_TRACE_WIDTH);
         }
     }
 

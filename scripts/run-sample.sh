@@ -39,14 +39,20 @@ if [ $# -eq 2 ]; then
 else
   run="$(mktemp -d "${TMPDIR:-/tmp}/$program-sample.XXXXXX")"
 fi
-# The program's answer file and the data files its family's samples share
-# (array files, resistance files, cut files); not the other programs'
-# answers and keyboard lines.
-[ -f "$samples/$program.ans" ] && cp "$samples/$program.ans" "$run/"
+# The program's answer file and the data files beside it that this sample
+# reads (array files, resistance files, cut files): those whose name is one
+# whole answer of its answer file or keyboard lines.  Not the other
+# programs' answers and keyboard lines, nor their data files.
+answers=("$keys")
+[ -f "$samples/$program.ans" ] && answers+=("$samples/$program.ans") && cp "$samples/$program.ans" "$run/"
+names_an_answer() {
+  awk -v name="$1" '{ sub(/\r$/, ""); gsub(/^[ \t]+|[ \t]+$/, ""); if ($0 == name) found = 1 }
+                    END { exit !found }' "${answers[@]}"
+}
 for data in "$samples"/*; do
   case "$data" in
     *.ans | *.keys | *.py | *.sh) ;;
-    *) [ -f "$data" ] && cp "$data" "$run/" ;;
+    *) [ -f "$data" ] && names_an_answer "$(basename "$data")" && cp "$data" "$run/" ;;
   esac
 done
 cd "$run"

@@ -275,9 +275,10 @@ TEST_F(Axes, AxisNumbersRecordOrder) {
     open();
     GRDLB(0.5f, 0.5f, 0.0f, 0.0f, 5.0f, 5.0f, 1.0f, 1.0f);
     const auto recs = body();
-    // 11 x numbers, the vertical lettering, 10 y numbers (none at the start),
-    // the horizontal lettering and the pen-up move to (0, 0).
-    ASSERT_EQ(recs.size(), 3u * 11 + 1 + 3 * 10 + 2);
+    // 11 x numbers, the vertical lettering, 11 y numbers (one per grid line,
+    // the start included), the horizontal lettering and the pen-up move to
+    // (0, 0).
+    ASSERT_EQ(recs.size(), 3u * 11 + 1 + 3 * 11 + 2);
     for (std::size_t i = 0; i < 33; i += 3) {
         EXPECT_TRUE(is_up(recs[i]));
         EXPECT_EQ(recs[i + 1].substr(0, 2), "LB");
@@ -290,28 +291,53 @@ TEST_F(Axes, AxisNumbersRecordOrder) {
     EXPECT_EQ(recs[3], "PU;PA  2054,  1051;");
     EXPECT_EQ(recs[4], "LB0.5 ");
     EXPECT_EQ(recs[33], VERTICAL);
-    for (std::size_t i = 34; i < 64; i += 3) {
+    for (std::size_t i = 34; i < 67; i += 3) {
         EXPECT_TRUE(is_up(recs[i]));
         EXPECT_EQ(rec_x(recs[i]), units(1455));   // 1.5 - 0.3 x 0.15 in
         EXPECT_EQ(recs[i + 2], LABEL_END);
     }
-    EXPECT_EQ(recs[35], "LB0.5 ");
-    // y of the first y number: tick 1.7 in, less 2 x 0.114 in, plus 0.057 in.
-    EXPECT_NEAR(rec_y(recs[34]), units(1529), 1);
-    EXPECT_EQ(recs[62], "LB5.0 ");
-    EXPECT_EQ(recs[64], HORIZONTAL);
-    EXPECT_EQ(recs[65], "PU;PA     0,     0;");
+    // The number of the bottom edge starts on it (centred on its tick it
+    // would reach below the frame, into the x numbers).
+    EXPECT_EQ(recs[35], "LB0.");
+    EXPECT_EQ(rec_y(recs[34]), units(1200));
+    // The next ones centred on their ticks: 1.7 in, less 2 x 0.114 in, plus
+    // 0.057 in.
+    EXPECT_EQ(recs[38], "LB0.5 ");
+    EXPECT_NEAR(rec_y(recs[37]), units(1529), 1);
+    EXPECT_NEAR(rec_y(recs[40]), units(2029), 1);
+    // The number of the top edge ends on it, three characters below 6.2 in
+    // (centred it would reach above the frame, into the page titles); the one
+    // below it moves down to stay half a character clear of it.
+    EXPECT_EQ(recs[65], "LB5.0 ");
+    EXPECT_NEAR(rec_y(recs[64]), units(5858), 1);
+    EXPECT_EQ(recs[62], "LB4.5 ");
+    EXPECT_NEAR(rec_y(recs[61]), units(5459), 1);
+    EXPECT_EQ(recs[67], HORIZONTAL);
+    EXPECT_EQ(recs[68], "PU;PA     0,     0;");
 }
 
 TEST_F(Axes, AxisNumbersWithMultiplier) {
     open();
     GRDLB(0.5f, 1.0f, 0.0f, 0.0f, 5.0f, 5.0f, 10.0f, -1.0f);
     const auto texts = labels(body());
-    ASSERT_EQ(texts.size(), 11u + 5);
+    ASSERT_EQ(texts.size(), 11u + 6);
     EXPECT_EQ(texts[1], "5.");
     EXPECT_EQ(texts[10], "50");
-    EXPECT_EQ(texts[11], "-1.0");
-    EXPECT_EQ(texts[15], "-5.0");
+    EXPECT_EQ(texts[11], "0.");
+    EXPECT_EQ(texts[12], "-1.0");
+    EXPECT_EQ(texts[16], "-5.0");
+}
+
+// Expected texts of the numbers `from`, `from` + `step`, ... `to` with one
+// decimal, in two-character words.
+std::vector<std::string> one_decimal(int from, int step, int to) {
+    std::vector<std::string> out;
+    for (int v = from; v <= to; v += step) {
+        std::string t = v == 0 ? "0." : std::to_string(v) + ".0";
+        if (t.size() % 2) t += ' ';
+        out.push_back(t);
+    }
+    return out;
 }
 
 TEST_F(Axes, XNumbersStopAfterOneHundredAndOne) {
@@ -319,9 +345,15 @@ TEST_F(Axes, XNumbersStopAfterOneHundredAndOne) {
     open();
     GRDLB(1.0f, 1.0f, 0.0f, 0.0f, 100.0f, 5.0f, 1.0f, 1.0f);
     const auto recs = body();
-    EXPECT_EQ(recs.size(), 3u * 101);
-    EXPECT_EQ(labels(recs).back(), "100.0 ");
-    EXPECT_EQ(io::test_console(), " Number of X-axis labels exceeds 100\n");
+    // The 101 numbers of lines 0.075 in apart, up to four characters long:
+    // one on every fourth line, in 60 % of the cell, which is restored.
+    ASSERT_EQ(recs.size(), 1 + 3u * 26 + 1);
+    EXPECT_EQ(recs.front(), "SI 0.114, 0.150;");
+    EXPECT_EQ(recs.back(), "SI 0.190, 0.250;");
+    EXPECT_EQ(labels(recs), one_decimal(0, 4, 100));
+    EXPECT_EQ(io::test_console(),
+              " X-axis numbers on one grid line in 4: the lines are too close for a number on each\n"
+              " Number of X-axis labels exceeds 100\n");
 }
 
 TEST_F(Axes, YNumbersStopAfterOneHundred) {
@@ -329,27 +361,33 @@ TEST_F(Axes, YNumbersStopAfterOneHundred) {
     open();
     GRDLB(5.0f, 1.0f, 0.0f, 0.0f, 5.0f, 200.0f, 1.0f, 1.0f);
     const auto recs = body();
-    // 2 x numbers, the vertical lettering, 100 y numbers, the horizontal
-    // lettering; no final pen-up move.
-    ASSERT_EQ(recs.size(), 3u * 2 + 1 + 3 * 100 + 1);
+    // 2 x numbers, the vertical lettering, the first 101 y numbers (lines
+    // 0.025 in apart: one on every tenth line, at half size), the cell
+    // restored, the horizontal lettering; no final pen-up move.
+    ASSERT_EQ(recs.size(), 3u * 2 + 1 + 1 + 3 * 11 + 1 + 1);
+    EXPECT_EQ(recs[6], VERTICAL);
+    EXPECT_EQ(recs[7], "SI 0.095, 0.125;");
+    EXPECT_EQ(recs[recs.size() - 2], "SI 0.190, 0.250;");
     EXPECT_EQ(recs.back(), HORIZONTAL);
-    EXPECT_EQ(labels(recs).back(), "100.0 ");
-    EXPECT_EQ(io::test_console(), " Number of Y-axis labels exceeds 100\n");
+    const auto texts = labels(recs);
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 2, texts.end()), one_decimal(0, 10, 100));
+    EXPECT_EQ(io::test_console(),
+              " Y-axis numbers on one grid line in 10: the lines are too close for a number on each\n"
+              " Number of Y-axis labels exceeds 100\n");
 }
 
 TEST_F(Axes, AxisNumbersWithZeroStepOrEqualLimitsAreBounded) {
     open();
-    // Zero steps: every number is the start value, until the limit of 101.
+    // Zero steps: every number is the start value at the same place, until
+    // the limit of 101; lettered once.
     GRDLB(0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 5.0f, 1.0f, 1.0f);
-    // Equal limits: one number at the start of the x axis and none on y.
+    // Equal limits: one number at the start of each axis.
     GRDLB(1.0f, 1.0f, 2.0f, 3.0f, 2.0f, 3.0f, 1.0f, 1.0f);
     const auto recs = body();
-    EXPECT_EQ(io::test_console(), " Number of X-axis labels exceeds 100\n");
-    const auto texts = labels(recs);
-    ASSERT_EQ(texts.size(), 102u);
-    EXPECT_EQ(texts[0], "0.");
-    EXPECT_EQ(texts[100], "0.");
-    EXPECT_EQ(texts[101], "2.0 ");
+    EXPECT_EQ(io::test_console(),
+              " X-axis numbers on one grid line in 101: the lines are too close for a number on each\n"
+              " Number of X-axis labels exceeds 100\n");
+    EXPECT_EQ(labels(recs), (std::vector<std::string>{"0.", "2.0 ", "3.0 "}));
     EXPECT_EQ(recs.back(), "PU;PA     0,     0;");
 }
 
@@ -480,10 +518,11 @@ TEST_F(Axes, BundledScalesAxesAndNumbers) {
     EXPECT_FLOAT_EQ(PLOTIF.XSCAL, 0.75f);
     const auto recs = body();
     const auto texts = labels(recs);
-    ASSERT_EQ(texts.size(), 11u + 4);
+    ASSERT_EQ(texts.size(), 11u + 5);
     EXPECT_EQ(texts[0], "0.");
-    EXPECT_EQ(texts[11], "-15.");
-    EXPECT_EQ(texts[14], "0.");
+    EXPECT_EQ(texts[11], "-20.");
+    EXPECT_EQ(texts[12], "-15.");
+    EXPECT_EQ(texts[15], "0.");
     EXPECT_EQ(recs[0], "PU;PA  1524,  1219;");   // the x axis comes first
     EXPECT_EQ(io::test_console(), " Graph Error: axis start equals axis stop\n");
 }

@@ -22,6 +22,7 @@
 #include "graph.h"
 #include "io.h"
 #include "plot_driver.h"
+#include "label_geometry.h"
 #include "test_support.h"
 
 // The graph's form as the test log names a case, instead of the bytes of
@@ -138,12 +139,12 @@ const std::vector<float> Y5 = {0.0f, 0.25f, 1.0f, 0.25f, 0.0f};
 // 0.5: frame, 2 vertical and 2 horizontal grid lines (`line` records each),
 // the final move; the x axis line, 3 major and 18 minor ticks, final move;
 // the y axis line, 3 major and 8 minor ticks, final move; 3 x numbers, the
-// vertical lettering, 2 y numbers, horizontal lettering, pen to (0, 0).
+// vertical lettering, 3 y numbers, horizontal lettering, pen to (0, 0).
 std::string page_axes(const std::string& line) {
     return "SP1; PU PD PD PD PD " + rep(line, 4) + " PU " + rep("PU PD", 1 + 3 + 18) + " PU " +
            rep("PU PD", 1 + 3 + 8) + " PU" +
            " PU LB[0.] END PU LB[1.0 ] END PU LB[2.0 ] END"
-           " VERT PU LB[0.5 ] END PU LB[1.0 ] END HORZ PU";
+           " VERT PU LB[0.] END PU LB[0.5 ] END PU LB[1.0 ] END HORZ PU";
 }
 const std::string PAGE_AXES_SOLID = page_axes("PU PD");
 
@@ -628,6 +629,113 @@ TEST_F(GraphTest, PlotFileNameOfAnOpenFileEndsAnAnswerFileRun) {
         },
         ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(antenna_test::read_file("answers.ans"), "0,2,1\n0,1,0.5\nanswers.ans\n");
+}
+
+}  // namespace
+
+namespace {
+
+using antenna_test::axis_lines;
+using antenna_test::Box;
+using antenna_test::PlacedLabel;
+using antenna_test::placed_labels;
+using antenna_test::units_of;
+
+// Where a page's labels stand, read back from its plot file: the graphs of
+// the five samples with a plot (their axes, axis titles and page titles from
+// their answers) and graphs of small numbers like the horn sample's on a
+// finer grid, with a legend of the widest labels the legend holds.  Every
+// number inside the page and clear of the others, one per grid line, the
+// lowest included.
+TEST_F(GraphTest, EveryGridLineHasAReadableNumberOnThePage) {
+    struct Case {
+        const char* name;
+        float x0, x1, xi, y0, y1, yi;
+        const char* xtitle;
+        const char* ytitle;
+        const char* lower;   // nullptr: no page title
+        bool legend;
+        int y_every = 1;     // a y number on every grid line, or on one in y_every
+    };
+    const char* spacing = "Spacing (wavelengths)";
+    const char* resistance = "Normalized mutual resistance";
+    const Case cases[] = {
+        {"sotrel-coupling", 0.5f, 5, 0.5f, -60, -10, 10, spacing, "Coupling (dB)",
+         "Crossed vee dipoles over ground, RHC, 1 GHz, array plane 0 deg", false},
+        {"wimbar-resistance", 0.5f, 4, 0.5f, -0.15f, 0.15f, 0.05f, spacing, resistance,
+         "Circular patches on a 2.2 substrate, 10 GHz, array plane 0 deg", false},
+        {"lorvak-resistance", 2, 6, 0.5f, -0.002f, 0.002f, 0.001f, spacing, resistance,
+         "Corrugated horn, 50 mm aperture, 10 GHz, array plane 0 deg", false},
+        {"quelbar", 0, 3, 0.5f, -1, 1, 0.5f, spacing, "Normalized resistance", nullptr, false},
+        {"zenbor", 8, 12, 1, 10, 20, 2, "Frequency (GHz)", "Directivity (dB)", nullptr, false},
+        // Numbers of seven characters on grid lines 0.6 in apart.
+        {"small-numbers", 2, 6, 0.5f, -0.002f, 0.002f, 0.0005f, spacing, resistance,
+         "Corrugated horn, 50 mm aperture, 10 GHz, array plane 0 deg", true},
+        {"small-legend", 2, 6, 0.5f, -0.002f, 0.002f, 0.001f, spacing, resistance, "Horn", true},
+        // 21 x lines 0.36 in apart for numbers up to 0.46 in long; 51 y
+        // lines 0.1 in apart, too close for numbers of five characters even
+        // at half size: they stand on one line in four.
+        {"fine-grid", 0, 100, 5, 0, 1, 0.02f, "X", "Y", nullptr, false, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SetUp();
+        const std::string file = std::string(k.name) + ".plt";
+        auto num = [](float v) { return std::to_string(v); };
+        const std::string answers =
+            num(k.x0) + "," + num(k.x1) + "," + num(k.xi) + "\n" + num(k.y0) + "," + num(k.y1) + "," +
+            num(k.yi) + "\n" + file + "\n" + k.xtitle + "\n" + k.ytitle + "\n" +
+            (k.lower ? "y\n" + std::string(k.lower) + "\n" : std::string("n\n")) + "n\n1,1\n1\n" +
+            (k.legend ? "y\nSixteen chars ab\nTwenty characters ab\n" : "n\n");
+        begin(answers);
+        const std::vector<float> x = {k.x0, k.x1};
+        const std::vector<float> y = {k.y0, k.y1};
+        graph(x, y);
+        const std::string out = console();
+        const std::string thinned = " Y-axis numbers on one grid line in " + std::to_string(k.y_every) +
+                                    ": the lines are too close for a number on each\n";
+        EXPECT_EQ(out.find(thinned) != std::string::npos, k.y_every > 1) << out;
+        EXPECT_EQ(out.find("X-axis numbers"), std::string::npos) << out;
+        io::test_end();
+        const PlotFile p = read_plot(file);
+        ASSERT_TRUE(p.crlf) << p.fault;
+        const std::vector<PlacedLabel> labels = placed_labels(p.records);
+        const double right = k.legend ? 8.7 : 9.0, top = k.legend ? 6.0 : 6.2;
+        const Box frame{units_of(1.5), units_of(1.2), units_of(right), units_of(top)};
+        antenna_test::expect_readable_numbers(labels, frame, axis_lines(k.x0, k.x1, k.xi, 1.5, right),
+                                              axis_lines(k.y0, k.y1, k.yi, 1.2, top, k.y_every));
+        if (k.legend) {
+            // The legend's labels whole, beside the frame.
+            int legend = 0;
+            for (const PlacedLabel& l : labels) {
+                if (l.text != "Sixteen chars ab" && l.text != "Twenty characters ab") continue;
+                ++legend;
+                EXPECT_GT(l.box.x0, frame.x1) << l.text;
+            }
+            EXPECT_EQ(legend, 2);
+        }
+    }
+}
+
+TEST_F(GraphTest, TraceLabelsLongerThanTheLegendAreCutAndSaidSo) {
+    begin("0,2,1\n0,1,0.5\nlegend.plt\nX\nY\nn\nn\n1,1\n1\n"
+          "y\nNormalized mutual resistance\nE-plane, 90 degree array plane\n");
+    graph(X5, Y5);
+    const std::string out = console();
+    EXPECT_NE(out.find(" Enter upper trace label\n Upper trace label cut to its first 16 characters:"
+                       " Normalized mutua\n Enter lower trace label\n Lower trace label cut to its first"
+                       " 20 characters: E-plane, 90 degree a\n"),
+              std::string::npos)
+        << out;
+    io::test_end();
+    const std::string plot = shape(read_plot("legend.plt").records);
+    EXPECT_NE(plot.find("LEG[Normalized mutua] LEND PU LEG[E-plane, 90 degree a] LEND"), std::string::npos)
+        << plot;
+    // Labels that fit are not mentioned.
+    SetUp();
+    begin("0,2,1\n0,1,0.5\nfits.plt\nX\nY\nn\nn\n1,1\n1\ny\nSixteen chars ab\nTwenty characters ab\n");
+    graph(X5, Y5);
+    EXPECT_EQ(console().find("cut"), std::string::npos);
 }
 
 }  // namespace
