@@ -77,7 +77,7 @@ std::string lines(const std::vector<std::string>& answers) {
 
 // The answers that complete the dialogue after the refused one.
 std::string rest_after(const std::vector<std::string>& answers) {
-    std::vector<std::string> good = {"data.txt", "2.5", "out.plt"};
+    std::vector<std::string> good = {"data.txt", "2.5", "out.plt", "y"};
     std::string text;
     for (std::size_t k = answers.size() - 1; k < good.size(); ++k) text += good[k] + "\n";
     return text;
@@ -133,7 +133,7 @@ TEST(FileNames, FromTheAnswerFileARefusedAnswerEndsTheRun) {
 // found.
 TEST(FileNames, ALongAnswerFileNameIsAskedAgain) {
     const fs::path dir = prepare();
-    write_file(dir / "a.ans", "data.txt\n2.5\nout.plt\n");
+    write_file(dir / "a.ans", "data.txt\n2.5\nout.plt\ny\n");
     const std::string long_name = LONG_NAME + ".ans";
     const auto run = test_program::run_in(dir, IO_NAME_DRIVER, "2\n" + long_name + "\na.ans\n");
     EXPECT_EQ(run.status, 0) << run.errors;
@@ -142,6 +142,15 @@ TEST(FileNames, ALongAnswerFileNameIsAskedAgain) {
               std::string::npos)
         << run.console;
     EXPECT_EQ(read_file(dir / "out.plt"), "IN;\n");
+}
+
+// The check of an output's name leaves no file behind: a plot named but not
+// written is not on disk.
+TEST(FileNames, ANameCheckedButNotWrittenLeavesNoFile) {
+    const fs::path dir = prepare();
+    const auto run = test_program::run_in(dir, IO_NAME_DRIVER, "1\ndata.txt\n2.5\nnot.plt\nn\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_FALSE(fs::exists(dir / "not.plt"));
 }
 
 // Two names of one file: the same inode for files that exist, the same

@@ -1,6 +1,7 @@
 // A small dialogue on the real standard input and output for the tests of
 // file names and keyboard slips: the input mode (and the answer file), a
-// data file the run reads, a frequency, and a plot file the run writes.
+// data file the run reads, a frequency, and a plot file the run writes
+// when the last answer is yes.
 // Its listing, driver.out, is open for the whole run.
 #include <string>
 
@@ -30,9 +31,11 @@ int main() {
     q.what = "Plot";
     q.role = "plot file";
     const std::string plot = dialogue::ask_output_name(q);
-    io::open_text(PLOT, plot, io::TextOpen::Rewrite);
-    io::write_record(PLOT, "IN;");
-    io::close(PLOT);
+    if (dialogue::ask_yes(" Write the plot? ")) {
+        io::open_text(PLOT, plot, io::TextOpen::Rewrite);
+        io::write_record(PLOT, "IN;");
+        io::close(PLOT);
+    }
     io::write_record(LISTING, " data: " + first);
     io::write_record(io::CONSOLE, " freq:" + io::F(freq, 8, 3) + " plot: " + plot);
     io::stop(0);
