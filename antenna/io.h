@@ -110,7 +110,8 @@ enum class FileUse {
 
 // Keep a note that the run uses the file `name`.  Every file opened on a
 // channel is noted by the open itself (Read for a file that must exist,
-// Opened otherwise); a name noted before keeps its first use.
+// Opened otherwise); a name noted before keeps its first use, except that a
+// file read becomes Read unless it is Own.
 void note_file(const std::string& name, FileUse use, const std::string& role = "");
 
 // True when a file of `use` noted in this run is the file `name`.

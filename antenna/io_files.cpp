@@ -65,8 +65,14 @@ void note_file(const std::string& name, FileUse use, const std::string& role) {
     const std::string path = trimmed(name);
     if (path.empty()) return;
     const std::string absolute = absolute_form(path).string();
-    for (const Note& n : notes())
-        if (n.absolute == absolute) return;
+    for (Note& n : notes()) {
+        if (n.absolute != absolute) continue;
+        // A file the run reads stays read, whatever it was before (an
+        // output of an earlier pass read back as an input), unless it is
+        // one of the program's own.
+        if (use == FileUse::Read && n.use != FileUse::Own) n.use = FileUse::Read;
+        return;
+    }
     notes().push_back(Note{path, absolute, use, role});
 }
 

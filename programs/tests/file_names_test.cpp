@@ -1,4 +1,4 @@
-// Whole runs of yelsor and sotrel on the names of their files: no answer
+// Whole runs of yelsor, sotrel and morvind on the names of their files: no answer
 // file, cut file or resistance file may be one of the run's other files
 // (reached by its own name, a hard link or another spelling), an output in
 // a missing folder or with a name longer than its field is refused when it
@@ -22,6 +22,7 @@ using ProgramRun = test_program::Run;
 
 const std::string YELSOR = YELSOR_EXE;
 const std::string SOTREL = SOTREL_EXE;
+const std::string MORVIND = MORVIND_EXE;
 
 std::string sample(const char* folder, const std::string& name) { return read_file(fs::path(folder) / name); }
 
@@ -147,6 +148,30 @@ TEST(SotrelFiles, SlipsAtTheKeyboardAreAskedAgain) {
     EXPECT_NE(slips.console.find("Bad real value \"x\" for item 1: type the answer again\n"), std::string::npos);
     for (const char* f : {"sotrel.out", "sotrel.nmr", "sotrel2.nmr", "sotrel-coupling.plt"})
         EXPECT_TRUE(slips.file(f) == clean.file(f)) << f << " differs from the clean run's";
+}
+
+// An array's efficiency-weighted copy may not be written over the array
+// file of an earlier array of the run, though that file is no longer open,
+// nor over the coupling file it read.
+TEST(MorvindFiles, CopyOntoAFileReadEarlierInTheRunIsRefused) {
+    const std::map<std::string, std::string> files = {
+        {"square16.kol", sample(ARRAY_SAMPLES, "square16.kol")},
+        {"line8.kol", sample(ARRAY_SAMPLES, "line8.kol")},
+        {"hertzian.nmr", sample(ARRAY_SAMPLES, "hertzian.nmr")}};
+    const std::string first = "square16.kol\n4\nhertzian.nmr\n0\nn\n10 10 1\n0\ny\n";
+    const std::string second = "line8.kol\n4\nhertzian.nmr\n0\nn\n10 10 1\n1\n";
+    for (const char* name : {"square16.kol", "./square16.kol", "hertzian.nmr"}) {
+        SCOPED_TRACE(name);
+        std::map<std::string, std::string> given = files;
+        given["m.ans"] = first + second + name + "\n";
+        const ProgramRun r = test_program::run_fresh(MORVIND, "1\nm.ans\n", given);
+        EXPECT_EQ(r.status, 1) << r.errors;
+        EXPECT_TRUE(ends_with(r.console, std::string(" KOLVE file ") + name + " refused: the program " +
+                                             (std::string(name) == "hertzian.nmr" ? "has that file open already\n"
+                                                                                  : "reads that file\n")))
+            << r.console;
+        for (const auto& [file, bytes] : files) EXPECT_TRUE(r.file(file) == bytes) << file << " was changed";
+    }
 }
 
 }  // namespace
