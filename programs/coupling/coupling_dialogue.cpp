@@ -23,6 +23,9 @@ void start_program(const std::string& title, PlotForm form, const std::vector<st
     PLOTIF.CHHGT = 0.15f;
     set_plot_form(form);
     io::write_record(io::CONSOLE, title);
+    // The program's own files, in either input mode: no name of the run may
+    // lead to them.
+    dialogue::reserve_outputs(outputs);
     io::write_prompt(io::CONSOLE, " Enter input: 1 keyboard, 2 file ");
     int choice = 1;
     io::read_list(io::KEYBOARD, {&choice});
