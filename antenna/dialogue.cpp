@@ -2,6 +2,7 @@
 #include "dialogue.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "io.h"
 
@@ -174,12 +175,48 @@ namespace dialogue {
 
 bool from_answer_file() { return INPUTL.INUNIT == channels::ANSWER_FILE; }
 
+namespace {
+
+// Refuse an answer read from `channel`: the message, then (from a file) the
+// end of the run.
+void refuse_from(int channel, const std::string& message) {
+    io::write_record(channels::CONSOLE, " " + message);
+    if (channel != channels::KEYBOARD) io::stop(REFUSED_STATUS);
+}
+
+// One file name record from `channel`, echoed from the answer file: as a
+// field of `width` columns, or whole when it is longer.  `name` receives the
+// name without trailing blanks; false when it is longer than `width`.
+bool read_name(int channel, int width, std::string& name) {
+    std::string line;
+    if (!io::read_record(channel, line)) io::fatal("End of file reading a file name from channel " + std::to_string(channel));
+    name = io::trimmed(line);
+    const bool fits = name.size() <= static_cast<std::size_t>(width);
+    if (channel == channels::ANSWER_FILE) io::write_record(channels::CONSOLE, fits ? field(line, width) : line);
+    return fits;
+}
+
+std::string too_long(const std::string& what, const std::string& name, int width) {
+    return what + " file " + name + " refused: a file name has at most " + std::to_string(width) + " characters";
+}
+
+}  // namespace
+
+void reserve_outputs(const std::vector<std::string>& names) {
+    for (const std::string& n : names) io::note_file(n, io::FileUse::Own);
+}
+
 void open_answer_file(int width, const std::vector<std::string>& outputs) {
+    reserve_outputs(outputs);
     for (;;) {
         io::write_prompt(channels::CONSOLE, " Enter file ");
-        const std::string name = io::trimmed(io::read_text(channels::KEYBOARD, width));
+        std::string name;
+        if (!read_name(channels::KEYBOARD, width, name)) {
+            io::write_record(channels::CONSOLE, " " + too_long("Answer", name, width));
+            continue;
+        }
         bool output = false;
-        for (const std::string& o : outputs) output = output || (!name.empty() && io::same_path(name, o));
+        for (const std::string& o : outputs) output = output || io::same_file(name, o);
         if (!output) {
             io::open_answer_file(name);
             break;
@@ -187,6 +224,51 @@ void open_answer_file(int width, const std::vector<std::string>& outputs) {
         io::write_record(channels::CONSOLE, " Answer file " + name + " refused: the program writes that file");
     }
     INPUTL.INUNIT = channels::ANSWER_FILE;
+}
+
+std::string ask_file_name(const std::string& prompt, const std::string& what, int width, int channel, bool input) {
+    for (;;) {
+        io::write_prompt(channels::CONSOLE, prompt);
+        std::string name;
+        if (!read_name(channel, width, name)) {
+            refuse_from(channel, too_long(what, name, width));
+            continue;
+        }
+        if (input && io::noted(name, io::FileUse::Own)) {
+            refuse_from(channel, what + " file " + name + " refused: the program writes that file itself");
+            continue;
+        }
+        return field(name, width);
+    }
+}
+
+std::string ask_output_name(const OutputQuestion& q) {
+    const int channel = q.channel < 0 ? INPUTL.INUNIT : q.channel;
+    for (;;) {
+        if (!q.heading.empty()) io::write_record(channels::CONSOLE, q.heading);
+        io::write_prompt(channels::CONSOLE, q.prompt);
+        std::string name;
+        const bool fits = read_name(channel, q.width, name);
+        const std::string file = q.what + " file " + name;
+        std::string reason;
+        if (name.empty()) {
+            refuse_from(channel, q.what + " file name is blank");
+            continue;
+        }
+        if (!fits) {
+            refuse_from(channel, too_long(q.what, name, q.width));
+            continue;
+        }
+        reason = io::output_clash(name, q.role, q.own_channel);
+        if (reason.empty() && q.must_not_exist && std::ifstream(name).good()) reason = "it exists already";
+        if (reason.empty()) reason = io::cannot_write(name);
+        if (!reason.empty()) {
+            refuse_from(channel, file + " refused: " + reason);
+            continue;
+        }
+        io::note_file(name, io::FileUse::Output, q.role);
+        return name;
+    }
 }
 
 int ask_int(const std::string& prompt) {

@@ -117,11 +117,50 @@ void console_and_listing(const std::string& line);
 std::string text_of(float v);
 
 // The answer file's name, typed at the keyboard after " Enter file " as a
-// `width`-character text, opened on channel 50 (a missing file or a
-// directory ends the run with a message) and made the answer channel.  A
-// name that leads to one of `outputs` (the files the program writes under
-// names of its own: its listing, its current files, ...) would be
-// overwritten before it is read: it is refused and asked again.
+// text of at most `width` characters, opened on channel 50 (a missing file
+// or a directory ends the run with a message) and made the answer channel.
+// `outputs` are the files the program writes under names of its own (its
+// listing, its current files, ...): they are noted as the program's own
+// (io::FileUse::Own) for every later name of the run, and an answer file
+// that leads to one of them would be overwritten before it is read: it is
+// refused and asked again, as is a name longer than `width`.
 void open_answer_file(int width, const std::vector<std::string>& outputs);
+
+// Note the program's own outputs (io::FileUse::Own): no answer, input or
+// output name of the run may lead to them.
+void reserve_outputs(const std::vector<std::string>& names);
+
+// A file name answer: `prompt`, then one record from `channel` (echoed from
+// the answer file as a field of `width` columns).  A name longer than `width`
+// is refused (" <what> file <name> refused: a file name has at most <width>
+// characters"), and so is an input that is one of the program's own outputs
+// (`input` true; " ... refused: the program writes that file itself"): asked
+// again at the keyboard, the end of the run (REFUSED_STATUS) from the answer
+// file.  The name is returned as a field of `width` columns.
+std::string ask_file_name(const std::string& prompt, const std::string& what, int width, int channel, bool input);
+
+// A question for the name of an output file.
+struct OutputQuestion {
+    std::string heading;  // a console line written before every prompt, "" for none
+    std::string prompt;   // " Enter Plot File Name "
+    std::string what;     // "Plot": messages " Plot file <name> refused: ..."
+    std::string role;     // "plot file": what the file is to the rest of the run
+    int width = 40;       // most characters of the name
+    int channel = -1;     // channel of the answer; -1: INPUTL.INUNIT
+    int own_channel = 0;  // the channel it is opened on, which may hold its last file
+    bool must_not_exist = false;  // an existing file is refused
+};
+
+// Ask for an output file's name until one is accepted, and return it
+// without trailing blanks.  Refused, with a message naming the answer: a
+// blank name (" <what> file name is blank"), a name longer than the width,
+// a file the run reads, one of the program's own outputs, a file named
+// before for another output or open on a channel other than `own_channel`
+// (the same file reached by a hard link or another spelling counts), an
+// existing file when `must_not_exist`, and a name under which no file can
+// be made (a missing folder).  Nothing is left on disk by the check.  A
+// refusal asks again at the keyboard and ends the run (REFUSED_STATUS) from
+// the answer file.  The accepted name is noted with the question's role.
+std::string ask_output_name(const OutputQuestion& q);
 
 }  // namespace dialogue

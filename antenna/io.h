@@ -88,9 +88,52 @@ std::string channel_name(int channel);
 // is open on any channel other than `except_channel` (0: every channel).
 bool names_open_file(const std::string& name, int except_channel = 0);
 
-// True when the two names lead to the same file (neither need exist yet):
-// their absolute forms, links resolved as far as the path exists.
-bool same_path(const std::string& a, const std::string& b);
+// ---------------------------------------------------------------------------
+// The files of the run
+// ---------------------------------------------------------------------------
+
+// True when the two names (trailing blanks ignored) lead to one file: for
+// files that exist, the same device and inode, so that a hard link, a
+// symbolic link and another spelling of the path are the same file; for
+// names that do not exist yet, the same absolute path with the links of its
+// folders resolved.  A blank name is no file.
+bool same_file(const std::string& a, const std::string& b);
+
+// How the run uses a file it keeps a note of.
+enum class FileUse {
+    Own,     // one of the program's own outputs, under a name of its own
+             // (listing, current files, scratch files), opened or not yet
+    Read,    // a file the run reads (the answer file, a cut file, ...)
+    Output,  // an output the user named for one question (its `role`)
+    Opened,  // any other file opened on a channel in this run
+};
+
+// Keep a note that the run uses the file `name`.  Every file opened on a
+// channel is noted by the open itself (Read for a file that must exist,
+// Opened otherwise); a name noted before keeps its first use, except that a
+// file read becomes Read unless it is Own.
+void note_file(const std::string& name, FileUse use, const std::string& role = "");
+
+// True when a file of `use` noted in this run is the file `name`.
+bool noted(const std::string& name, FileUse use);
+
+// Why no output of `role` may be opened on the file `name`, "" when it may:
+// "the program has that file open already" (open on a channel other than
+// `own_channel`), "the program writes that file itself" (Own), "the
+// program reads that file" (Read), "it is the <role> of this run" (an
+// Output of another role) or "the program uses that file in this run"
+// (Opened).  A file named before for the same role may be named again: the
+// new output replaces the old one.
+std::string output_clash(const std::string& name, const std::string& role, int own_channel = 0);
+
+// Why no file can be written under `name`, "" when one can: the name is
+// checked by making the file (and removing it again), or, for a file that
+// exists, by opening it for writing without changing it, so that nothing is
+// left behind.
+std::string cannot_write(const std::string& name);
+
+// Forget every note (done by test_begin and test_end).
+void forget_files();
 
 // Write `text` and a line end as one record.  Channel 6 is standard output
 // (line end LF).
@@ -130,8 +173,12 @@ using ListItem = std::variant<int*, float*, double*>;
 // continues on the next record; values left on the last record are dropped;
 // blank records are skipped; an empty value (",,") leaves its variable
 // unchanged; "/" ends the read, leaving the rest unchanged; "r*c" repeats c
-// r times and "r*" is r empty values.  A value that does not convert, or the
-// end of the input, is fatal (the message names the channel and the text).
+// r times and "r*" is r empty values.  The end of the input is fatal.  A
+// value that does not convert is fatal too when it comes from a file (the
+// message names the text, the item, the channel and the record); at the
+// keyboard it is a slip of the typist: the line " Bad real value "abc" for
+// item 1: type the answer again", the prompt last written to the console
+// again, and the whole read again, the items as they were before it.
 // As in the Fortran run-time: a comma at the start of the first record is an
 // empty value, but one after the end of a record is not; a semicolon counts
 // as a comma; an integer item takes an optional sign and digits only ("2.5"

@@ -42,6 +42,11 @@ TestConsole& test_state() {
     return *state;
 }
 
+std::string& pending_prompt() {
+    static auto* prompt = new std::string();
+    return *prompt;
+}
+
 bool g_exit_handler_registered = false;
 
 void exit_handler() { close_all(); }
@@ -259,6 +264,7 @@ void open_text(int channel, const std::string& name, TextOpen how, LineEnd ends)
     ch->file = f;
     channels()[channel] = std::move(ch);
     forget_cache();
+    note_file(path, how == TextOpen::Existing ? FileUse::Read : FileUse::Opened);
 }
 
 void close(int channel) {
@@ -295,15 +301,9 @@ bool names_open_file(const std::string& name, int except_channel) {
     return false;
 }
 
-bool same_path(const std::string& a, const std::string& b) {
-    std::error_code ea, eb;
-    const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
-    const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
-    return !ea && !eb && pa == pb;
-}
-
 void write_record(int channel, const std::string& text) {
     if (channel == CONSOLE) {
+        pending_prompt().clear();
         console_write(text + "\n");
         return;
     }
@@ -345,6 +345,7 @@ void discard(int channel) {
 
 void write_prompt(int channel, const std::string& text) {
     if (channel == CONSOLE) {
+        pending_prompt() = text;
         console_write(text);
         if (!test_state().active) std::fflush(stdout);
         return;
@@ -364,7 +365,9 @@ bool read_record(int channel, std::string& line) {
         std::fseek(ch.file, 0, SEEK_CUR);
         ch.writing = false;
     }
-    return read_line(ch.file, line);
+    if (!read_line(ch.file, line)) return false;
+    ++ch.records_read;
+    return true;
 }
 
 std::string read_text(int channel, int width) {
@@ -418,6 +421,7 @@ void open_direct(int channel, const std::string& name, std::size_t record_bytes)
     }
     channels()[channel] = std::move(ch);
     forget_cache();
+    note_file(path, FileUse::Opened);
 }
 
 void write_direct(int channel, long record, const void* bytes) {
@@ -500,6 +504,8 @@ void test_begin(const std::string& keyboard_text) {
     t.keyboard = keyboard_text;
     t.keyboard_pos = 0;
     t.console.clear();
+    pending_prompt().clear();
+    forget_files();
 }
 
 std::string test_console() { return test_state().console; }
@@ -511,6 +517,8 @@ void test_end() {
     t.keyboard.clear();
     t.keyboard_pos = 0;
     t.console.clear();
+    pending_prompt().clear();
+    forget_files();
 }
 
 }  // namespace io

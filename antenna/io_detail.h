@@ -26,6 +26,7 @@ struct Channel {
     LineEnd ends = LineEnd::LF;
     bool writable = true;
     bool writing = false;  // last operation was a write (the file ends at the position)
+    long records_read = 0;  // records read so far (the number of the last one)
     // Records held back (io::hold) until released or discarded.
     bool holding = false;
     std::string held;
@@ -54,6 +55,10 @@ struct TestConsole {
 };
 
 TestConsole& test_state();
+
+// The prompt last written to the console and not yet followed by a line:
+// the question a keyboard answer that does not convert is asked again with.
+std::string& pending_prompt();
 
 void ensure_exit_handler();
 std::string channel_label(int channel);

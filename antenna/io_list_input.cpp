@@ -148,12 +148,17 @@ bool parse_double(const std::string& s, double& out) {
 // Free-format (list-directed) input
 // ---------------------------------------------------------------------------
 
-void read_list(int channel, std::initializer_list<ListItem> items) {
+namespace {
+
+// One list-directed read: "" when it is complete, otherwise what failed to
+// convert ("Bad real value "abc" for item 1"), the items read before it
+// assigned.  The end of the input is fatal.
+std::string read_list_once(int channel, std::initializer_list<ListItem> items) {
     const ListItem* item = items.begin();
     const ListItem* const end = items.end();
     std::string line;
     if (!read_record(channel, line)) fatal("End of file in list input from " + channel_label(channel));
-    if (item == end) return;  // a read without items skips one record
+    if (item == end) return "";  // a read without items skips one record
 
     // Where the scan stands relative to the separators: at the start of the
     // read, just after a value, or just after a comma.
@@ -162,7 +167,7 @@ void read_list(int channel, std::initializer_list<ListItem> items) {
     std::size_t pos = 0;
     int item_number = 1;
 
-    auto assign = [&](const std::string& text) {
+    auto assign = [&](const std::string& text) -> std::string {
         const ListItem& it = *item;
         bool ok = false;
         if (std::holds_alternative<int*>(it)) {
@@ -178,11 +183,9 @@ void read_list(int channel, std::initializer_list<ListItem> items) {
             ok = parse_double(text, v);
             if (ok) *std::get<double*>(it) = v;
         }
-        if (!ok) {
-            const char* type = std::holds_alternative<int*>(it) ? "integer" : "real";
-            fatal("Bad " + std::string(type) + " value \"" + text + "\" for item " + std::to_string(item_number) +
-                  " in list input from " + channel_label(channel));
-        }
+        if (ok) return "";
+        const char* type = std::holds_alternative<int*>(it) ? "integer" : "real";
+        return "Bad " + std::string(type) + " value \"" + text + "\" for item " + std::to_string(item_number);
     };
 
     while (item != end) {
@@ -206,7 +209,7 @@ void read_list(int channel, std::initializer_list<ListItem> items) {
             ++pos;
             continue;
         }
-        if (c == '/') return;
+        if (c == '/') return "";
         std::size_t start = pos;
         while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != ',' && line[pos] != ';' &&
                line[pos] != '/')
@@ -219,9 +222,7 @@ void read_list(int channel, std::initializer_list<ListItem> items) {
             bool count_ok = !count_text.empty();
             for (char d : count_text) count_ok = count_ok && is_digit(d);
             if (count_ok) count_ok = parse_int(count_text, count) && count > 0;
-            if (!count_ok)
-                fatal("Bad repeat count in \"" + token + "\" for item " + std::to_string(item_number) +
-                      " in list input from " + channel_label(channel));
+            if (!count_ok) return "Bad repeat count in \"" + token + "\" for item " + std::to_string(item_number);
             std::string value = token.substr(star + 1);
             // The Fortran run-time gives one repeated value to items of one
             // type only (integer, single or double precision).
@@ -229,19 +230,65 @@ void read_list(int channel, std::initializer_list<ListItem> items) {
             for (int k = 0; k < count && item != end; ++k) {
                 if (!value.empty()) {
                     if (item->index() != first_type)
-                        fatal("Repeated value \"" + token + "\" meets item " + std::to_string(item_number) +
-                              " of another type in list input from " + channel_label(channel));
-                    assign(value);
+                        return "Repeated value \"" + token + "\" meets item " + std::to_string(item_number) +
+                               " of another type";
+                    const std::string bad = assign(value);
+                    if (!bad.empty()) return bad;
                 }
                 ++item;
                 ++item_number;
             }
         } else {
-            assign(token);
+            const std::string bad = assign(token);
+            if (!bad.empty()) return bad;
             ++item;
             ++item_number;
         }
         after = After::Value;
+    }
+    return "";
+}
+
+using ItemValue = std::variant<int, float, double>;
+
+ItemValue value_of(const ListItem& it) {
+    if (std::holds_alternative<int*>(it)) return *std::get<int*>(it);
+    if (std::holds_alternative<float*>(it)) return *std::get<float*>(it);
+    return *std::get<double*>(it);
+}
+
+void restore(const ListItem& it, const ItemValue& v) {
+    if (std::holds_alternative<int*>(it))
+        *std::get<int*>(it) = std::get<int>(v);
+    else if (std::holds_alternative<float*>(it))
+        *std::get<float*>(it) = std::get<float>(v);
+    else
+        *std::get<double*>(it) = std::get<double>(v);
+}
+
+}  // namespace
+
+void read_list(int channel, std::initializer_list<ListItem> items) {
+    // At the keyboard an answer that does not convert is a slip of the
+    // typist: say so and ask the same question again, the variables as they
+    // were before the answer.  From a file it ends the run, naming the record.
+    const std::string prompt = channel == KEYBOARD ? pending_prompt() : std::string();
+    std::vector<ItemValue> before;
+    if (channel == KEYBOARD)
+        for (const ListItem& it : items) before.push_back(value_of(it));
+    for (;;) {
+        const std::string bad = read_list_once(channel, items);
+        if (bad.empty()) return;
+        if (channel != KEYBOARD) {
+            std::string where = " in list input from " + channel_label(channel);
+            const Channel* ch = find(channel);
+            if (ch != nullptr && ch->kind == Kind::Text) where += ", record " + std::to_string(ch->records_read);
+            fatal(bad + where);
+        }
+        std::size_t k = 0;
+        for (const ListItem& it : items) restore(it, before[k++]);
+        write_record(CONSOLE, " " + bad + ": type the answer again");
+        if (!prompt.empty()) write_prompt(CONSOLE, prompt);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "dialogue.h"
 #include "io.h"
 #include "numerics.h"
 
@@ -14,15 +15,6 @@ using num::store;
 PlotIf PLOTIF;
 
 namespace {
-
-// Names of files the program writes itself, refused as plot file names.
-std::vector<std::string> RESERVED_NAMES;
-
-bool names_reserved_file(const std::string& name) {
-    for (const std::string& r : RESERVED_NAMES)
-        if (io::same_path(name, r)) return true;
-    return false;
-}
 
 // PINITF: a plot file has been opened (closed again before the next one).
 struct PinitfState { int opened = 0; };
@@ -129,10 +121,9 @@ void reset_plot_driver() {
     SPLOT_STATE = SplotState{};
     MOVEPP_STATE = MoveppState{};
     PLPAT_STATE = PlpatState{};
-    RESERVED_NAMES.clear();
 }
 
-void reserve_plot_file_names(const std::vector<std::string>& names) { RESERVED_NAMES = names; }
+void reserve_plot_file_names(const std::vector<std::string>& names) { dialogue::reserve_outputs(names); }
 
 void PINITF(int device, const std::string& name) {
     if (device == 1) {
@@ -151,22 +142,13 @@ void PINITF(int device, const std::string& name) {
 }
 
 std::string read_plot_file_name(int channel) {
-    constexpr int NAME_WIDTH = 40;
-    for (;;) {
-        io::write_prompt(io::CONSOLE, " Enter Plot File Name ");
-        const std::string name = io::read_answer_text(channel, NAME_WIDTH);
-        const std::string shown = io::trimmed(name);
-        if (shown.empty()) {
-            io::write_record(io::CONSOLE, " Plot file name is blank");
-        } else if (io::names_open_file(name, PLOT_CHANNEL)) {
-            io::write_record(io::CONSOLE, " Plot file " + shown + " refused: the program has that file open already");
-        } else if (names_reserved_file(shown)) {
-            io::write_record(io::CONSOLE, " Plot file " + shown + " refused: the program writes that file itself");
-        } else {
-            return name;
-        }
-        if (channel != io::KEYBOARD) io::stop(1);
-    }
+    dialogue::OutputQuestion q;
+    q.prompt = " Enter Plot File Name ";
+    q.what = "Plot";
+    q.role = "plot file";
+    q.channel = channel;
+    q.own_channel = PLOT_CHANNEL;
+    return dialogue::ask_output_name(q);
 }
 
 void SPLOT(int function, int pen, int flag, int ix, int iy) {

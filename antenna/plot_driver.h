@@ -80,17 +80,17 @@ void LTSIZE(float width, float height);
 // PLOTIF and every static state of the driver back to their start values.
 void reset_plot_driver();
 
-// The plot-file name dialogue of the graphs: prompts " Enter Plot File Name ",
-// reads the 40-character name from `channel` (echoed from the answer file) and
-// refuses a blank name and a name that is one of the program's other open files (its listing,
-// a current file, the answer file) or one of the names it reserves, which the
-// plot would overwrite.  The plot file still open from the previous graph may
-// be named again.  A refused
-// name is asked again at the keyboard; from an answer file the program ends
-// with status 1.
+// The plot-file name dialogue of the graphs: prompts " Enter Plot File Name "
+// and reads the name from `channel` through dialogue::ask_output_name (a
+// name of at most 40 characters, refused when blank, when it is a file the
+// run reads or writes for another purpose, or when no file can be made under
+// it).  The plot file still open from the previous graph may be named again.
+// A refused name is asked again at the keyboard; from an answer file the
+// program ends with status 1.
 std::string read_plot_file_name(int channel);
 
 // Names of files the program writes itself but may not have opened yet (its
-// listing, opened at the first listing output): refused as plot file names,
-// by the file they lead to.  Kept until the next call or reset_plot_driver.
+// listing, opened at the first listing output): noted as the program's own
+// outputs (dialogue::reserve_outputs), refused as plot file names by the
+// file they lead to.
 void reserve_plot_file_names(const std::vector<std::string>& names);

@@ -339,12 +339,32 @@ TEST_F(Dialogue, ProcessFailures) {
     EXPECT_NE(short_file.errors.find("End of file in list input from channel 50 (file short.txt)"), std::string::npos)
         << short_file.errors;
 
-    DriverRun bad = run_driver(dir, "1\nno\n2.5 seven\n");
+    // A value that does not convert ends the run from the answer file,
+    // naming the record.
+    write_file(dir / "bad.txt", "y\n2.5 seven\n");
+    DriverRun bad = run_driver(dir, "2\nbad.txt\n");
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.errors.find("Bad integer value \"seven\" for item 2 in list input from channel 5"), std::string::npos)
-        << bad.errors;
+    EXPECT_EQ(bad.errors, "Bad integer value \"seven\" for item 2 in list input from channel 50 (file bad.txt), record 2\n");
     // What was written before the failure reached the console.
-    EXPECT_EQ(bad.console, " Enter input: 1 keyboard, 2 file  Plot outputs?  Enter Frequency (GHz) ");
+    EXPECT_EQ(bad.console, " Enter input: 1 keyboard, 2 file  Enter file  Plot outputs? y" + blanks(19) +
+                               "\n Enter Frequency (GHz) ");
+}
+
+// At the keyboard the same slip is asked again: a message, the same prompt,
+// and the run goes on with the answer typed then; the values of a read that
+// failed half-way are not kept.
+TEST_F(Dialogue, ProcessAsksAgainAfterASlipAtTheKeyboard) {
+    DriverRun r = run_driver(dir, "one\n1\nyes\n2.5 seven\nabc\n,7\nMy title\n\n");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.console,
+              " Enter input: 1 keyboard, 2 file  Bad integer value \"one\" for item 1: type the answer again\n"
+              " Enter input: 1 keyboard, 2 file  Plot outputs?  Enter Frequency (GHz)  Bad integer value \"seven\" for "
+              "item 2: type the answer again\n Enter Frequency (GHz)  Bad real value \"abc\" for item 1: type the "
+              "answer again\n Enter Frequency (GHz)  Enter X axis title\n"
+              " yes:  1 freq:   0.000 points:    7 length:  8\n"
+              " bad argument n in bessj\n"
+              " done\n");
+    EXPECT_EQ(r.errors, "");
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 #include "array_dialogue.h"
 
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "dialogue.h"
 #include "io.h"
@@ -16,6 +14,10 @@ std::string ask_text(const std::string& prompt, int width) {
     return io::read_answer_text(INPUTL.INUNIT, width);
 }
 
+std::string ask_input_name(const std::string& prompt, const std::string& what, int width) {
+    return dialogue::ask_file_name(prompt, what, width, INPUTL.INUNIT, true);
+}
+
 int ask_unit() { return dialogue::ask_length_unit(" Enter units: 1 in, 2 ft, 3 mm, 4 cm, 5 m "); }
 
 void fail(const std::string& message) {
@@ -26,16 +28,6 @@ void fail(const std::string& message) {
 std::string F_or_marker(float value, int w, int d) {
     if (std::isfinite(value)) return io::F(value, w, d);
     return io::A("n/a", w);
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-    namespace fs = std::filesystem;
-    const std::string pa = io::trimmed(a), pb = io::trimmed(b);
-    if (pa.empty() || pb.empty()) return false;
-    if (pa == pb) return true;
-    std::error_code ec;
-    if (fs::exists(pa, ec) && fs::exists(pb, ec)) return fs::equivalent(pa, pb, ec);
-    return fs::weakly_canonical(pa, ec) == fs::weakly_canonical(pb, ec);
 }
 
 }  // namespace array_dialogue

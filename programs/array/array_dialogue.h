@@ -27,8 +27,13 @@ using dialogue::refuse;
 using dialogue::ask_reals;
 using dialogue::text_of;
 
-// A fixed-width text answer (a file name), echoed in its width.
+// A fixed-width text answer, echoed in its width.
 std::string ask_text(const std::string& prompt, int width);
+
+// The name of a file the program reads, as a `width`-column field: refused
+// when longer than `width` or when it is one of the program's own outputs
+// (dialogue::ask_file_name).  `what` names it in the messages ("Array").
+std::string ask_input_name(const std::string& prompt, const std::string& what, int width);
 
 // The length unit of the element table and the exported positions: 1 in,
 // 2 ft, 3 mm, 4 cm, 5 m; any other code refused.
@@ -40,9 +45,5 @@ int ask_unit();
 // Fw.d of a value, or "n/a" right-aligned in the field when it has none
 // (the logarithm of a power that is zero or negative).
 std::string F_or_marker(float value, int w, int d);
-
-// True when two names denote the same file (the same path, or the same file
-// on disk).
-bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace array_dialogue

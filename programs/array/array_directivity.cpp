@@ -333,26 +333,16 @@ void DRCPE(Variant variant, std::array<float, 8>& apar, float rotation, float el
     const int answer = ask_int(" Enter 1 for output KOLVE file ");
     std::string copy_name;
     if (answer == 1) {
-        for (;;) {
-            copy_name = ask_text(" Enter file ", 51);
-            const std::string path = io::trimmed(copy_name);
-            if (path.empty()) {
-                refuse("KOLVE file name is blank");
-                continue;
-            }
-            if (io::names_open_file(path)) {
-                refuse("KOLVE file " + path + " refused: the program has that file open (the array file, the "
-                       "coupling file, the listing or the answer file)");
-                continue;
-            }
-            // The listing may be opened only at a later array of the run,
-            // and would then rewrite the copy.
-            if (same_file(path, listing_file(variant))) {
-                refuse("KOLVE file " + path + " refused: it is the name of the program's listing file");
-                continue;
-            }
-            break;
-        }
+        // The listing may be opened only at a later array of the run, and
+        // would then rewrite the copy.
+        dialogue::reserve_outputs({listing_file(variant)});
+        dialogue::OutputQuestion q;
+        q.prompt = " Enter file ";
+        q.what = "KOLVE";
+        q.role = "KOLVE file copy";
+        q.width = 51;
+        q.own_channel = COPY_CHANNEL;
+        copy_name = dialogue::ask_output_name(q);
     }
 
     const double dir_db = 10.0 * std::log10(D(element_directivity));

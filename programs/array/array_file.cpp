@@ -52,6 +52,8 @@ std::string open_checked(int channel, const std::string& name, int max_elements,
     if (path.empty()) return "Array file name is blank";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return "Array file " + path + " not found";
+    // A file the run reads: no output of the run may be opened on it.
+    io::note_file(path, io::FileUse::Read);
     io::open_direct(channel, path, RECORD_BYTES);
     Record record{};
     std::string reason;

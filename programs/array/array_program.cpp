@@ -45,7 +45,7 @@ void choose_answer_source(const std::string& listing_name) {
 
 std::string open_array(array_file::Header& header) {
     for (;;) {
-        const std::string name = ask_text(" Enter Array Data Name from KOLVE ", 41);
+        const std::string name = ask_input_name(" Enter Array Data Name from KOLVE ", "Array", 41);
         const std::string reason = array_file::open_checked(array_file::CHANNEL, name, array_dir::MAX_ELEMENTS, header);
         if (reason.empty()) return name;
         refuse(reason);
@@ -55,7 +55,7 @@ std::string open_array(array_file::Header& header) {
 std::string open_coupling(Variant v) {
     const rrro::Form form = by_angle(v) ? rrro::Form::SpacingAndAngle : rrro::Form::SpacingOnly;
     for (;;) {
-        const std::string name = ask_text(" Enter File Name with Mutual Coupling Data ", 41);
+        const std::string name = ask_input_name(" Enter File Name with Mutual Coupling Data ", "Normalized mutual resistance", 41);
         const std::string reason = rrro::open_and_load(name, form);
         if (reason.empty()) return name;
         refuse(reason);

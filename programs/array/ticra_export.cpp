@@ -33,24 +33,13 @@ std::int32_t generator = 0;
 
 float degrees(double radians) { return store(radians / D(DEGREE)); }
 
-// An output file name: not blank, not one of the program's open files, not
-// one of the `others` (files of this array already named).
-std::string ask_output_name(const std::string& prompt, const std::string& what, const std::string& other1,
-                            const std::string& other2 = "") {
-    for (;;) {
-        const std::string name = ask_text(prompt, 40);
-        const std::string path = io::trimmed(name);
-        if (path.empty()) {
-            refuse(what + " file name is blank");
-            continue;
-        }
-        if (io::names_open_file(path) || same_file(path, other1) || (!other2.empty() && same_file(path, other2))) {
-            refuse(what + " file " + path + " refused: it is the array file, the element-position file, the "
-                   "listing or the answer file");
-            continue;
-        }
-        return path;
-    }
+// An output file name of the run (dialogue::ask_output_name).
+std::string ask_output_name(const std::string& prompt, const std::string& what, const std::string& role) {
+    dialogue::OutputQuestion q;
+    q.prompt = prompt;
+    q.what = what;
+    q.role = role;
+    return dialogue::ask_output_name(q);
 }
 
 struct Taper {
@@ -113,7 +102,7 @@ void ask_pair(const std::string& prompt, const std::string& what, float& a, floa
 
 std::string open_array(array_file::Header& header) {
     for (;;) {
-        const std::string name = ask_text(" Enter KOLVE array File Name ", 40);
+        const std::string name = ask_input_name(" Enter KOLVE array File Name ", "Array", 40);
         const std::string reason = array_file::open_checked(array_file::CHANNEL, name, MAX_ELEMENTS, header);
         if (reason.empty()) return io::trimmed(name);
         refuse(reason);
@@ -192,14 +181,15 @@ void run() {
     int bits = -1;  // no quantization until a beam asks for it
     for (;;) {
         array_file::Header header;
-        const std::string array_name = open_array(header);
+        open_array(header);
         const int n = header.NELEM;
         console(" Number of Elements: " + io::I(n, 6));
         console(" Frequency:          " + io::F(header.FREQ0, 8, 3) + "GHz");
         const float k0 = store(D(constants::WAVENUMBER_INCH) * D(header.FREQ0));
 
         const std::string isp_name =
-            ask_output_name(" Enter Ticra element position output filename (.isp) ", "Element-position", array_name);
+            ask_output_name(" Enter Ticra element position output filename (.isp) ", "Element-position",
+                            "element-position file");
         const int unit = ask_unit();
         const double factor = D(constants::UNIT_FROM_INCH[unit - 1]);
         console(" Enter label ");
@@ -225,7 +215,7 @@ void run() {
 
         for (;;) {
             const std::string exi_name =
-                ask_output_name(" Enter Ticra excitation output filename (.exi) ", "Excitation", array_name, isp_name);
+                ask_output_name(" Enter Ticra excitation output filename (.exi) ", "Excitation", "excitation file");
             listing("");
             std::string exi_field = exi_name.substr(0, 40);
             exi_field.resize(40, ' ');

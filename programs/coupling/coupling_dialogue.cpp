@@ -2,7 +2,6 @@
 #include "coupling_dialogue.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "constants.h"
 #include "current.h"
@@ -24,6 +23,9 @@ void start_program(const std::string& title, PlotForm form, const std::vector<st
     PLOTIF.CHHGT = 0.15f;
     set_plot_form(form);
     io::write_record(io::CONSOLE, title);
+    // The program's own files, in either input mode: no name of the run may
+    // lead to them.
+    dialogue::reserve_outputs(outputs);
     io::write_prompt(io::CONSOLE, " Enter input: 1 keyboard, 2 file ");
     int choice = 1;
     io::read_list(io::KEYBOARD, {&choice});
@@ -115,47 +117,30 @@ int ask_plane_count(const std::string& gain_line, int nspc) {
 float plane_angle(int p, int nphi) { return resistance_file::plane_angle(p, nphi); }
 
 void open_resistance_file(float gain, const Sweep& sweep, int ncut, const ResistanceFileRules& rules) {
-    for (;;) {
-        if (rules.title_on_prompt_line) {
-            io::write_prompt(io::CONSOLE, rules.title + " Enter File Name ");
-        } else {
-            if (!rules.title.empty()) console(rules.title);
-            io::write_prompt(io::CONSOLE, " Enter File Name ");
-        }
-        const std::string name = io::read_answer_text(INPUTL.INUNIT, rules.width);
-        if (rules.must_not_exist && !io::trimmed(name).empty() && std::ifstream(io::trimmed(name)).good()) {
-            refuse("Normalized mutual resistance file " + io::trimmed(name) + " refused: it exists already");
-            continue;
-        }
-        // The previous pass's file is let go first, so that naming it again
-        // rewrites it in place; any other open file is refused.
-        io::close(resistance_file::WRITE_CHANNEL);
-        if (io::trimmed(name).empty()) {
-            refuse("Normalized mutual resistance file name is blank");
-            continue;
-        }
-        bool reserved = false;
-        for (const std::string& r : rules.reserved) reserved = reserved || io::trimmed(name) == r;
-        if (reserved) {
-            refuse("Normalized mutual resistance file " + io::trimmed(name) +
-                   " refused: the program writes that file itself");
-            continue;
-        }
-        if (io::names_open_file(name)) {
-            refuse("Normalized mutual resistance file " + io::trimmed(name) +
-                   " refused: the program has that file open already");
-            continue;
-        }
-        resistance_file::open_for_writing(resistance_file::WRITE_CHANNEL, name);
-        resistance_file::Header header;
-        header.EGAINL = gain;
-        header.NSPC = static_cast<std::int16_t>(sweep.count);
-        header.NCUT = static_cast<std::int16_t>(ncut);
-        header.SPC0 = sweep.first;
-        header.DSPC = sweep.step;
-        resistance_file::write_header(resistance_file::WRITE_CHANNEL, header);
-        return;
+    dialogue::reserve_outputs(rules.reserved);
+    dialogue::OutputQuestion q;
+    if (rules.title_on_prompt_line) {
+        q.prompt = rules.title + " Enter File Name ";
+    } else {
+        q.heading = rules.title;
+        q.prompt = " Enter File Name ";
     }
+    q.what = "Normalized mutual resistance";
+    q.role = "normalized mutual resistance file";
+    q.width = rules.width;
+    // The previous pass's file may be named again: the new table rewrites it.
+    q.own_channel = resistance_file::WRITE_CHANNEL;
+    q.must_not_exist = rules.must_not_exist;
+    const std::string name = dialogue::ask_output_name(q);
+    io::close(resistance_file::WRITE_CHANNEL);
+    resistance_file::open_for_writing(resistance_file::WRITE_CHANNEL, name);
+    resistance_file::Header header;
+    header.EGAINL = gain;
+    header.NSPC = static_cast<std::int16_t>(sweep.count);
+    header.NCUT = static_cast<std::int16_t>(ncut);
+    header.SPC0 = sweep.first;
+    header.DSPC = sweep.step;
+    resistance_file::write_header(resistance_file::WRITE_CHANNEL, header);
 }
 
 }  // namespace coupling

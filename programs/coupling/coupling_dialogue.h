@@ -123,9 +123,11 @@ struct ResistanceFileRules {
     std::vector<std::string> reserved;
 };
 // Ask for the resistance file (the rules' title line, then " Enter File
-// Name "), read a name of the rules' width, refuse a name that is one of the
-// program's other open files, open it on channel 55 (the previous pass's
-// file is closed) and write records 1 to 4 with `ncut` as the plane count.
+// Name ") through dialogue::ask_output_name: a name of at most the rules'
+// width, refused when it is a file the run reads or writes for another
+// purpose or when no file can be made under it (the previous pass's file may
+// be named again); open it on channel 55 (the previous pass's file is
+// closed) and write records 1 to 4 with `ncut` as the plane count.
 void open_resistance_file(float gain, const Sweep& sweep, int ncut, const ResistanceFileRules& rules = {});
 
 }  // namespace coupling

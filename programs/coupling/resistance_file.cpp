@@ -77,6 +77,8 @@ void open_for_reading(int channel, const std::string& name) {
     if (!std::filesystem::is_regular_file(io::trimmed(name), ec)) {
         io::fatal("normalized mutual resistance file not found: " + io::trimmed(name));
     }
+    // A table the run reads: no output of the run may be opened on it.
+    io::note_file(name, io::FileUse::Read);
     io::open_direct(channel, name, RECORD_BYTES);
 }
 

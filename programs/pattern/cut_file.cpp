@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "constants.h"
+#include "dialogue.h"
 #include "io.h"
 #include "pattern_file.h"
 #include "splines.h"
@@ -127,8 +128,7 @@ void put_word(unsigned char* rec, int word, float v) { io::put_f32(rec + 4 * (wo
 
 void CUTPAF(int IU, int NPAF, float& FREQ) {
     const float deg = constants::DEGREE;
-    io::write_prompt(io::CONSOLE, " Enter TICRA cut file ");
-    std::string file = io::read_answer_text(IU, 40);
+    std::string file = dialogue::ask_file_name(" Enter TICRA cut file ", "TICRA cut", 40, IU, true);
     CutReader rd;
     rd.name = io::trimmed(file);
     io::open_text(pattern::CUT_FILE_CHANNEL, file, io::TextOpen::Existing);

@@ -33,6 +33,9 @@ int main() {
         pass.where = "of this cut file";
         return PassEnd::Done;
     };
+    // The cut record file and the pattern file are rewritten every pass: no
+    // answer file, cut file, resistance file or plot may be one of them.
+    e.reserved_file_names = {pattern::CUT_RECORD_NAME, pattern::PATTERN_FILE_NAME};
     e.new_frequency_question = "";
     e.closing_question = " Another TICRA cut file? ";
 
