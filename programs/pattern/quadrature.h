@@ -23,9 +23,12 @@ constexpr int QROMBCN_TABLE = 41;  // trapezoid sums S(1..41), steps H(1..41)
 constexpr int POLINT_MAX = 10;
 constexpr int QROMBCN_EXTRA_STAGES = 20;  // stages after K0 at most
 // Bound on the integrand evaluations of one QROMBCN integral, the engine's
-// bound (engine/romberg.h): 2^25.  An integral reaches it only at a spacing
-// of about 10^5 wavelengths and more (stage K0 + 5, where the first
-// extrapolation is made, evaluates 2^(K0 + 4) + 1 points in all).
+// bound (engine/romberg.h): 2^25, about a second of quelbar's integrand.
+// quelbar's integrals reach it from a spacing of about 10^4 wavelengths,
+// where single-precision sums of that many points no longer meet the
+// tolerance; from about 5 10^5 wavelengths (NMIN 913000, K0 = 21) even the
+// first extrapolation, at stage K0 + 5 after 2^(K0 + 4) + 1 points, lies
+// beyond it.
 constexpr long QROMBCN_WORK_LIMIT = 1L << 25;
 
 // How the last QROMBCN integral ended.
