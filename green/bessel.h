@@ -10,10 +10,24 @@
 // orders come from recurrences: upward for J above the order, for Y and K;
 // Miller's downward recurrence for J at or below the order and for I.
 //
+// The recurrences run to orders of BESSEL_ORDER_LIMIT at most: above it
+// J and I are 0 where their bound (|X|/2)^N / N! (times cosh X for I) rounds
+// to 0 in single precision, I is infinite where (|X|/2)^N / N! alone is
+// above the single range, Y and K are infinite where they have overflowed by
+// that order; every other value of such an order is NaN.  So no order, up
+// to 2^31 - 1 and its derivative, costs more than about 10^5 steps.
+//
 // The routines keep no state between calls.
 #pragma once
 
 #include <complex>
+
+// Highest order that the recurrences run to.  A recurrence costs about one
+// step per order, so an order near 2^31 would take seconds per value (the
+// cut-off root scans make hundreds of them) and N + 1 would leave the 32-bit
+// range; beyond this order no single-precision recurrence of that length
+// carries a meaningful result anyway.
+constexpr int BESSEL_ORDER_LIMIT = 100000;
 
 // ---------------------------------------------------------------------------
 // Bessel functions of the first kind

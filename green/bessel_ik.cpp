@@ -110,6 +110,12 @@ float BESSK1(float X) {
 float BESSK(int N, float X) {
     if (N < 2) return 0.0f;
     if (X <= 0.0f) return K_OUTSIDE_DOMAIN;
+    if (N > BESSEL_ORDER_LIMIT) {
+        // K_k(X) grows with k: where it has overflowed by BESSEL_ORDER_LIMIT every
+        // higher order is +infinity too; elsewhere no value is run to.
+        const float at_limit = BESSK(BESSEL_ORDER_LIMIT, X);
+        return std::isinf(at_limit) ? K_OUTSIDE_DOMAIN : std::numeric_limits<float>::quiet_NaN();
+    }
     // Upward recurrence K_{k+1} = K_{k-1} + (2k/x) K_k, stable for K; an
     // overflow stays +infinity.
     const float t = store(2.0 / D(X));
@@ -132,6 +138,17 @@ float BESSK(int N, float X) {
 float BESSI(int N, float X) {
     if (N < 2) return 0.0f;
     if (X == 0.0f) return 0.0f;  // I_N(0) = 0 for N >= 1 (the recurrence would divide by 0)
+    if (N > BESSEL_ORDER_LIMIT) {
+        // (x/2)^N / N! < I_N(x) < (x/2)^N / N! cosh(x) for x > 0, and
+        // I_N(-x) = (-1)^N I_N(x): 0 or an infinity where a bound decides.
+        const double lower = log_series_bound(N, D(X));
+        const double a = std::fabs(D(X));
+        const double log_cosh = a + std::log1p(std::exp(-2.0 * a)) - std::log(2.0);
+        const float sign = X < 0.0f && N % 2 == 1 ? -1.0f : 1.0f;
+        if (lower > LOG_SINGLE_INFINITY) return sign * std::numeric_limits<float>::infinity();
+        if (lower + log_cosh < LOG_SINGLE_ZERO) return 0.0f;
+        return std::numeric_limits<float>::quiet_NaN();
+    }
     // Miller's downward recurrence I_{k-1} = I_{k+1} + (2k/x) I_k from the
     // start order 2 (N + INT(sqrt(40 N))) with arbitrary start values 0 and
     // 1, normalized by I0.  The signed argument in 2/x gives I_N its sign

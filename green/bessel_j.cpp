@@ -2,6 +2,7 @@
 #include "bessel.h"
 
 #include <cmath>
+#include <limits>
 
 #include "bessel_tables.h"
 #include "io.h"
@@ -45,8 +46,19 @@ float BESSJ1(float X) {
     return X >= 0.0f ? r : -r;  // J1 is odd
 }
 
+namespace {
+
+// J_N(X) for an order above BESSEL_ORDER_LIMIT: 0 where |J_N(X)| <= (|X|/2)^N / N!
+// rounds to 0 in single precision, NaN elsewhere (no recurrence is run).
+float bessj_beyond_limit(long long N, float X) {
+    return log_series_bound(N, D(X)) < LOG_SINGLE_ZERO ? 0.0f : std::numeric_limits<float>::quiet_NaN();
+}
+
+}  // namespace
+
 float BESSJ(int N, float X) {
     if (N < 2) io::pause_line("bad argument n in bessj");
+    if (N > BESSEL_ORDER_LIMIT) return bessj_beyond_limit(N, X);
     const float a = std::fabs(X);
     if (a == 0.0f) return 0.0f;
 
@@ -105,8 +117,9 @@ float BESSJ(int N, float X) {
 
 float BESJPR(int N, float X) {
     if (std::fabs(X) == 0.0f) return 0.0f;
-    // J_N' = -J_{N+1} + (N/x) J_N.
-    const float upper = BESSJN(N + 1, X);
+    // J_N' = -J_{N+1} + (N/x) J_N; the order N + 1 of the highest order is
+    // beyond the recurrences' limit (and beyond 32 bits for N = 2^31 - 1).
+    const float upper = N < BESSEL_ORDER_LIMIT ? BESSJN(N + 1, X) : bessj_beyond_limit(N + 1LL, X);
     const float same = BESSJN(N, X);
     return store(-D(upper) + (N / D(X)) * D(same));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace bessel_detail {
@@ -26,6 +27,22 @@ inline double leading_series_term(int N, double x) {
     for (int k = 1; k <= N && term != 0.0; ++k) term *= (x / 2.0) / k;
     return term;
 }
+
+// Above BESSEL_ORDER_LIMIT (bessel.h) the routines run no recurrence; these
+// bounds decide their values there.
+
+// ln((|x|/2)^N / N!), the logarithm of the bound |J_N(x)| <= (|x|/2)^N / N!
+// and of the lower bound of I_N(|x|); -infinity at x = 0.
+inline double log_series_bound(long long N, double x) {
+    const double a = x < 0.0 ? -x : x;
+    if (a == 0.0) return -HUGE_VAL;
+    return static_cast<double>(N) * std::log(a / 2.0) - std::lgamma(static_cast<double>(N) + 1.0);
+}
+// Below this logarithm a positive value rounds to 0 in single precision
+// (half the smallest subnormal, 2^-150).
+constexpr double LOG_SINGLE_ZERO = -103.97207708399179;
+// Above this logarithm a value rounds to infinity in single precision.
+constexpr double LOG_SINGLE_INFINITY = 88.72283908187067;
 
 // Single-precision constants of the approximations.
 constexpr float TWO_OVER_PI = 0.636619772f;      // 2/pi: amplitude and logarithm factor

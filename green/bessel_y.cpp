@@ -57,8 +57,22 @@ float BESSY1(float X) {
                  (std::sin(D(xx)) * poly(P1, y) + D(z) * std::cos(D(xx)) * poly(Q1, y)));
 }
 
+namespace {
+
+// Y_N(X) for an order above BESSEL_ORDER_LIMIT.  |Y_k(X)| grows with k once k is
+// above X, so where the recurrence has overflowed by BESSEL_ORDER_LIMIT every higher
+// order is -infinity too; elsewhere NaN.
+float bessy_beyond_limit(float X) {
+    if (X <= 0.0f) return Y_OUTSIDE_DOMAIN;
+    const float at_limit = BESSY(BESSEL_ORDER_LIMIT, X);
+    return std::isinf(at_limit) ? Y_OUTSIDE_DOMAIN : std::numeric_limits<float>::quiet_NaN();
+}
+
+}  // namespace
+
 float BESSY(int N, float X) {
     if (N < 2) io::pause_line("bad argument n in bessy");
+    if (N > BESSEL_ORDER_LIMIT) return bessy_beyond_limit(X);
     if (X <= 0.0f) return Y_OUTSIDE_DOMAIN;
     // Upward recurrence Y_{k+1} = (2k/x) Y_k - Y_{k-1}, stable for Y.
     const float t = store(2.0 / D(X));
@@ -78,7 +92,7 @@ float BESSY(int N, float X) {
 
 float BESYPR(int N, float X) {
     // Y_N' = -Y_{N+1} + (N/x) Y_N.
-    const float upper = BESSYN(N + 1, X);
+    const float upper = N < BESSEL_ORDER_LIMIT ? BESSYN(N + 1, X) : bessy_beyond_limit(X);
     const float same = BESSYN(N, X);
     if (X <= 0.0f) return YPRIME_OUTSIDE_DOMAIN;
     // Where both orders have overflowed, the derivative (about -Y_{N+1}/2)

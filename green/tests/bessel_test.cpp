@@ -572,6 +572,56 @@ TEST(BesselEdges, OverflowGivesInfinityOfTheRightSign) {
     EXPECT_EQ(h.imag(), -std::numeric_limits<float>::infinity());
 }
 
+TEST(BesselEdges, OrdersBeyondTheRecurrenceLimitTakeTheirBounds) {
+    // Above BESSEL_ORDER_LIMIT no recurrence runs.  |J_N(x)| <= (|x|/2)^N / N!, so
+    // J_N(x) for N of 10^5 and more at |x| up to 1000 is far below the
+    // smallest single (ln of the bound about -3e5): 0.  Y_N and K_N there
+    // are beyond the largest single (they have overflowed long before order
+    // 10^5): -inf and +inf, and so is Y_N' (+inf).  I_N lies between
+    // (x/2)^N / N! and that times cosh x: 0 at x = 1, an infinity at
+    // x = 1e9 (ln of the lower bound about 1.8e6) of sign (-1)^N.  Where no
+    // bound decides (J_N(x) at x of the order's size) the value is NaN, never
+    // a recurrence run to 2^31 steps; the highest order's derivative forms
+    // no order 2^31.  None of these orders is below 2: no pause.
+    const float inf = std::numeric_limits<float>::infinity();
+    const int top = std::numeric_limits<int>::max();
+    io::test_begin("");
+    for (int n : {BESSEL_ORDER_LIMIT + 1, 3000000, top}) {
+        for (float x : {-1000.0f, -20.0f, -1.0f, 0.5f, 20.0f, 1000.0f}) {
+            EXPECT_EQ(BESSJN(n, x), 0.0f) << n << " " << x;
+            EXPECT_EQ(BESJPR(n, x), 0.0f) << n << " " << x;
+            EXPECT_EQ(std::abs(HANKEL(n, x, 1).real()), 0.0f) << n << " " << x;
+        }
+        for (float x : {0.5f, 1.0f, 20.0f}) {
+            EXPECT_EQ(BESSYN(n, x), -inf) << n << " " << x;
+            EXPECT_EQ(BESYPR(n, x), inf) << n << " " << x;
+            EXPECT_EQ(BESSK(n, x), inf) << n << " " << x;
+            EXPECT_EQ(BESSI(n, x), 0.0f) << n << " " << x;
+            EXPECT_EQ(BESSI(n, -x), 0.0f) << n << " " << x;
+        }
+        EXPECT_TRUE(std::isnan(BESSJN(n, 1e10f))) << n;
+        EXPECT_TRUE(std::isnan(BESJPR(n, 1e10f))) << n;
+    }
+    EXPECT_EQ(BESSI(200000, 1e9f), inf);
+    EXPECT_EQ(BESSI(200001, -1e9f), -inf);
+    EXPECT_EQ(BESSI(200000, -1e9f), inf);
+    EXPECT_EQ(BESJPR(top, 0.0f), 0.0f);
+    EXPECT_EQ(io::test_console(), "");
+    io::test_end();
+}
+
+TEST(BesselEdges, TheRecurrenceLimitItselfIsStillComputed) {
+    // J_nu(nu) = Gamma(1/3) / (2^(2/3) 3^(1/6) pi) nu^(-1/3) (1 + O(nu^(-2/3)))
+    // (Debye's transition form, A&S 9.3.31): 0.4473073184 / nu^(1/3), about
+    // 9.637e-3 at nu = 1e5, where the correction is below 1e-4.
+    const double nu = BESSEL_ORDER_LIMIT;
+    const double expected = 0.4473073184 / std::cbrt(nu);
+    EXPECT_NEAR(BESSJN(BESSEL_ORDER_LIMIT, float(nu)), expected, 2e-3 * expected);
+    // The derivative at the limit takes J_{N+1} from its bound where that
+    // decides: at x = 10, J_N and J_{N+1} are both 0.
+    EXPECT_EQ(BESJPR(BESSEL_ORDER_LIMIT, 10.0f), 0.0f);
+}
+
 TEST(BesselEdges, ArgumentsOutsideTheDomains) {
     // Y and K are real only for x > 0.  At x = 0 and below the library
     // returns the limits as x falls to 0: Y_N -> -inf, Y_N' -> +inf,

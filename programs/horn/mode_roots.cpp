@@ -29,12 +29,21 @@ void cutoff_root(RootFunction zero_function, float A, int N, int M, float& KC,
     KC = 0.0f;
     set_status(status, RootStatus::not_bracketed);
     if (M <= 0) return;
+    // Every zero of J_n and of J_n' other than x = 0 lies above n, so the
+    // scan starts at the last scan point at or below n: the points before
+    // it hold no sign change (but their values underflow to 0 for orders
+    // near 20 and would count as zeros).  An order of 20 or more has no
+    // root within the scan, and a negative order has none that the Bessel
+    // library computes: no evaluation at all (an order near 2^31 would
+    // otherwise cost minutes).
+    if (N < 0 || N >= CUTOFF_SCAN_STEPS / 10) return;
+    const int first = 10 * N + 1;  // first scan point above n
     int count = 0;
-    float x = store(0.05 / D(A));
+    float x = first == 1 ? store(0.05 / D(A)) : store(0.1 * (first - 1) / D(A));
     B[0] = x;
     float f_prev = zero_function(B);
     float x_prev = x;
-    for (int i = 1; i <= CUTOFF_SCAN_STEPS; ++i) {
+    for (int i = first; i <= CUTOFF_SCAN_STEPS; ++i) {
         x = store(0.1 * i / D(A));
         B[0] = x;
         const float f = zero_function(B);

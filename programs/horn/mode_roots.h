@@ -48,7 +48,9 @@ float CMHZER(const float* B);
 // Bessel order N and root number M in a guide of radius A (m), searched for
 // KC a from 0.05 to 20.  KC = 0 when the root is not found there (and then
 // status, if given, says why); a sentinel of the refinement is never passed
-// on as KC: it gives KC = 0 as well.
+// on as KC: it gives KC = 0 as well.  An order of 20 or more (whose first
+// root lies beyond KC a = 20) and a negative order give KC = 0 at once,
+// status not_bracketed, without evaluating a Bessel function.
 void CEHCUT(float A, int N, int M, float& KC, RootStatus* status = nullptr);
 void CMHCUT(float A, int N, int M, float& KC, RootStatus* status = nullptr);
 

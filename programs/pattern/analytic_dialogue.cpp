@@ -6,6 +6,7 @@
 #include "beam_models.h"
 #include "constants.h"
 #include "io.h"
+#include "quadrature.h"
 #include "resistance_file.h"
 #include "romberg.h"
 
@@ -92,6 +93,8 @@ void ask_conical_beam(ConicalBeam& beam, const Printer& printer) {
                 refuse(letter + " value refused: it must be 0 or more");
                 continue;
             }
+            // -0 is 0: its beamwidths 2 acos(10^(-h/q)) would divide by -0.
+            if (c.field == 0.0f) c.field = 0.0f;
             c.power = store(2.0 * D(c.field));
             c.gain_db = conical_gain_db(half, c.power);
         } else if (!beam.have) {
@@ -130,6 +133,18 @@ void ask_conical_beam(ConicalBeam& beam, const Printer& printer) {
         printer.block({"", title, "", gain, exponent, widths});
     else
         printer.block({"", title, "", exponent, gain, widths});
+}
+
+coupling::MutualTerm theta_integral_term(float r) {
+    coupling::MutualTerm t;
+    if (qrombcn_state.end == RombergEnd::WorkLimit) {
+        t.valid = false;
+        t.reason = "pattern integral did not converge within " + std::to_string(QROMBCN_WORK_LIMIT) +
+                   " pattern evaluations at this spacing";
+        return t;
+    }
+    t.z = num::complex(r, 0.0f);
+    return t;
 }
 
 coupling::MutualTerm sinc_term(float cf, float s) {

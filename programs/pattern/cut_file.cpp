@@ -53,6 +53,7 @@ std::array<unsigned char, 4 * MAX_WORDS> phi_record;
 struct CutReader {
     std::string name;  // as typed, trailing blanks removed
     int cut = 0;       // cut being read (1-based)
+    long line = 0;     // records read since the file was opened
     std::vector<std::string> tokens;
     std::size_t next = 0;
     std::string record;
@@ -60,17 +61,31 @@ struct CutReader {
     [[noreturn]] void fail(const std::string& what) const {
         io::fatal(" Cut file " + name + ", cut " + std::to_string(cut) + ": " + what);
     }
+    // A refusal of the record last read, named by its line.
+    [[noreturn]] void fail_line(const std::string& what) const {
+        io::fatal(" Cut file " + name + ", cut " + std::to_string(cut) + ", line " + std::to_string(line) + ": " +
+                  what);
+    }
+    // Read from the file's first record again.
+    void restart(const std::string& file) {
+        io::close(pattern::CUT_FILE_CHANNEL);
+        io::open_text(pattern::CUT_FILE_CHANNEL, file, io::TextOpen::Existing);
+        end_record();
+        line = 0;
+    }
     // The next record, whole.
     std::string text_record() {
-        std::string line;
-        if (!io::read_record(pattern::CUT_FILE_CHANNEL, line)) fail("the file ends before the cut's text record");
-        return line;
+        std::string text;
+        if (!io::read_record(pattern::CUT_FILE_CHANNEL, text)) fail("the file ends before the cut's text record");
+        ++line;
+        return text;
     }
     // Split records into values, reading further records as needed.
     const std::string& token(const char* what) {
         while (next >= tokens.size()) {
             if (!io::read_record(pattern::CUT_FILE_CHANNEL, record))
                 fail(std::string("the file ends before the ") + what);
+            ++line;
             tokens.clear();
             next = 0;
             std::string cur;
@@ -99,8 +114,22 @@ struct CutReader {
         char* end = nullptr;
         errno = 0;
         double v = std::strtod(s, &end);
-        if (end == s || *end != '\0') fail(std::string("not a number in the ") + what + ": \"" + record + "\"");
-        return store(v);
+        if (end == s || *end != '\0') fail_line(std::string("not a number in the ") + what + ": \"" + record + "\"");
+        // NaN, an infinity or a value beyond the single range (1e39) would
+        // reach the cut record file and the pattern file.
+        const float f = store(v);
+        if (!std::isfinite(f))
+            fail_line(std::string("not a finite number in the ") + what + ": \"" + record + "\"");
+        return f;
+    }
+    // A field component's real or imaginary part, at most MAX_FIELD_VALUE
+    // in magnitude.
+    float field(const char* what) {
+        const float f = real(what);
+        if (std::fabs(f) > pattern::MAX_FIELD_VALUE)
+            fail_line(std::string("field value ") + io::free_format({f}).substr(1) + " in the " + what +
+                      " beyond " + io::free_format({pattern::MAX_FIELD_VALUE}).substr(1) + ": \"" + record + "\"");
+        return f;
     }
     int integer(const char* what) {
         const std::string& t = token(what);
@@ -109,7 +138,7 @@ struct CutReader {
         errno = 0;
         long v = std::strtol(s, &end, 10);
         if (end == s || *end != '\0' || errno == ERANGE || v > 2147483647L || v < -2147483647L - 1)
-            fail(std::string("not an integer in the ") + what + ": \"" + record + "\"");
+            fail_line(std::string("not an integer in the ") + what + ": \"" + record + "\"");
         return static_cast<int>(v);
     }
 };
@@ -124,6 +153,14 @@ bool refused(int iu, const std::string& message) {
 
 void put_word(unsigned char* rec, int word, float v) { io::put_f32(rec + 4 * (word - 1), v); }
 
+// One cut as read and converted, kept until the whole file has been checked.
+struct Cut {
+    float phi = 0.0f;                    // CUTPHI, degrees
+    float th0 = 0.0f, dth = 0.0f;        // its polar-angle start and step
+    std::vector<num::complex> eth, eph;  // converted components of its points
+};
+
+
 }  // namespace
 
 void CUTPAF(int IU, int NPAF, float& FREQ) {
@@ -132,18 +169,27 @@ void CUTPAF(int IU, int NPAF, float& FREQ) {
     CutReader rd;
     rd.name = io::trimmed(file);
     io::open_text(pattern::CUT_FILE_CHANNEL, file, io::TextOpen::Existing);
-    io::write_prompt(io::CONSOLE, " Enter frequency (GHz) of file ");
-    io::read_answer(IU, {&FREQ});
+    for (;;) {
+        io::write_prompt(io::CONSOLE, " Enter frequency (GHz) of file ");
+        io::read_answer(IU, {&FREQ});
+        // The frequency goes to both files and gives the wavelength.
+        if (!(FREQ > 0.0f) || !std::isfinite(FREQ)) {
+            refused(IU, "Frequency " + io::free_format({FREQ}).substr(1) + " GHz refused: it must be positive");
+            continue;
+        }
+        if (!std::isfinite(store(D(constants::LIGHT_SPEED) / D(FREQ)))) {
+            refused(IU, "Frequency " + io::free_format({FREQ}).substr(1) +
+                            " GHz refused: its wavelength is beyond the single-precision range");
+            continue;
+        }
+        break;
+    }
     float start = 0.0f, stop = 0.0f, cut_step = 0.0f;
     int NUMCUT = 0;
     float th0 = 0.0f, dth = 0.0f, cutphi = 0.0f, last0 = 0.0f;
     int npts = 0, polkind = 0;
     for (bool again = false;; again = true) {
-        if (again) {  // the azimuths asked again: the first cut read afresh
-            io::close(pattern::CUT_FILE_CHANNEL);
-            io::open_text(pattern::CUT_FILE_CHANNEL, file, io::TextOpen::Existing);
-            rd.end_record();
-        }
+        if (again) rd.restart(file);  // the azimuths asked again: the first cut read afresh
         for (;;) {
             io::write_prompt(io::CONSOLE, " Enter step angle range in file start,stop,number  ");
             io::read_answer(IU, {&start, &stop, &NUMCUT});
@@ -155,6 +201,15 @@ void CUTPAF(int IU, int NPAF, float& FREQ) {
             if (NUMCUT > 1 && start == stop) {
                 refused(IU, "Cuts at one azimuth: the last azimuth must differ from the first.");
                 continue;
+            }
+            if (NUMCUT > 1) {
+                const float step = store((D(stop) - D(start)) / D(NUMCUT - 1));
+                if (!std::isfinite(step) || step == 0.0f) {
+                    refused(IU, "Azimuths" + io::free_format({start}) + " to" + io::free_format({stop}) + " in " +
+                                    std::to_string(NUMCUT) +
+                                    " cuts refused: their step is not a finite number of degrees other than 0.");
+                    continue;
+                }
             }
             break;
         }
@@ -185,12 +240,12 @@ void CUTPAF(int IU, int NPAF, float& FREQ) {
             io::write_record(io::CONSOLE, " Too many total pattern points:" + io::I(total, 9));
             io::stop(1);
         }
-        if (npts < 1) rd.fail("no points in the cut");
+        if (npts < 1) rd.fail_line("no points in the cut");
         if (!(dth != 0.0f) || !std::isfinite(dth) || !std::isfinite(th0))
-            rd.fail("polar-angle step is zero or not a number");
+            rd.fail_line("polar-angle step is zero or not a number");
         last0 = store(D(th0) + D(npts - 1) * D(dth));
         if (std::min(th0, last0) < -180.0f || std::max(th0, last0) > 360.0f)
-            rd.fail("polar angles must lie between -180 and 360 degrees");
+            rd.fail_line("polar angles must lie between -180 and 360 degrees");
         // Cuts through the pole are folded onto rows half a turn on: their
         // azimuths must span half a turn without repeating the first one
         // (0, 45, 90, 135), or every azimuth past them holds the wrong cut.
@@ -210,19 +265,14 @@ void CUTPAF(int IU, int NPAF, float& FREQ) {
     const int N = npts, NW = 3 * N + 2;
     const float first_start = th0, first_step = dth;
 
-    io::open_direct(pattern::CUT_RECORD_FILE_CHANNEL, pattern::CUT_RECORD_NAME, static_cast<std::size_t>(4 * NW));
-    theta_record.fill(0);
-    put_word(theta_record.data(), 1, FREQ);
-    put_word(theta_record.data(), 2, 2.0f);
-    put_word(theta_record.data(), 3, static_cast<float>(NUMCUT));
-    put_word(theta_record.data(), 4, static_cast<float>(N));
-    io::write_direct(pattern::CUT_RECORD_FILE_CHANNEL, 1, theta_record.data());
-
-    // Second reading, from the first cut's text record.
-    io::close(pattern::CUT_FILE_CHANNEL);
-    io::open_text(pattern::CUT_FILE_CHANNEL, file, io::TextOpen::Existing);
+    // Second reading, from the first cut's text record: every cut read and
+    // checked before a file is written, so that a refused cut file leaves
+    // no cut record file or pattern file of its own.
+    rd.restart(file);
+    std::vector<Cut> cuts(static_cast<std::size_t>(NUMCUT));
     float last = last0;
     for (int i = 1; i <= NUMCUT; ++i) {
+        Cut& cut = cuts[static_cast<std::size_t>(i - 1)];
         rd.cut = i;
         rd.end_record();
         rd.text_record();
@@ -235,35 +285,54 @@ void CUTPAF(int IU, int NPAF, float& FREQ) {
         // pattern grid is built from one start, step and count.
         if (npts != N || std::fabs(D(th0) - D(first_start)) > 1e-3 * std::fabs(D(first_step)) ||
             std::fabs(D(dth) - D(first_step)) > 1e-5 * std::fabs(D(first_step)))
-            rd.fail("polar-angle grid (start " + io::free_format({th0}) + ", step" + io::free_format({dth}) +
-                    ", points " + std::to_string(npts) + ") differs from the first cut's (start" +
-                    io::free_format({first_start}) + ", step" + io::free_format({first_step}) + ", points " +
-                    std::to_string(N) + ")");
+            rd.fail_line("polar-angle grid (start " + io::free_format({th0}) + ", step" + io::free_format({dth}) +
+                         ", points " + std::to_string(npts) + ") differs from the first cut's (start" +
+                         io::free_format({first_start}) + ", step" + io::free_format({first_step}) + ", points " +
+                         std::to_string(N) + ")");
         last = store(D(th0) + D(npts - 1) * D(dth));
+        cut.phi = cutphi;
+        cut.th0 = th0;
+        cut.dth = dth;
         const float pc = store(D(cutphi) * D(deg));
-        put_word(theta_record.data(), 1, 0.0f);
-        put_word(theta_record.data(), 2, cutphi);
-        put_word(phi_record.data(), 1, 90.0f);
-        put_word(phi_record.data(), 2, cutphi);
+        cut.eth.resize(static_cast<std::size_t>(npts));
+        cut.eph.resize(static_cast<std::size_t>(npts));
         for (int j = 1; j <= npts; ++j) {
-            float ang = store(D(th0) + D(j - 1) * D(dth));
-            float e1r = rd.real("point records"), e1i = rd.real("point records");
-            float e2r = rd.real("point records"), e2i = rd.real("point records");
+            float e1r = rd.field("point records"), e1i = rd.field("point records");
+            float e2r = rd.field("point records"), e2i = rd.field("point records");
             rd.end_record();
-            num::complex eth, eph;
-            pattern::convert_components(polkind, pc, {e1r, e1i}, {e2r, e2i}, eth, eph);
+            const std::size_t k = static_cast<std::size_t>(j - 1);
+            pattern::convert_components(polkind, pc, {e1r, e1i}, {e2r, e2i}, cut.eth[k], cut.eph[k]);
+        }
+    }
+    io::close(pattern::CUT_FILE_CHANNEL);
+
+    io::open_direct(pattern::CUT_RECORD_FILE_CHANNEL, pattern::CUT_RECORD_NAME, static_cast<std::size_t>(4 * NW));
+    theta_record.fill(0);
+    put_word(theta_record.data(), 1, FREQ);
+    put_word(theta_record.data(), 2, 2.0f);
+    put_word(theta_record.data(), 3, static_cast<float>(NUMCUT));
+    put_word(theta_record.data(), 4, static_cast<float>(N));
+    io::write_direct(pattern::CUT_RECORD_FILE_CHANNEL, 1, theta_record.data());
+    for (int i = 1; i <= NUMCUT; ++i) {
+        const Cut& cut = cuts[static_cast<std::size_t>(i - 1)];
+        put_word(theta_record.data(), 1, 0.0f);
+        put_word(theta_record.data(), 2, cut.phi);
+        put_word(phi_record.data(), 1, 90.0f);
+        put_word(phi_record.data(), 2, cut.phi);
+        for (int j = 1; j <= N; ++j) {
+            const float ang = store(D(cut.th0) + D(j - 1) * D(cut.dth));
+            const std::size_t k = static_cast<std::size_t>(j - 1);
             put_word(theta_record.data(), 3 * j, ang);
-            put_word(theta_record.data(), 3 * j + 1, eth.real());
-            put_word(theta_record.data(), 3 * j + 2, eth.imag());
+            put_word(theta_record.data(), 3 * j + 1, cut.eth[k].real());
+            put_word(theta_record.data(), 3 * j + 2, cut.eth[k].imag());
             put_word(phi_record.data(), 3 * j, ang);
-            put_word(phi_record.data(), 3 * j + 1, eph.real());
-            put_word(phi_record.data(), 3 * j + 2, eph.imag());
+            put_word(phi_record.data(), 3 * j + 1, cut.eph[k].real());
+            put_word(phi_record.data(), 3 * j + 2, cut.eph[k].imag());
         }
         io::write_direct(pattern::CUT_RECORD_FILE_CHANNEL, i + 1, theta_record.data());
         io::write_direct(pattern::CUT_RECORD_FILE_CHANNEL, NUMCUT + i + 1, phi_record.data());
     }
     io::close(pattern::CUT_RECORD_FILE_CHANNEL);
-    io::close(pattern::CUT_FILE_CHANNEL);
     FRNPAF(NPAF, pattern::CUT_RECORD_NAME, pattern::PATTERN_FILE_NAME, 2, 1, 2, 1, 3, start, stop, cut_step, th0,
            last, dth, rd.name);
 }

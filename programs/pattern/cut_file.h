@@ -29,6 +29,10 @@ constexpr int CUT_FILE_CHANNEL = 20;
 constexpr int CUT_RECORD_FILE_CHANNEL = 24;
 constexpr int MAX_CUT_POINTS = 36001;  // points per cut (read buffers)
 constexpr int MAX_TOTAL_POINTS = 32200;  // points of all cuts (pattern grid)
+// Largest magnitude of a real or imaginary part of a field value in a cut
+// file: its square, a power gain of 300 dB, and the programs' sums of such
+// powers stay far inside single precision.
+constexpr float MAX_FIELD_VALUE = 1e15f;
 extern const char* const CUT_RECORD_NAME;  // "YELSOR.001"
 extern const char* const PATTERN_FILE_NAME;  // "YELSOR001.PAF"
 
@@ -41,5 +45,11 @@ void convert_components(int polkind, float pc, num::complex e1, num::complex e2,
 
 // Dialogue, cut file, cut record file and pattern file of one pass; answers
 // from channel IU (echoed when it is the answer file), pattern file left open
-// on NPAF; FREQ the frequency typed.
+// on NPAF; FREQ the frequency typed.  A frequency that is not positive and
+// finite, or whose wavelength is not, and azimuths without a finite step are
+// refused (asked again at the keyboard, status 1 from the answer file).  The
+// whole cut file is read and checked before either file is written: a value
+// that is no finite single-precision number, a field part beyond
+// MAX_FIELD_VALUE or a cut off the first cut's polar-angle grid ends the run
+// with a message naming the file, the cut and the line.
 void CUTPAF(int IU, int NPAF, float& FREQ);

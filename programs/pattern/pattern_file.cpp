@@ -2,6 +2,7 @@
 #include "pattern_file.h"
 
 #include <cmath>
+#include <limits>
 
 #include "constants.h"
 #include "io.h"
@@ -138,10 +139,21 @@ void FRNPAF(int N, const std::string& CRNAME, const std::string& PAFNAME, int KI
             IWPH = std::fabs(D(RELA(store(D(NUMCUT) * D(DPHI)), 0.0f))) < std::fabs(0.2 * D(DPHI)) ? 1 : 0;
     }
 
+    // Cuts given in descending azimuth go to the rows in ascending order
+    // (the last cut to row 1), so that the grid is the one of the same cuts
+    // given ascending: a negative row step would leave every azimuth past
+    // the first cut outside the grid.
+    const bool descending = NUMCUT > 1 && DPHI < 0.0f;
+    auto row_of = [&](int cut) { return descending ? NUMCUT - cut + 1 : cut; };
     pattern::PatternHeader h;
     h.freq = io::get_f32(head);
-    h.row0 = PHI1;
-    h.drow = DPHI;
+    h.row0 = descending ? store(D(PHI1) + D(NUMCUT - 1) * D(DPHI)) : PHI1;
+    h.drow = descending ? -DPHI : DPHI;
+    // One cut serves every azimuth: its step is infinite.  The file gets the
+    // largest single instead, with which every query falls on row 1 (the
+    // fraction of a row step it moves is below 2^-120) as with the infinite
+    // one.
+    if (!std::isfinite(h.drow)) h.drow = std::numeric_limits<float>::max();
     h.dcol = DTH;
     if (KIND == -2) {
         IWTH = 0;
@@ -169,6 +181,7 @@ void FRNPAF(int N, const std::string& CRNAME, const std::string& PAFNAME, int KI
 
     const GridWriter grid{N, h.nrow, h.ncol, file};
     for (int i = 1; i <= NUMCUT; ++i) {
+        const int row = row_of(i);  // the row of cut i (record numbers stay the cut's)
         long rt, rp;
         if (LAYOUT == 2) {
             rt = 2L * i + IC1 - 1;
@@ -189,27 +202,27 @@ void FRNPAF(int N, const std::string& CRNAME, const std::string& PAFNAME, int KI
             if (ISIGN != 1) ep = -ep;
             float th = store(D(TH1) + D(j - 1) * D(DTH));
             if (KIND != -2) {
-                grid.put(i, j, et, ep, i);
-                if (IWPH == 1 && i == 1)
+                grid.put(row, j, et, ep, i);
+                if (IWPH == 1 && row == 1)
                     grid.put(h.nrow, j, et, ep, i);
                 else if (IWTH == 1 && j == 1)
-                    grid.put(i, h.ncol, et, ep, i);
+                    grid.put(row, h.ncol, et, ep, i);
                 continue;
             }
             float t = fold(th);
             int k = num::trunc_int(D(t) / D(DTH) + 0.05);
             if (th >= 0.0f && th <= 180.0f) {
-                grid.put(i, k + 1, et, ep, i);
-                if (IWPH == 1 && i == 1) grid.put(h.nrow, k + 1, et, ep, i);
-                if (k == 0) grid.put(NUMCUT + i, 1, -et, -ep, i);
+                grid.put(row, k + 1, et, ep, i);
+                if (IWPH == 1 && row == 1) grid.put(h.nrow, k + 1, et, ep, i);
+                if (k == 0) grid.put(NUMCUT + row, 1, -et, -ep, i);
             } else {
-                grid.put(NUMCUT + i, k + 1, -et, -ep, i);
-                if (k == 0) grid.put(i, 1, et, ep, i);
+                grid.put(NUMCUT + row, k + 1, -et, -ep, i);
+                if (k == 0) grid.put(row, 1, et, ep, i);
             }
             if (j == 1 && IWPH == 1) {
                 float t1 = fold(store(D(TH1) + 360.0));
                 int k1 = num::trunc_int(D(t1) / D(DTH) + 0.05);
-                grid.put(i, k1 + 1, et, ep, i);
+                grid.put(row, k1 + 1, et, ep, i);
             }
         }
     }

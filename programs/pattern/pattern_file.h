@@ -65,8 +65,12 @@ private:
 // cuts and the azimuth wrap; IC1, IC2 the component blocks of E-theta and
 // E-phi; ISIGN 1 keeps E-phi; LAYOUT 3 component blocks, 2 interleaved.
 // Cuts at PHI1 to PHI2 in steps of DPHI, points from TH1 to TH2 in steps of
-// DTH (degrees).  A grid position outside the table (an angle that folds
-// beyond the last column) ends the run with a message naming the cut file
+// DTH (degrees).  Cuts in descending azimuth (DPHI < 0) fill the rows in
+// ascending order, last cut first, as the same cuts given ascending would.
+// A single cut (infinite DPHI) gets the row step 3.4028235E+38, the largest
+// single: one row (two for a cut through the pole) that serves every
+// azimuth.  A grid position outside the table (an angle that folds beyond
+// the last column) ends the run with a message naming the cut file
 // `source_name` and the cut; so does a zero step.
 void FRNPAF(int N, const std::string& CRNAME, const std::string& PAFNAME, int KIND, int IC1, int IC2,
             int ISIGN, int LAYOUT, float PHI1, float PHI2, float DPHI, float TH1, float TH2, float DTH,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "numerics.h"
 
@@ -122,7 +123,23 @@ void QROMBCN(pattern::SingleIntegrand FUNC, float* X, int IVAR, float A, float B
     // repeated addition no longer improve the estimate, and an integral whose
     // value is lost in rounding (near zero) would otherwise run to 2^40 points.
     const int last = std::min(st.K0 + pattern::QROMBCN_EXTRA_STAGES, pattern::QROMBCN_TABLE - 1);
+    // Stages 1 to J evaluate 2^(J-1) + 1 points.  When the first
+    // extrapolation (stage K0 + 5) lies beyond the work bound the integral
+    // cannot converge within it: abandoned before any evaluation.
+    auto points_through = [](int J) { return (1L << (J - 1)) + 1; };
+    const int first_extrapolation = st.K0 + 5;
+    if (first_extrapolation > 40 || points_through(first_extrapolation) > pattern::QROMBCN_WORK_LIMIT) {
+        st.stage = 0;
+        S = std::numeric_limits<float>::quiet_NaN();
+        st.end = RombergEnd::WorkLimit;
+        return;
+    }
     for (int J = 1; J <= last; ++J) {
+        if (points_through(J) > pattern::QROMBCN_WORK_LIMIT) {
+            S = std::numeric_limits<float>::quiet_NaN();
+            st.end = RombergEnd::WorkLimit;
+            return;
+        }
         st.stage = J;
         TRAPZD(FUNC, X, IVAR, A, B, st.S[J - 1], J);
         if (!std::isfinite(st.S[J - 1])) {

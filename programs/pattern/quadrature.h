@@ -22,6 +22,14 @@ using SingleIntegrand = float (*)(float* X);
 constexpr int QROMBCN_TABLE = 41;  // trapezoid sums S(1..41), steps H(1..41)
 constexpr int POLINT_MAX = 10;
 constexpr int QROMBCN_EXTRA_STAGES = 20;  // stages after K0 at most
+// Bound on the integrand evaluations of one QROMBCN integral, the engine's
+// bound (engine/romberg.h): 2^25, about a second of quelbar's integrand.
+// quelbar's integrals reach it from a spacing of about 10^4 wavelengths,
+// where single-precision sums of that many points no longer meet the
+// tolerance; from about 5 10^5 wavelengths (NMIN 913000, K0 = 21) even the
+// first extrapolation, at stage K0 + 5 after 2^(K0 + 4) + 1 points, lies
+// beyond it.
+constexpr long QROMBCN_WORK_LIMIT = 1L << 25;
 
 // How the last QROMBCN integral ended.
 enum class RombergEnd {
@@ -31,6 +39,10 @@ enum class RombergEnd {
     NonFinite,   // a trapezoid sum or an extrapolation not finite: ended at once
     StageLimit,  // K0 + 20 stages (or the tables' end) without meeting the
                  // tolerance; the last estimate kept
+    WorkLimit,   // the next stage would pass QROMBCN_WORK_LIMIT evaluations:
+                 // abandoned, S is NaN.  An integral whose first
+                 // extrapolation lies beyond the bound is abandoned before
+                 // its first evaluation.
 };
 
 // State kept between calls (static working storage of the routines).
@@ -65,7 +77,7 @@ extern const std::array<float, 58> GL_WEIGHTS;
 
 // S = integral of FUNC over X(IVAR) from A to B, the extrapolation window
 // starting at the first stage with about NMIN intervals (NMIN below 1 counts
-// as 1).
+// as 1).  No more than QROMBCN_WORK_LIMIT evaluations (see RombergEnd).
 void QROMBCN(pattern::SingleIntegrand FUNC, float* X, int IVAR, float A, float B, int NMIN, float& S);
 // Stage N of the extended trapezoid rule (stages 1, 2, 3, ... in order).
 void TRAPZD(pattern::SingleIntegrand FUNC, float* X, int IVAR, float A, float B, float& S, int N);

@@ -67,9 +67,7 @@ int main() {
             if (nmin == 0) nmin = 1;
             float ri = 0.0f;
             QROMBCN(GBITF_ULMETH, X, 1, 0.0f, constants::PI, nmin, ri);
-            MutualTerm t;
-            t.z = num::complex(store(D(dir.D) / D(P0) * D(ri) / 2.0 - 1.0), 0.0f);
-            return t;
+            return pattern::theta_integral_term(store(D(dir.D) / D(P0) * D(ri) / 2.0 - 1.0));
         };
         loop.far_term = [CF](const Plane&, float s, float) { return pattern::sinc_term(CF, s); };
         pattern::run_symmetric_plane(loop, plots, dir.D, 40, false);

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "mode_roots.h"
 
@@ -75,6 +76,57 @@ TEST(CutoffRoots, RootNumberOutsideTheScanGivesZero) {
             CMHCUT(0.02f, c.n, c.m, kc, &status);
         EXPECT_EQ(kc, 0.0f) << c.te << c.n << c.m;
         EXPECT_NE(status, RootStatus::found);
+    }
+}
+
+// The first zero of J_n (tm) or J_n' (te) above n, by bisection in double
+// precision with std::cyl_bessel_j (J_n' = (J_{n-1} - J_{n+1}) / 2).
+double first_zero(bool te, int n) {
+    auto f = [te, n](double x) {
+        return te ? (std::cyl_bessel_j(n - 1.0, x) - std::cyl_bessel_j(n + 1.0, x)) / 2.0
+                  : std::cyl_bessel_j(double(n), x);
+    };
+    double lo = n, hi = n + 0.1;
+    while (f(lo) * f(hi) > 0.0) lo = hi, hi += 0.1;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = (lo + hi) / 2.0;
+        (f(lo) * f(mid) <= 0.0 ? hi : lo) = mid;
+    }
+    return (lo + hi) / 2.0;
+}
+
+TEST(CutoffRoots, HighOrdersUpToTheScanAndOrdersWithoutARoot) {
+    // The highest orders with a first root below KC a = 20: TE17 (J17' at
+    // about 18.9) and TM15 (J15 at about 19.4), found as before.  TE18 (20.1),
+    // TM16 (20.8) and every higher order have none: KC = 0.  So has an order
+    // near 20 whose J_n underflows to 0 at the scan's first points (which
+    // once counted as a zero at KC a = 0.05), the order 2^31 - 1 (whose
+    // Bessel values the library no longer runs a recurrence for) and a
+    // negative order.
+    for (const auto& c : {std::pair<bool, int>{true, 17}, {false, 15}}) {
+        float kc = 0.0f;
+        RootStatus status = RootStatus::not_bracketed;
+        const float a = 0.05f;
+        (c.first ? CEHCUT : CMHCUT)(a, c.second, 1, kc, &status);
+        const double zero = first_zero(c.first, c.second);
+        EXPECT_LT(zero, 20.0);
+        EXPECT_EQ(status, RootStatus::found) << c.second;
+        EXPECT_NEAR(double(kc) * a, zero, 1e-5 * zero) << c.second;
+    }
+    EXPECT_GT(first_zero(true, 18), 20.0);
+    EXPECT_GT(first_zero(false, 16), 20.0);
+    struct Case { bool te; int n, m; };
+    const Case cases[] = {{true, 18, 1}, {false, 16, 1}, {true, 19, 1}, {false, 19, 1}, {true, 20, 1},
+                          {false, 21, 2}, {true, 2147483647, 1}, {false, 2147483647, 1}, {true, -1, 1},
+                          {false, -2147483647 - 1, 1}};
+    for (const Case& c : cases) {
+        for (float a : {0.0075f, 0.01f, 0.05f}) {
+            float kc = 123.0f;
+            RootStatus status = RootStatus::found;
+            (c.te ? CEHCUT : CMHCUT)(a, c.n, c.m, kc, &status);
+            EXPECT_EQ(kc, 0.0f) << c.te << " " << c.n << " " << c.m << " a = " << a;
+            EXPECT_EQ(status, RootStatus::not_bracketed) << c.te << " " << c.n;
+        }
     }
 }
 

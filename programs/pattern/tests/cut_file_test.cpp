@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -236,14 +237,14 @@ TEST_F(CutFile, OneSidedEightCutsQueries) {
 }
 
 TEST_F(CutFile, ASingleCutServesEveryAzimuth) {
-    // One cut: the azimuth step (stop - start)/(1 - 1) is infinite with the
-    // sign of stop - start, and stays +infinity for start = stop; one row,
-    // whose values every azimuth gets back.
+    // One cut: the azimuth step (stop - start)/(1 - 1) is infinite; the file
+    // holds a finite step instead, the largest single 3.4028235E+38, in
+    // every case; one row, whose values every azimuth gets back.
     struct Case {
         const char* answers;
         float row0;
         std::uint32_t step_bits;  // record 2, word 2
-    } cases[] = {{"0 90 1\n", 0.0f, 0x7f800000u}, {"90 0 1\n", 90.0f, 0xff800000u}, {"45 45 1\n", 45.0f, 0x7f800000u}};
+    } cases[] = {{"0 90 1\n", 0.0f, 0x7f7fffffu}, {"90 0 1\n", 90.0f, 0x7f7fffffu}, {"45 45 1\n", 45.0f, 0x7f7fffffu}};
     write_file("one.cut", cut_file({{0, 1, 91, 0}}, 1, marked, "\n"));
     for (const auto& c : cases) {
         run_cutpaf(std::string("one.cut\n12\n") + c.answers);
@@ -403,28 +404,52 @@ TEST_P(BadCutFile, IsRefusedNamingFileAndCut) {
     write_file("bad.cut", p.text);
     EXPECT_EXIT(run_cutpaf(std::string("bad.cut\n1\n") + p.answers), ::testing::ExitedWithCode(2), p.message)
         << p.what;
+    // Refused before either file of the pass was written; the cut file as it was.
+    EXPECT_FALSE(std::filesystem::exists("YELSOR.001")) << p.what;
+    EXPECT_FALSE(std::filesystem::exists("YELSOR001.PAF")) << p.what;
+    EXPECT_EQ(pattern_test::read_file("bad.cut"), p.text) << p.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadCutFile,
     ::testing::Values(
         BadFile{"later cut with more points", "a\n0 1 3 0 1 1 2\n" + points(3) + "b\n0 1 5 90 1 1 2\n" + points(5),
-                "0 90 2\n", "Cut file bad.cut, cut 2: polar-angle grid"},
+                "0 90 2\n", "Cut file bad.cut, cut 2, line 7: polar-angle grid"},
         BadFile{"later cut with fewer points", "a\n0 1 3 0 1 1 2\n" + points(3) + "b\n0 1 2 90 1 1 2\n" + points(2),
-                "0 90 2\n", "cut 2: polar-angle grid"},
+                "0 90 2\n", "cut 2, line 7: polar-angle grid"},
         BadFile{"later cut with another start", "a\n0 1 3 0 1 1 2\n" + points(3) + "b\n5 1 3 90 1 1 2\n" + points(3),
-                "0 90 2\n", "cut 2: polar-angle grid"},
+                "0 90 2\n", "cut 2, line 7: polar-angle grid"},
         BadFile{"later cut with another step", "a\n0 1 3 0 1 1 2\n" + points(3) + "b\n0 2 3 90 1 1 2\n" + points(3),
-                "0 90 2\n", "cut 2: polar-angle grid"},
-        BadFile{"zero polar step", "a\n0 0 3 0 1 1 2\n" + points(3), "0 0 1\n", "cut 1: polar-angle step"},
-        BadFile{"angles below -180", "a\n-200 1 3 0 1 1 2\n" + points(3), "0 0 1\n", "cut 1: polar angles"},
+                "0 90 2\n", "cut 2, line 7: polar-angle grid"},
+        BadFile{"zero polar step", "a\n0 0 3 0 1 1 2\n" + points(3), "0 0 1\n", "cut 1, line 2: polar-angle step"},
+        BadFile{"angles below -180", "a\n-200 1 3 0 1 1 2\n" + points(3), "0 0 1\n", "cut 1, line 2: polar angles"},
         BadFile{"ends in the points of cut 2", "a\n0 1 3 0 1 1 2\n" + points(3) + "b\n0 1 3 90 1 1 2\n" + points(1),
                 "0 90 2\n", "Cut file bad.cut, cut 2: the file ends"},
         BadFile{"fewer cuts than announced", "a\n0 1 3 0 1 1 2\n" + points(3), "0 90 2\n",
                 "Cut file bad.cut, cut 2: the file ends"},
         BadFile{"no header", "a\n", "0 0 1\n", "cut 1: the file ends"},
         BadFile{"a value that is no number", "a\n0 1 3 0 1 1 2\n" + points(2) + "1 0 x 0\n", "0 0 1\n",
-                "cut 1: not a number"}),
+                "cut 1, line 5: not a number"},
+        // Values that are no finite single-precision number, in a later
+        // cut's header or in a point, and a field part beyond 1e15: the
+        // message names the line, and no cut record or pattern file is
+        // written (a NaN start once slipped through the grid comparison).
+        BadFile{"not a number as a later cut's start", "a\n0 1 3 0 1 1 2\n" + points(3) + "b\nnan 1 3 90 1 1 2\n" +
+                    points(3), "0 90 2\n", "cut 2, line 7: not a finite number in the header"},
+        BadFile{"infinite later step", "a\n0 1 3 0 1 1 2\n" + points(3) + "b\n0 inf 3 90 1 1 2\n" + points(3),
+                "0 90 2\n", "cut 2, line 7: not a finite number in the header"},
+        BadFile{"not a number as an azimuth", "a\n0 1 3 NaN 1 1 2\n" + points(3), "0 0 1\n",
+                "cut 1, line 2: not a finite number in the header"},
+        BadFile{"infinite azimuth of cut 2", "a\n0 1 3 0 1 1 2\n" + points(3) + "b\n0 1 3 -Infinity 1 1 2\n" +
+                    points(3), "0 90 2\n", "cut 2, line 7: not a finite number in the header"},
+        BadFile{"not a number in a point", "a\n0 1 3 0 1 1 2\n" + points(3) + "b\n0 1 3 90 1 1 2\n" + points(1) +
+                    "1 nan 0 0\n" + points(1), "0 90 2\n", "cut 2, line 9: not a finite number in the point records"},
+        BadFile{"infinite point value", "a\n0 1 3 0 1 1 2\n" + points(2) + "1 0 0 inf\n", "0 0 1\n",
+                "cut 1, line 5: not a finite number in the point records"},
+        BadFile{"point value beyond single range", "a\n0 1 3 0 1 1 2\n1e39 0 0 0\n" + points(2), "0 0 1\n",
+                "cut 1, line 3: not a finite number in the point records"},
+        BadFile{"field part beyond 1e15", "a\n0 1 3 0 1 1 2\n" + points(1) + "0 0 -2e15 0\n" + points(1), "0 0 1\n",
+                "cut 1, line 4: field value -2.E\\+15 in the point records beyond 1.E\\+15"}),
     case_name);
 
 TEST_F(CutFile, PointLimitsEndTheRun) {

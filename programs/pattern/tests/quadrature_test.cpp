@@ -97,6 +97,41 @@ TEST(Qrombcn, AnIntegralLostInRoundingEndsTwentyStagesAfterK0) {
     EXPECT_TRUE(std::isfinite(s));
 }
 
+TEST(Qrombcn, WorkIsBoundedAt2To25Evaluations) {
+    // Stages 1 to J evaluate 2^(J-1) + 1 points, so no more than 2^25
+    // evaluations means stage 25 at most.  cos 40x over [0, pi/2] never
+    // meets the tolerance: from K0 = 6 (NMIN 28) its stage limit K0 + 20
+    // lies beyond stage 25, and the run ends there, S NaN, at 2^24 + 1
+    // evaluations.  NMIN from about 913000 (K0 = 21, here 10^6: quelbar's
+    // spacing of 5 10^5 wavelengths) puts the first extrapolation, stage
+    // K0 + 5, beyond the bound: ended before any evaluation.  The largest NMIN (2^31 - 1,
+    // K0 = 32) likewise.
+    struct Case {
+        int nmin, k0;
+        long evaluations;
+    } cases[] = {{28, 6, (1L << 24) + 1}, {100, 7, (1L << 24) + 1}, {1000000, 21, 0}, {2147483647, 32, 0}};
+    for (const Case& c : cases) {
+        float X[8] = {0, 0, 40.0f, 0, 0, 0, 0, 0};
+        float s = 0.0f;
+        QROMBCN(oscillating, X, 1, 0.0f, 1.5707964f, c.nmin, s);
+        EXPECT_EQ(pattern::qrombcn_state.K0, c.k0) << c.nmin;
+        EXPECT_EQ(pattern::qrombcn_state.end, pattern::RombergEnd::WorkLimit) << c.nmin;
+        EXPECT_EQ(pattern::qrombcn_state.evaluations, c.evaluations) << c.nmin;
+        EXPECT_LE(pattern::qrombcn_state.evaluations, pattern::QROMBCN_WORK_LIMIT) << c.nmin;
+        EXPECT_TRUE(std::isnan(s)) << c.nmin;
+    }
+    // Below: K0 = 20 (NMIN 900000) still makes its first extrapolation
+    // (stage 25, 2^24 + 1 points); a single-precision sum of 2^23 midpoints
+    // no longer meets the tolerance, and stage 26 would pass the bound.
+    float X[8] = {};
+    float s = 0.0f;
+    QROMBCN(identity, X, 1, 0.0f, 1.0f, 900000, s);
+    EXPECT_EQ(pattern::qrombcn_state.K0, 20);
+    EXPECT_EQ(pattern::qrombcn_state.stage, 25);
+    EXPECT_EQ(pattern::qrombcn_state.evaluations, (1L << 24) + 1);
+    EXPECT_EQ(pattern::qrombcn_state.end, pattern::RombergEnd::WorkLimit);
+}
+
 TEST(Qrombcn, IntegratesTheElementItIsTold) {
     // IVAR = 2: cos over element 2 from 0 to pi/2 is 1; element 1 untouched.
     float X[8] = {7.0f, 0, 0, 0, 0, 0, 0, 0};
