@@ -779,9 +779,11 @@ Dialogue drooping_circular_vee(bool kalfern) {
 }
 
 // Beyond the switch spacing kalfern uses the far form
-// R + jX = j (G90/2) exp(-jx)/x, x = 2 pi s (half the free-space form: both
-// elements radiate into the upper half space only).  Checked against the G90
-// printed in each plane's header (2 decimals in dB: 0.12 % in power).
+// R + jX = j (G90' /2) exp(-jx)/x, x = 2 pi s (half the free-space form: both
+// elements radiate into the upper half space only), G90' = G90 D / PMAX the
+// horizon gain relative to the pattern's own total, by which the near rows
+// are normalised.  Checked against the G90, D and PMAX printed (2 and 3
+// decimals in dB: 0.12 % and 0.02 % in power).
 TEST(FarBranch, KalfernRowsFollowHalfTheHorizonGain) {
     Dialogue d = drooping_circular_vee(true);
     d.sw = "0.1";
@@ -797,6 +799,13 @@ TEST(FarBranch, KalfernRowsFollowHalfTheHorizonGain) {
          at = listing.find(" Gain (@90) dB: ", at + 1))
         g90.push_back(std::pow(10.0, std::stod(listing.substr(at + 16, 7)) / 10.0));
     ASSERT_EQ(g90.size(), 3u);
+    auto db_after = [&run](const std::string& label) {
+        const std::size_t at = run.console.find(label);
+        return at == std::string::npos ? 0.0 : std::stod(run.console.substr(at + label.size(), 8));
+    };
+    const double to_total = std::pow(10.0, (db_after(" Directivity (dB):  ") - db_after(" Pattern Peak (dB): ")) / 10.0);
+    ASSERT_GT(to_total, 0.9);
+    for (double& g : g90) g *= to_total;
     double worst = 0.0;
     for (int p = 0; p < 3; ++p) {
         ASSERT_GT(g90[p], 1e-3) << "the tilted vee radiates along the horizon";

@@ -293,8 +293,16 @@ TEST(PatchPrograms, FarRowsAreHalfTheHorizonGainForm) {
         const patch_model::Pattern model =
             circular ? patch_model::cavity_pattern(1.84118 / root)
                      : patch_model::two_slot_pattern(PI / root, (p.rectangular ? 1.5 : 1.0) * PI / root);
+        // The pattern-integral form's far rows are relative to the pattern's
+        // own total, as its near rows are: G times D / PMAX.
+        double to_total = 1.0;
+        if (!p.reaction) {
+            const double d_db = std::stod(console_number(run.console, " Directivity (dB):  ", 8));
+            const double pk_db = std::stod(console_number(run.console, " Pattern Peak (dB): ", 8));
+            to_total = std::pow(10.0, (d_db - pk_db) / 10);
+        }
         for (const Plane& plane : planes) {
-            const double g = g0 * model(PI / 2, plane.phi * PI / 180);
+            const double g = g0 * model(PI / 2, plane.phi * PI / 180) * to_total;
             for (const auto& line : plane.rows) {
                 const Row r = p.reaction ? reaction_row(line) : resistance_row(line);
                 ASSERT_TRUE(r.valid) << line;
@@ -751,6 +759,57 @@ TEST(PatchPrograms, FarRowsContinueTheNearRows) {
                 EXPECT_LT(dist[1] / dist[0], 0.65) << where << " " << dist[0] << " " << dist[1];
                 EXPECT_LT(dist[3] / dist[1], 0.65) << where << " " << dist[1] << " " << dist[3];
                 EXPECT_LT(dist[3], 0.1 * scale) << where;
+            }
+        }
+    }
+}
+
+// The edge patches' pattern-integral far rows (gombel, hondar) are the limit
+// of their near rows.  With x = 2 pi s the near rows at s - 1/4 and s
+// (s = 8, 16, 32: sin x = 0, cos x = 1) give the coefficients of
+// R x = a sin x + b cos x; the far form is A sin x with the far rows' A.  The
+// distance |(a - A, b)| halves as the spacing doubles in the planes 0, 45
+// and 90 degrees for linear and circular patches.  (A far form on the
+// nominal unit power instead of the pattern's own total leaves a gap that
+// stays at 1 - G0/D, about 11 %.)
+TEST(PatchPrograms, EdgePatchPatternFarRowsAreTheLimitOfTheirNearRows) {
+    const double starts[3] = {8, 16, 32};
+    for (int k : {4, 5}) {
+        const ProgramCase& p = PROGRAMS[k];
+        for (const char* pol : {"0", "-1"}) {
+            Dialogue d = dialogue_for(p);
+            d.pol = pol;
+            d.nphi = "3";
+            d.sw = "-1";
+            d.sweep = "7.75 32 0.25";
+            const ProgramRun far = run_fresh(p.exe, d.keyboard());
+            ASSERT_EQ(far.status, 0) << far.errors;
+            const auto fp = planes_of(far.file(std::string(p.name) + ".out"));
+            ASSERT_EQ(fp.size(), 3u);
+            double gap[3][3] = {};
+            for (int j = 0; j < 3; ++j) {
+                d.sw = "100";
+                d.sweep = std::to_string(starts[j] - 0.25) + " " + std::to_string(starts[j]) + " 0.25";
+                const ProgramRun near = run_fresh(p.exe, d.keyboard());
+                ASSERT_EQ(near.status, 0) << near.errors;
+                const auto np = planes_of(near.file(std::string(p.name) + ".out"));
+                ASSERT_EQ(np.size(), 3u);
+                for (int q = 0; q < 3; ++q) {
+                    ASSERT_EQ(np[q].rows.size(), 2u) << np[q].rows.front();
+                    const double x = 2 * PI * starts[j];
+                    const Row before = resistance_row(np[q].rows[0]), at = resistance_row(np[q].rows[1]);
+                    ASSERT_NEAR(at.s, starts[j], 1e-3);
+                    const double a = -before.z.real() * (x - PI / 2), b = at.z.real() * x;
+                    const Row far_row = resistance_row(fp[q].rows[0]);  // at 7.75: sin x = -1
+                    const double A = -far_row.z.real() * (2 * PI * far_row.s);
+                    gap[q][j] = std::hypot(a - A, b);
+                }
+            }
+            for (int q = 0; q < 3; ++q) {
+                std::printf("[  limit   ] %s POL %2s plane %2d: gap %.3g, %.3g, %.3g at 8, 16, 32 wavelengths\n",
+                            p.name, pol, 45 * q, gap[q][0], gap[q][1], gap[q][2]);
+                for (int j = 1; j < 3; ++j)
+                    EXPECT_LT(gap[q][j], 0.65 * gap[q][j - 1]) << p.name << " POL " << pol << " plane " << 45 * q;
             }
         }
     }
