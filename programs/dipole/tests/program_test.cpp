@@ -653,6 +653,7 @@ TEST(Transcript, SotrelFromAnAnswerFile) {
         " Spacing (wavel.)  Resistance   Reactance  Resist. dB Spacing   Coupling",
         "         0.5000{PE13.4}{PE13.4}{F10.2}     0.500{F10.2}",
         "         1.0000{PE13.4}{PE13.4}{F10.2}     1.000{F10.2}",
+        " Near and far-field forms differ by{F7.2} dB at the switch spacing   0.600: a larger switch spacing is advised",
         " New frequency? " + yes_no_echo("n"),
         " Another dipole? " + yes_no_echo("n"),
     };
@@ -679,6 +680,7 @@ TEST(Transcript, SotrelFromAnAnswerFile) {
         " Spacing (wavel.)  Resistance   Reactance  Resist. dB Spacing   Coupling",
         "         0.5000{PE13.4}{PE13.4}{F10.2}     0.500{F10.2}",
         "         1.0000{PE13.4}{PE13.4}{F10.2}     1.000{F10.2}",
+        " Near and far-field forms differ by{F7.2} dB at the switch spacing   0.600: a larger switch spacing is advised",
     };
     expect_transcript(listing, read_file(run.dir / "sotrel.out"), "listing");
     // the resistance file byte for byte: 6 records of 4 bytes, little-endian;
@@ -738,6 +740,7 @@ TEST(Transcript, KalfernAtTheKeyboard) {
         " Spacing (wavel.)  Resistance    Resist. dB",
         "          0.500{PE15.4}{F10.2}",
         "          1.000{PE15.4}{F10.2}",
+        " Near and far-field forms differ by{F7.2} dB at the switch spacing   0.600: a larger switch spacing is advised",
         " New frequency?  Another patch? ",
     };
     // The last prompt has no line end: complete it for the comparison.
@@ -764,6 +767,7 @@ TEST(Transcript, KalfernAtTheKeyboard) {
         " Spacing (wavel.)  Resistance    Resist. dB",
         "          0.500{PE15.4}{F10.2}",
         "          1.000{PE15.4}{F10.2}",
+        " Near and far-field forms differ by{F7.2} dB at the switch spacing   0.600: a larger switch spacing is advised",
     };
     expect_transcript(listing, read_file(run.dir / "kalfern.out"), "listing");
 }

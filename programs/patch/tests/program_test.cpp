@@ -303,6 +303,9 @@ TEST(PatchPrograms, FarRowsAreHalfTheHorizonGainForm) {
         }
         for (const Plane& plane : planes) {
             const double g = g0 * model(PI / 2, plane.phi * PI / 180) * to_total;
+            // No horizon field toward the partner: the near form is kept at
+            // every spacing (PatchPrograms.NoFarTermPlaneKeepsTheNearForm).
+            if (g < 1e-9 * g0) continue;
             for (const auto& line : plane.rows) {
                 const Row r = p.reaction ? reaction_row(line) : resistance_row(line);
                 ASSERT_TRUE(r.valid) << line;
@@ -762,6 +765,116 @@ TEST(PatchPrograms, FarRowsContinueTheNearRows) {
             }
         }
     }
+}
+
+// In the 90-degree plane the horizon fields of every patch toward its
+// partner vanish: the far form has no 1/s term there and is no limit of the
+// near rows (which fall as 1/s^2).  With the switch at 2 wavelengths that
+// plane says so once in its header and keeps the near form: every row of it
+// is the row of the same run with the switch beyond the sweep (1000), while
+// the 0-degree plane turns to the far form beyond the switch.
+TEST(PatchPrograms, NoFarTermPlaneKeepsTheNearForm) {
+    const std::string note =
+        " Far-field term toward the partner negligible in this direction: near form at every spacing\n";
+    for (const ProgramCase& p : PROGRAMS) {
+        Dialogue d = dialogue_for(p);
+        d.sweep = "2 10 0.5";
+        d.nphi = "2";
+        d.sw = "2";
+        const ProgramRun at2 = run_fresh(p.exe, d.keyboard());
+        d.sw = "1000";
+        const ProgramRun at1000 = run_fresh(p.exe, d.keyboard());
+        ASSERT_EQ(at2.status, 0) << p.name << at2.errors;
+        ASSERT_EQ(at1000.status, 0) << p.name << at1000.errors;
+        const std::string listing = at2.file(std::string(p.name) + ".out");
+        const auto switched = planes_of(listing);
+        const auto near = planes_of(at1000.file(std::string(p.name) + ".out"));
+        ASSERT_EQ(switched.size(), 2u) << p.name;
+        ASSERT_EQ(near.size(), 2u) << p.name;
+        ASSERT_EQ(switched[1].phi, 90.0);
+        EXPECT_EQ(switched[1].rows, near[1].rows) << p.name;
+        ASSERT_EQ(switched[1].rows.size(), 17u) << p.name;
+        EXPECT_EQ(count_of(listing, note), 1) << p.name;
+        EXPECT_EQ(count_of(at2.console, note), 1) << p.name;
+        EXPECT_GT(listing.find(note), listing.find(" Direction of array:   90.00\n")) << p.name;
+        EXPECT_EQ(count_of(at1000.file(std::string(p.name) + ".out"), note), 0) << p.name;
+        // the 0-degree plane: the near row at the switch, far rows beyond
+        ASSERT_EQ(switched[0].rows.size(), 17u) << p.name;
+        EXPECT_EQ(switched[0].rows[0], near[0].rows[0]) << p.name;
+        int differ = 0;
+        for (std::size_t i = 1; i < 17; ++i) differ += switched[0].rows[i] != near[0].rows[i];
+        EXPECT_GT(differ, 8) << p.name << ": the far form beyond the switch in the 0-degree plane";
+    }
+}
+
+// Where the two forms differ by more than 1 dB at the switch spacing, one
+// line after the plane's table (listing and console) says by how much and
+// advises a larger switch spacing; elsewhere no such line.  The step is
+// measured here from other runs of the same program: near rows (switch
+// beyond the sweep) and far rows (switch below it) at the switch and a
+// quarter wavelength beyond, |z| at the switch of an impedance table, the
+// two-point amplitude of a resistance table.  Programs, planes 0 and 45
+// degrees and switch spacings on both sides of the threshold.
+TEST(PatchPrograms, SwitchStepWarningWhereTheFormsDisagree) {
+    const std::string advice = " dB at the switch spacing";
+    int warned = 0, quiet = 0;
+    for (const ProgramCase& p : PROGRAMS) {
+        for (const char* sw : {"0.5", "1", "2"}) {
+            const double s = std::stod(sw);
+            Dialogue d = dialogue_for(p);
+            d.nphi = "3";
+            d.sweep = std::string(sw) + " " + std::to_string(s + 0.25) + " 0.25";
+            double size[2][2] = {};  // [near, far][plane]
+            for (int form = 0; form < 2; ++form) {
+                d.sw = form == 0 ? "1000" : "-1";
+                const ProgramRun run = run_fresh(p.exe, d.keyboard());
+                ASSERT_EQ(run.status, 0) << p.name << run.errors;
+                const auto planes = planes_of(run.file(std::string(p.name) + ".out"));
+                ASSERT_EQ(planes.size(), 3u);
+                for (int q = 0; q < 2; ++q) {
+                    ASSERT_EQ(planes[q].rows.size(), 2u) << p.name;
+                    if (p.reaction) {
+                        size[form][q] = std::abs(reaction_row(planes[q].rows[0]).z);
+                    } else {
+                        size[form][q] = std::hypot(resistance_row(planes[q].rows[0]).z.real(),
+                                                   resistance_row(planes[q].rows[1]).z.real());
+                    }
+                }
+            }
+            d.sw = sw;
+            d.sweep = std::string(sw) + " " + std::to_string(s + 0.5) + " 0.25";
+            const ProgramRun run = run_fresh(p.exe, d.keyboard());
+            ASSERT_EQ(run.status, 0) << p.name << run.errors;
+            const std::string listing = run.file(std::string(p.name) + ".out");
+            std::vector<std::string> notes(3);
+            int plane = -1;
+            for (const auto& line : lines_of(listing)) {
+                if (line.rfind(" Direction of array: ", 0) == 0) ++plane;
+                if (plane >= 0 && line.rfind(" Near and far-field forms differ by", 0) == 0) {
+                    EXPECT_TRUE(notes[plane].empty()) << p.name << ": one line per plane";
+                    notes[plane] = line;
+                    EXPECT_NE(run.console.find(line + "\n"), std::string::npos) << line;
+                }
+            }
+            for (int q = 0; q < 2; ++q) {
+                const double step = 20 * std::log10(size[1][q] / size[0][q]);
+                const std::string where = std::string(p.name) + " switch " + sw + " plane " + std::to_string(45 * q);
+                if (std::fabs(std::fabs(step) - 1.0) < 0.03) continue;  // at the threshold: rows' rounding decides
+                if (std::fabs(step) > 1.0) {
+                    ++warned;
+                    ASSERT_FALSE(notes[q].empty()) << where << " step " << step;
+                    EXPECT_NEAR(std::stod(notes[q].substr(35, 7)), std::fabs(step), 0.02) << where;
+                    EXPECT_EQ(notes[q].substr(42), advice + fixed(s, 8, 3) + ": a larger switch spacing is advised")
+                        << where;
+                } else {
+                    ++quiet;
+                    EXPECT_TRUE(notes[q].empty()) << where << " step " << step << ": " << notes[q];
+                }
+            }
+        }
+    }
+    EXPECT_GT(warned, 4);
+    EXPECT_GT(quiet, 4);
 }
 
 // The edge patches' pattern-integral far rows (gombel, hondar) are the limit
