@@ -5,7 +5,8 @@
 //
 // Sources of truth: the cavity model of the circular patch and the two-slot
 // model of the edge patches (horizon gain relative to boresight); the far
-// form (G90/2)(sin x + j cos x)/x; the large-spacing limit of each program's
+// form (G90/2)(sin x + j cos x)/x (in the pattern-integral form with G90
+// relative to the pattern's own total); the large-spacing limit of each program's
 // own near rows; the pattern-integral resistance of the same patch (another
 // method); the resistance file's byte layout.
 #include <gtest/gtest.h>
