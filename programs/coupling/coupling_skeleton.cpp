@@ -105,7 +105,7 @@ MutualTerm far_term(const ElementDescription& e, const Figures& fig, const Plane
         term.z = far_mutual(store(g), s);
     } else {
         float factor = e.far.factor == e.horizon ? plane.horizon : horizon_value(e.far.factor, plane.phi);
-        if (e.far.relative_to_pattern_total) factor = store(D(factor) * 4.0 * constants::DPI / fig.dir.T);
+        factor = store(D(factor) * 4.0 * constants::DPI / fig.dir.T);
         term.z = far_mutual(store(D(factor) * e.far.scale), s);
     }
     // The far form falls off as 1/s: at a zero spacing (a switch spacing

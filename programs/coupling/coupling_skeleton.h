@@ -49,8 +49,12 @@ struct ReactionMap {
     num::complex impedance(num::complex Q) const;
 };
 
-// The far form.  Pattern-integral form: Z = j scale F exp(-jx)/x,
-// x = 2 pi s, with F the plane's horizon quantity.  Reaction form: the
+// The far form.  Pattern-integral form: Z = j scale F' exp(-jx)/x,
+// x = 2 pi s, with F' = F 4 pi / T the plane's horizon quantity F taken
+// relative to the pattern's own total T (the integral of the gain over the
+// integration range): the near form is normalised by T, so its
+// large-spacing limit is too, whatever power the element's currents or
+// fields radiate against their nominal unit-power scale.  Reaction form: the
 // reaction's own large-spacing limit.  S tends to j G exp(-jx)/x with the
 // complex G = horizon_product(phi), so Z = j (sign 2 amplitude scale G)
 // exp(-jx)/x by the program's reaction map: the far rows continue the near
@@ -58,10 +62,6 @@ struct ReactionMap {
 struct FarForm {
     Horizon factor = Horizon::TotalGain;
     double scale = 1.0;
-    // F taken relative to the pattern's own total: times 4 pi / T = D / PMAX,
-    // T the integral of the gain over the integration range (for a pattern
-    // on an arbitrary scale, whose near form is normalised by T).
-    bool relative_to_pattern_total = false;
 };
 
 // How a frequency pass ended: done, or refused at the keyboard and to be

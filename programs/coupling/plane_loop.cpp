@@ -1,6 +1,7 @@
 // The plane loop of the coupling programs.
 #include "plane_loop.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "constants.h"
@@ -64,7 +65,43 @@ std::string field(const ColumnFormat& f, float v) {
     return f.fraction ? io::E(v, f.width, f.decimals) : io::PE(v, f.width, f.decimals);
 }
 
+// The size of a term for comparing the two forms: |z| of an impedance; the
+// amplitude of the oscillation, from the value at the spacing and a quarter
+// wavelength beyond, of a resistance alone (a single value may lie near a
+// zero of the oscillation).  Negative when either term has no value.
+double term_size(const PlaneLoop& loop, const TermFunction& term, const Plane& plane, float s, bool impedance) {
+    const MutualTerm a = term(plane, s, store(D(s) * D(loop.wavelength)));
+    if (!a.valid || !std::isfinite(a.z.real()) || !std::isfinite(a.z.imag())) return -1.0;
+    if (impedance) return std::abs(num::D(a.z));
+    const float s2 = store(D(s) + 0.25);
+    const MutualTerm b = term(plane, s2, store(D(s2) * D(loop.wavelength)));
+    if (!b.valid || !std::isfinite(b.z.real())) return -1.0;
+    return std::hypot(D(a.z.real()), D(b.z.real()));
+}
+
 }  // namespace
+
+SwitchCheck check_switch(const PlaneLoop& loop, const Plane& plane) {
+    SwitchCheck check;
+    bool beyond = false;
+    for (int i = 1; i <= loop.sweep.count && !beyond; ++i) beyond = loop.sweep.spacing(i) > loop.switch_spacing;
+    // A switch at or below zero spacing has no near term to compare with.
+    if (!beyond || !(loop.switch_spacing > 0.0f) || !std::isfinite(loop.switch_spacing)) return check;
+    bool impedance = false;
+    for (const ColumnFormat& f : loop.table.columns) impedance |= f.column == Column::Reactance;
+    const double near = term_size(loop, loop.near_term, plane, loop.switch_spacing, impedance);
+    const double far = term_size(loop, loop.far_term, plane, loop.switch_spacing, impedance);
+    if (!(near > 0.0) || !(far >= 0.0)) return check;
+    // The far form's leading term at the switch below the resolution of the
+    // near term there: the horizon fields toward the partner vanish, the
+    // mutual term falls faster than 1/s and the far form is no limit of it.
+    if (far <= D(FLT_EPSILON) * near) {
+        check.no_far_term = true;
+        return check;
+    }
+    check.step_db = 20.0 * std::log10(far / near);
+    return check;
+}
 
 void run_planes(const PlaneLoop& loop) {
     const int ns = loop.sweep.count;
@@ -82,7 +119,7 @@ void run_planes(const PlaneLoop& loop) {
         plane.phi_deg = plane_angle(p, loop.nphi);
         plane.phi = store(D(plane.phi_deg) * D(constants::DEGREE));
         plane.horizon = loop.horizon(plane.phi);
-        const std::vector<std::string> header =
+        std::vector<std::string> header =
             loop.plane_header ? loop.plane_header(plane)
                               : std::vector<std::string>{
                                     "",
@@ -90,6 +127,8 @@ void run_planes(const PlaneLoop& loop) {
                                     " Gain (@90) dB: " + io::F(power_db(plane.horizon), 7, 2),
                                     loop.table.header,
                                 };
+        const SwitchCheck check = check_switch(loop, plane);
+        if (check.no_far_term) header.insert(header.end() - (header.empty() ? 0 : 1), std::string(NO_FAR_TERM_NOTE));
         for (const auto& line : header) console(line);
         if (loop.listing)
             for (const auto& line : header) listing(line);
@@ -98,7 +137,8 @@ void run_planes(const PlaneLoop& loop) {
         for (int i = 1; i <= ns; ++i) {
             const float s = loop.sweep.spacing(i);
             const float d = store(D(s) * D(loop.wavelength));
-            MutualTerm term = s <= loop.switch_spacing ? loop.near_term(plane, s, d) : loop.far_term(plane, s, d);
+            MutualTerm term = s <= loop.switch_spacing || check.no_far_term ? loop.near_term(plane, s, d)
+                                                                            : loop.far_term(plane, s, d);
             // No infinity or NaN reaches the listing, the graphs or the file.
             if (term.valid && !(std::isfinite(term.z.real()) && std::isfinite(term.z.imag()) &&
                                 std::isfinite(term.coupling))) {
@@ -135,6 +175,13 @@ void run_planes(const PlaneLoop& loop) {
                                      std::to_string(ns) +
                                      " spacings: more than passive elements can couple; the element's current"
                                      " model does not hold at these spacings";
+            if (loop.listing) listing(note);
+            console(note);
+        }
+        if (std::fabs(check.step_db) > SWITCH_STEP_DB) {
+            const std::string note = " Near and far-field forms differ by" + io::F(std::fabs(check.step_db), 7, 2) +
+                                     " dB at the switch spacing" + io::F(loop.switch_spacing, 8, 3) +
+                                     ": a larger switch spacing is advised";
             if (loop.listing) listing(note);
             console(note);
         }

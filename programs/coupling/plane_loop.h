@@ -97,9 +97,32 @@ struct PlaneLoop {
     std::function<void(int p, int ns, const float* R)> store_plane;
 };
 
+// How far apart (dB, in amplitude) the near and far forms may lie at the
+// switch spacing before the plane's table is followed by a warning.
+constexpr double SWITCH_STEP_DB = 1.0;
+// The plane header's line where the far form has no leading term.
+constexpr const char* NO_FAR_TERM_NOTE =
+    " Far-field term toward the partner negligible in this direction: near form at every spacing";
+
+// The two forms compared at the switch spacing of a plane (only where rows
+// lie beyond a positive switch spacing): the far form's size against the
+// near form's, |z| of an impedance table, the amplitude from the switch and
+// a quarter wavelength beyond of a resistance table.
+struct SwitchCheck {
+    // The far form at the switch is below the near form's single-precision
+    // resolution: the horizon fields toward the partner vanish, the mutual
+    // term falls faster than 1/s, and the near form is kept at every spacing.
+    bool no_far_term = false;
+    double step_db = 0.0;  // 20 log10 (far / near); 0 without a comparison
+};
+SwitchCheck check_switch(const PlaneLoop& loop, const Plane& plane);
+
 // For each plane: header (console, then listing), one row per spacing
 // (listing, then console), the plot questions when plots are on, and the
-// plane's resistances into the file on channel 55.  A sweep longer than the
+// plane's resistances into the file on channel 55.  A plane without a far
+// term (check_switch) says so in its header and keeps the near term beyond
+// the switch spacing; a plane whose forms differ by more than SWITCH_STEP_DB
+// at the switch is followed by one line that says so.  A sweep longer than the
 // tables is refused (the run ends with REFUSED_STATUS).
 void run_planes(const PlaneLoop& loop);
 

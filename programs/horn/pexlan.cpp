@@ -14,7 +14,6 @@ int main() {
     // = D/PMAX), as the near rows are, so that they continue them also where
     // the aperture currents radiate other than their unit-power measure.
     e.far = {Horizon::ComponentProduct, 1.0};
-    e.far.relative_to_pattern_total = true;
     e.directivity = true;
     horn.integrates_pattern = true;
     e.figures_block = [&](const Figures& f) {

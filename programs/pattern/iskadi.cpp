@@ -74,6 +74,13 @@ int main() {
             double ri = 0.0;
             QROMBC8(CBITF_ISKADI, X, 2, 0.0, 2.0 * constants::DPI, ri);
             MutualTerm t;
+            // Abandoned at the integrator's work bound (the integral grows
+            // with the spacing): said so instead of a value.
+            if (engine::romberg_work_exhausted()) {
+                t.valid = false;
+                t.reason = "pattern integral did not converge at this spacing";
+                return t;
+            }
             t.z = num::complex(store(D(G) / (2.0 * constants::DPI) * ri - 1.0), 0.0f);
             return t;
         };

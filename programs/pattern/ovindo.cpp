@@ -79,6 +79,13 @@ int main() {
             double ri = 0.0;
             QROMBC8(GBITF_OVINDO, X, 2, 0.0, 2.0 * constants::DPI, ri);
             MutualTerm t;
+            // Abandoned at the integrator's work bound (the integral grows
+            // with the spacing): said so instead of a value.
+            if (engine::romberg_work_exhausted()) {
+                t.valid = false;
+                t.reason = "pattern integral did not converge at this spacing";
+                return t;
+            }
             t.z = num::complex(store(D(dir.D) / D(P0) * ri / (2.0 * constants::DPI) - 1.0), 0.0f);
             return t;
         };

@@ -58,7 +58,7 @@ int main() {
     // two ends of the array axis, whatever scale the file's fields are on.
     // (The header's conjugate product of the two horizon fields equals P_h
     // only where those fields are parallel.)
-    e.far = {Horizon::TurnedMeanGain, 0.5, true};
+    e.far = {Horizon::TurnedMeanGain, 0.5};
     e.table = resistance_table();
     e.plot_questions = {
         {" Plot normalized resistance? ", Column::Resistance},

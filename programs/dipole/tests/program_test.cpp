@@ -665,6 +665,7 @@ TEST(Transcript, SotrelFromAnAnswerFile) {
         " Spacing (wavel.)  Resistance   Reactance  Resist. dB Spacing   Coupling",
         "         0.5000{PE13.4}{PE13.4}{F10.2}     0.500{F10.2}",
         "         1.0000{PE13.4}{PE13.4}{F10.2}     1.000{F10.2}",
+        " Near and far-field forms differ by{F7.2} dB at the switch spacing   0.600: a larger switch spacing is advised",
         " New frequency? " + yes_no_echo("n"),
         " Another dipole? " + yes_no_echo("n"),
     };
@@ -691,6 +692,7 @@ TEST(Transcript, SotrelFromAnAnswerFile) {
         " Spacing (wavel.)  Resistance   Reactance  Resist. dB Spacing   Coupling",
         "         0.5000{PE13.4}{PE13.4}{F10.2}     0.500{F10.2}",
         "         1.0000{PE13.4}{PE13.4}{F10.2}     1.000{F10.2}",
+        " Near and far-field forms differ by{F7.2} dB at the switch spacing   0.600: a larger switch spacing is advised",
     };
     expect_transcript(listing, read_file(run.dir / "sotrel.out"), "listing");
     // the resistance file byte for byte: 6 records of 4 bytes, little-endian;
@@ -750,6 +752,7 @@ TEST(Transcript, KalfernAtTheKeyboard) {
         " Spacing (wavel.)  Resistance    Resist. dB",
         "          0.500{PE15.4}{F10.2}",
         "          1.000{PE15.4}{F10.2}",
+        " Near and far-field forms differ by{F7.2} dB at the switch spacing   0.600: a larger switch spacing is advised",
         " New frequency?  Another patch? ",
     };
     // The last prompt has no line end: complete it for the comparison.
@@ -776,6 +779,7 @@ TEST(Transcript, KalfernAtTheKeyboard) {
         " Spacing (wavel.)  Resistance    Resist. dB",
         "          0.500{PE15.4}{F10.2}",
         "          1.000{PE15.4}{F10.2}",
+        " Near and far-field forms differ by{F7.2} dB at the switch spacing   0.600: a larger switch spacing is advised",
     };
     expect_transcript(listing, read_file(run.dir / "kalfern.out"), "listing");
 }
@@ -791,9 +795,11 @@ Dialogue drooping_circular_vee(bool kalfern) {
 }
 
 // Beyond the switch spacing kalfern uses the far form
-// R + jX = j (G90/2) exp(-jx)/x, x = 2 pi s (half the free-space form: both
-// elements radiate into the upper half space only).  Checked against the G90
-// printed in each plane's header (2 decimals in dB: 0.12 % in power).
+// R + jX = j (G90' /2) exp(-jx)/x, x = 2 pi s (half the free-space form: both
+// elements radiate into the upper half space only), G90' = G90 D / PMAX the
+// horizon gain relative to the pattern's own total, by which the near rows
+// are normalised.  Checked against the G90, D and PMAX printed (2 and 3
+// decimals in dB: 0.12 % and 0.02 % in power).
 TEST(FarBranch, KalfernRowsFollowHalfTheHorizonGain) {
     Dialogue d = drooping_circular_vee(true);
     d.sw = "0.1";
@@ -809,6 +815,13 @@ TEST(FarBranch, KalfernRowsFollowHalfTheHorizonGain) {
          at = listing.find(" Gain (@90) dB: ", at + 1))
         g90.push_back(std::pow(10.0, std::stod(listing.substr(at + 16, 7)) / 10.0));
     ASSERT_EQ(g90.size(), 3u);
+    auto db_after = [&run](const std::string& label) {
+        const std::size_t at = run.console.find(label);
+        return at == std::string::npos ? 0.0 : std::stod(run.console.substr(at + label.size(), 8));
+    };
+    const double to_total = std::pow(10.0, (db_after(" Directivity (dB):  ") - db_after(" Pattern Peak (dB): ")) / 10.0);
+    ASSERT_GT(to_total, 0.9);
+    for (double& g : g90) g *= to_total;
     double worst = 0.0;
     for (int p = 0; p < 3; ++p) {
         ASSERT_GT(g90[p], 1e-3) << "the tilted vee radiates along the horizon";

@@ -5,7 +5,8 @@
 //
 // Sources of truth: the cavity model of the circular patch and the two-slot
 // model of the edge patches (horizon gain relative to boresight); the far
-// form (G90/2)(sin x + j cos x)/x; the large-spacing limit of each program's
+// form (G90/2)(sin x + j cos x)/x (in the pattern-integral form with G90
+// relative to the pattern's own total); the large-spacing limit of each program's
 // own near rows; the pattern-integral resistance of the same patch (another
 // method); the resistance file's byte layout.
 #include <gtest/gtest.h>
@@ -293,8 +294,19 @@ TEST(PatchPrograms, FarRowsAreHalfTheHorizonGainForm) {
         const patch_model::Pattern model =
             circular ? patch_model::cavity_pattern(1.84118 / root)
                      : patch_model::two_slot_pattern(PI / root, (p.rectangular ? 1.5 : 1.0) * PI / root);
+        // The pattern-integral form's far rows are relative to the pattern's
+        // own total, as its near rows are: G times D / PMAX.
+        double to_total = 1.0;
+        if (!p.reaction) {
+            const double d_db = std::stod(console_number(run.console, " Directivity (dB):  ", 8));
+            const double pk_db = std::stod(console_number(run.console, " Pattern Peak (dB): ", 8));
+            to_total = std::pow(10.0, (d_db - pk_db) / 10);
+        }
         for (const Plane& plane : planes) {
-            const double g = g0 * model(PI / 2, plane.phi * PI / 180);
+            const double g = g0 * model(PI / 2, plane.phi * PI / 180) * to_total;
+            // No horizon field toward the partner: the near form is kept at
+            // every spacing (PatchPrograms.NoFarTermPlaneKeepsTheNearForm).
+            if (g < 1e-9 * g0) continue;
             for (const auto& line : plane.rows) {
                 const Row r = p.reaction ? reaction_row(line) : resistance_row(line);
                 ASSERT_TRUE(r.valid) << line;
@@ -751,6 +763,167 @@ TEST(PatchPrograms, FarRowsContinueTheNearRows) {
                 EXPECT_LT(dist[1] / dist[0], 0.65) << where << " " << dist[0] << " " << dist[1];
                 EXPECT_LT(dist[3] / dist[1], 0.65) << where << " " << dist[1] << " " << dist[3];
                 EXPECT_LT(dist[3], 0.1 * scale) << where;
+            }
+        }
+    }
+}
+
+// In the 90-degree plane the horizon fields of every patch toward its
+// partner vanish: the far form has no 1/s term there and is no limit of the
+// near rows (which fall as 1/s^2).  With the switch at 2 wavelengths that
+// plane says so once in its header and keeps the near form: every row of it
+// is the row of the same run with the switch beyond the sweep (1000), while
+// the 0-degree plane turns to the far form beyond the switch.
+TEST(PatchPrograms, NoFarTermPlaneKeepsTheNearForm) {
+    const std::string note =
+        " Far-field term toward the partner negligible in this direction: near form at every spacing\n";
+    for (const ProgramCase& p : PROGRAMS) {
+        Dialogue d = dialogue_for(p);
+        d.sweep = "2 10 0.5";
+        d.nphi = "2";
+        d.sw = "2";
+        const ProgramRun at2 = run_fresh(p.exe, d.keyboard());
+        d.sw = "1000";
+        const ProgramRun at1000 = run_fresh(p.exe, d.keyboard());
+        ASSERT_EQ(at2.status, 0) << p.name << at2.errors;
+        ASSERT_EQ(at1000.status, 0) << p.name << at1000.errors;
+        const std::string listing = at2.file(std::string(p.name) + ".out");
+        const auto switched = planes_of(listing);
+        const auto near = planes_of(at1000.file(std::string(p.name) + ".out"));
+        ASSERT_EQ(switched.size(), 2u) << p.name;
+        ASSERT_EQ(near.size(), 2u) << p.name;
+        ASSERT_EQ(switched[1].phi, 90.0);
+        EXPECT_EQ(switched[1].rows, near[1].rows) << p.name;
+        ASSERT_EQ(switched[1].rows.size(), 17u) << p.name;
+        EXPECT_EQ(count_of(listing, note), 1) << p.name;
+        EXPECT_EQ(count_of(at2.console, note), 1) << p.name;
+        EXPECT_GT(listing.find(note), listing.find(" Direction of array:   90.00\n")) << p.name;
+        EXPECT_EQ(count_of(at1000.file(std::string(p.name) + ".out"), note), 0) << p.name;
+        // the 0-degree plane: the near row at the switch, far rows beyond
+        ASSERT_EQ(switched[0].rows.size(), 17u) << p.name;
+        EXPECT_EQ(switched[0].rows[0], near[0].rows[0]) << p.name;
+        int differ = 0;
+        for (std::size_t i = 1; i < 17; ++i) differ += switched[0].rows[i] != near[0].rows[i];
+        EXPECT_GT(differ, 8) << p.name << ": the far form beyond the switch in the 0-degree plane";
+    }
+}
+
+// Where the two forms differ by more than 1 dB at the switch spacing, one
+// line after the plane's table (listing and console) says by how much and
+// advises a larger switch spacing; elsewhere no such line.  The step is
+// measured here from other runs of the same program: near rows (switch
+// beyond the sweep) and far rows (switch below it) at the switch and a
+// quarter wavelength beyond, |z| at the switch of an impedance table, the
+// two-point amplitude of a resistance table.  Programs, planes 0 and 45
+// degrees and switch spacings on both sides of the threshold.
+TEST(PatchPrograms, SwitchStepWarningWhereTheFormsDisagree) {
+    const std::string advice = " dB at the switch spacing";
+    int warned = 0, quiet = 0;
+    for (const ProgramCase& p : PROGRAMS) {
+        for (const char* sw : {"0.5", "1", "2"}) {
+            const double s = std::stod(sw);
+            Dialogue d = dialogue_for(p);
+            d.nphi = "3";
+            d.sweep = std::string(sw) + " " + std::to_string(s + 0.25) + " 0.25";
+            double size[2][2] = {};  // [near, far][plane]
+            for (int form = 0; form < 2; ++form) {
+                d.sw = form == 0 ? "1000" : "-1";
+                const ProgramRun run = run_fresh(p.exe, d.keyboard());
+                ASSERT_EQ(run.status, 0) << p.name << run.errors;
+                const auto planes = planes_of(run.file(std::string(p.name) + ".out"));
+                ASSERT_EQ(planes.size(), 3u);
+                for (int q = 0; q < 2; ++q) {
+                    ASSERT_EQ(planes[q].rows.size(), 2u) << p.name;
+                    if (p.reaction) {
+                        size[form][q] = std::abs(reaction_row(planes[q].rows[0]).z);
+                    } else {
+                        size[form][q] = std::hypot(resistance_row(planes[q].rows[0]).z.real(),
+                                                   resistance_row(planes[q].rows[1]).z.real());
+                    }
+                }
+            }
+            d.sw = sw;
+            d.sweep = std::string(sw) + " " + std::to_string(s + 0.5) + " 0.25";
+            const ProgramRun run = run_fresh(p.exe, d.keyboard());
+            ASSERT_EQ(run.status, 0) << p.name << run.errors;
+            const std::string listing = run.file(std::string(p.name) + ".out");
+            std::vector<std::string> notes(3);
+            int plane = -1;
+            for (const auto& line : lines_of(listing)) {
+                if (line.rfind(" Direction of array: ", 0) == 0) ++plane;
+                if (plane >= 0 && line.rfind(" Near and far-field forms differ by", 0) == 0) {
+                    EXPECT_TRUE(notes[plane].empty()) << p.name << ": one line per plane";
+                    notes[plane] = line;
+                    EXPECT_NE(run.console.find(line + "\n"), std::string::npos) << line;
+                }
+            }
+            for (int q = 0; q < 2; ++q) {
+                const double step = 20 * std::log10(size[1][q] / size[0][q]);
+                const std::string where = std::string(p.name) + " switch " + sw + " plane " + std::to_string(45 * q);
+                if (std::fabs(std::fabs(step) - 1.0) < 0.03) continue;  // at the threshold: rows' rounding decides
+                if (std::fabs(step) > 1.0) {
+                    ++warned;
+                    ASSERT_FALSE(notes[q].empty()) << where << " step " << step;
+                    EXPECT_NEAR(std::stod(notes[q].substr(35, 7)), std::fabs(step), 0.02) << where;
+                    EXPECT_EQ(notes[q].substr(42), advice + fixed(s, 8, 3) + ": a larger switch spacing is advised")
+                        << where;
+                } else {
+                    ++quiet;
+                    EXPECT_TRUE(notes[q].empty()) << where << " step " << step << ": " << notes[q];
+                }
+            }
+        }
+    }
+    EXPECT_GT(warned, 4);
+    EXPECT_GT(quiet, 4);
+}
+
+// The edge patches' pattern-integral far rows (gombel, hondar) are the limit
+// of their near rows.  With x = 2 pi s the near rows at s - 1/4 and s
+// (s = 8, 16, 32: sin x = 0, cos x = 1) give the coefficients of
+// R x = a sin x + b cos x; the far form is A sin x with the far rows' A.  The
+// distance |(a - A, b)| halves as the spacing doubles in the planes 0, 45
+// and 90 degrees for linear and circular patches.  (A far form on the
+// nominal unit power instead of the pattern's own total leaves a gap that
+// stays at 1 - G0/D, about 11 %.)
+TEST(PatchPrograms, EdgePatchPatternFarRowsAreTheLimitOfTheirNearRows) {
+    const double starts[3] = {8, 16, 32};
+    for (int k : {4, 5}) {
+        const ProgramCase& p = PROGRAMS[k];
+        for (const char* pol : {"0", "-1"}) {
+            Dialogue d = dialogue_for(p);
+            d.pol = pol;
+            d.nphi = "3";
+            d.sw = "-1";
+            d.sweep = "7.75 32 0.25";
+            const ProgramRun far = run_fresh(p.exe, d.keyboard());
+            ASSERT_EQ(far.status, 0) << far.errors;
+            const auto fp = planes_of(far.file(std::string(p.name) + ".out"));
+            ASSERT_EQ(fp.size(), 3u);
+            double gap[3][3] = {};
+            for (int j = 0; j < 3; ++j) {
+                d.sw = "100";
+                d.sweep = std::to_string(starts[j] - 0.25) + " " + std::to_string(starts[j]) + " 0.25";
+                const ProgramRun near = run_fresh(p.exe, d.keyboard());
+                ASSERT_EQ(near.status, 0) << near.errors;
+                const auto np = planes_of(near.file(std::string(p.name) + ".out"));
+                ASSERT_EQ(np.size(), 3u);
+                for (int q = 0; q < 3; ++q) {
+                    ASSERT_EQ(np[q].rows.size(), 2u) << np[q].rows.front();
+                    const double x = 2 * PI * starts[j];
+                    const Row before = resistance_row(np[q].rows[0]), at = resistance_row(np[q].rows[1]);
+                    ASSERT_NEAR(at.s, starts[j], 1e-3);
+                    const double a = -before.z.real() * (x - PI / 2), b = at.z.real() * x;
+                    const Row far_row = resistance_row(fp[q].rows[0]);  // at 7.75: sin x = -1
+                    const double A = -far_row.z.real() * (2 * PI * far_row.s);
+                    gap[q][j] = std::hypot(a - A, b);
+                }
+            }
+            for (int q = 0; q < 3; ++q) {
+                std::printf("[  limit   ] %s POL %2s plane %2d: gap %.3g, %.3g, %.3g at 8, 16, 32 wavelengths\n",
+                            p.name, pol, 45 * q, gap[q][0], gap[q][1], gap[q][2]);
+                for (int j = 1; j < 3; ++j)
+                    EXPECT_LT(gap[q][j], 0.65 * gap[q][j - 1]) << p.name << " POL " << pol << " plane " << 45 * q;
             }
         }
     }

@@ -228,6 +228,46 @@ TEST_F(Analytic, FarFormsAreTheLimitsOfTheNearForms) {
     }
 }
 
+// A row whose two-element integral reaches the integrator's work bound (the
+// work grows with the spacing: ovindo's 40/30 beam at 16.1875 wavelengths
+// in the 0-degree plane, iskadi's 120/100 beam at 32.1875 in the 90-degree
+// plane) says that the integral did not converge, not that the value is
+// not finite; the other plane's row at the same spacing has its value.
+TEST_F(Analytic, RowsAtTheIntegrationWorkBoundSaySoInBothPrograms) {
+    struct Case {
+        const char* what;
+        const char* exe;
+        const char* stem;
+        std::string keys;
+        int bound_plane;
+        std::string expected;
+    } cases[] = {
+        {"ovindo", OVINDO_EXE, "ovindo", ovindo_keys(40, 30, 3, 100, "16.1875,16.1875,1", 2), 0,
+         "         16.188  pattern integral did not converge at this spacing"},
+        {"iskadi", ISKADI_EXE, "iskadi", iskadi_keys(120, 100, 3, 100, "32.1875,32.1875,1", 2), 1,
+         "         32.188  pattern integral did not converge at this spacing"},
+    };
+    for (const Case& c : cases) {
+        auto r = run_program(c.exe, c.keys);
+        ASSERT_EQ(r.status, 0) << c.what << r.errors;
+        const std::string listing = read_file(std::string(c.stem) + ".out");
+        const std::string& expected = c.expected;
+        std::vector<std::string> planes[2];
+        int plane = -1;
+        for (const auto& line : lines_of(listing)) {
+            if (line.rfind(" Direction of array: ", 0) == 0) ++plane;
+            else if (plane >= 0 && plane < 2 && line.size() > 15 && line.compare(9, 3, expected.substr(9, 3)) == 0)
+                planes[plane].push_back(line);
+        }
+        ASSERT_EQ(planes[0].size(), 1u) << c.what << listing;
+        ASSERT_EQ(planes[1].size(), 1u) << c.what << listing;
+        EXPECT_EQ(planes[c.bound_plane][0], expected) << c.what;
+        EXPECT_EQ(numeric_rows(planes[1 - c.bound_plane][0]).size(), 1u) << c.what << ": " << planes[1 - c.bound_plane][0];
+        EXPECT_EQ(listing.find("no finite value"), std::string::npos) << c.what;
+        EXPECT_NE(r.console.find(expected + "\n"), std::string::npos) << c.what;
+    }
+}
+
 TEST_F(Analytic, RefusedAnswersAreAskedAgain) {
     struct Case {
         const char* what;
