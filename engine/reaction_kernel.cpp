@@ -384,6 +384,9 @@ void field_sums(const SourceArrays& s, double px, double py, double pz, FieldSum
 }
 
 namespace {
+// Reaction pairs that make a thread's share worth its start: some 100 to
+// 200 microseconds of one core's work.
+constexpr double PAIRS_PER_THREAD = 20000.0;
 // Terms of the receiving elements, kept between calls.
 std::vector<num::dcomplex> receiver_terms;
 std::vector<long> receiver_coincident;
@@ -394,6 +397,10 @@ num::dcomplex reaction_total(const SourceArrays& s, const std::vector<Receiver>&
     const long n = static_cast<long>(r.size());
     receiver_terms.resize(r.size());
     receiver_coincident.resize(r.size());
+    // A thread pays for its waking and joining (some tens of microseconds)
+    // only with enough pairs of its own: a small row runs on few threads or
+    // on the calling thread alone.
+    const double pairs = static_cast<double>(n) * static_cast<double>(s.n);
     parallel_for(n, [&](long i) {
         const Receiver& q = r[static_cast<std::size_t>(i)];
         ReactionSums t;
@@ -402,7 +409,7 @@ num::dcomplex reaction_total(const SourceArrays& s, const std::vector<Receiver>&
                                                       num::dcomplex(t.tx[0], t.tx[1]) -
                                                       ch * num::dcomplex(t.tm[0], t.tm[1]);
         receiver_coincident[static_cast<std::size_t>(i)] = t.coincident;
-    });
+    }, threads_for(pairs, PAIRS_PER_THREAD));
     num::dcomplex S(0.0, 0.0);
     for (long i = 0; i < n; ++i) {
         S += receiver_terms[static_cast<std::size_t>(i)];
