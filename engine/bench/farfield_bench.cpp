@@ -5,6 +5,7 @@
 // its baseline and AVX2 builds.  Single-threaded.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "farfield.h"
 #include "element_far_field.h"
 #include "farfield_kernel.h"
+#include "limit_loop.h"
 
 namespace {
 
@@ -77,6 +79,7 @@ void BM_far_fields(benchmark::State& state) {
     stage_directions(th, ph);
     std::vector<num::complex> et(DIRECTIONS), ep(DIRECTIONS);
     const float origin[3] = {0, 0, 0};
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         // The copy is checked against the set on every call, as the pattern
         // routines do once per stage.
@@ -84,7 +87,15 @@ void BM_far_fields(benchmark::State& state) {
         benchmark::DoNotOptimize(et.data());
         benchmark::ClobberMemory();
     }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     count_evaluations(state, n);
+    // Fraction of the one-core limit of the AVX2 build's mix (limit_loop.h).
+    if (Kernel != engine::detail::far_fields_baseline && engine::detail::avx2_available()) {
+        const double lim = state.range(1) == 1 ? limit::lanes_per_second<limit::FAR_ELECTRIC>()
+                                               : limit::lanes_per_second<limit::FAR_BOTH>();
+        state.counters["of_limit"] =
+            static_cast<double>(n) * DIRECTIONS * static_cast<double>(state.iterations()) / took.count() / lim;
+    }
 }
 
 }  // namespace
