@@ -222,7 +222,14 @@ __attribute__((always_inline)) inline void reaction_body(const SourceArrays& s, 
         const int groups = left < CHUNK_GROUPS ? left : CHUNK_GROUPS;
         for (int g = 0; g < groups; ++g)
             pair_separation<Ops>(s, i0 + g * LANES, px, py, pz, chunk[g], parts[g], coincident);
-        for (int g = 0; g < groups; ++g) pair_sincos(parts[g]);
+        // One test for the whole chunk whether a phase lies beyond the
+        // vector reduction's range; only then group by group.
+        vl outside = {};
+        for (int g = 0; g < groups; ++g) outside |= ~(parts[g].x <= REDUCTION_LIMIT);
+        if (__builtin_expect(simd::any(outside), 0))
+            for (int g = 0; g < groups; ++g) pair_sincos(parts[g]);
+        else
+            for (int g = 0; g < groups; ++g) vsincos(parts[g].x, parts[g].sn, parts[g].cs);
         for (int g = 0; g < groups; ++g) pair_coefficients(s.k, parts[g], chunk[g]);
         for (int g = 0; g < groups; ++g) {
             const int i = i0 + g * LANES;

@@ -45,8 +45,8 @@ struct Mix {
 // with both kinds on both sides (the horns), and the far field of
 // electric moments and of both kinds at the directions of one stage.
 // Kinds in the order of enum Kind.
-constexpr Mix REACTION_ELECTRIC = {{69, 13, 56, 3, 1, 1, 10, 0, 12, 5, 2, 2, 1, 51, 21, 37}};
-constexpr Mix REACTION_BOTH = {{142, 38, 121, 8, 1, 1, 16, 0, 14, 5, 2, 2, 4, 86, 32, 37}};
+constexpr Mix REACTION_ELECTRIC = {{59, 23, 51, 8, 1, 1, 10, 0, 11, 5, 3, 3, 2, 28, 21, 25}};
+constexpr Mix REACTION_BOTH = {{133, 47, 115, 14, 1, 1, 16, 0, 13, 5, 3, 3, 5, 63, 31, 24}};
 constexpr Mix FAR_ELECTRIC = {{38, 11, 28, 13, 0, 2, 20, 20, 17, 14, 0, 0, 9, 22, 17, 22}};
 constexpr Mix FAR_BOTH = {{44, 23, 44, 13, 0, 4, 36, 36, 25, 24, 0, 0, 13, 34, 28, 33}};
 
