@@ -191,21 +191,33 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const Shared
         }
         for (int e = 0; e < m; ++e)
             for (int b = 0; b < GROUPS; ++b) simd::vsincos(psi[e][b], sn[e][b], cs[e][b]);
-        for (int e = 0; e < m; ++e) {
+        // Lanes too close to a rounding point, or out of the reduction's
+        // range, are tested together for the chunk and only then mended
+        // group by group with the library's exponential.
+        vl unsafe[CHUNK][GROUPS];
+        vl any_unsafe = {};
+        for (int e = 0; e < m; ++e)
             for (int b = 0; b < GROUPS; ++b) {
                 phase_factors<ELECTRIC, MAGNETIC>(cs[e][b], sn[e][b], mk, f[e][b]);
                 const vd apsi = (vd)((vl)psi[e][b] & 0x7fffffffffffffffLL);
                 const vl outside = ~(apsi <= simd::REDUCTION_LIMIT);
-                const vl unsafe = outside | unsafe_lanes<ELECTRIC, MAGNETIC>(f[e][b]);
-                if (__builtin_expect(any(unsafe), 0)) {
+                unsafe[e][b] = outside | unsafe_lanes<ELECTRIC, MAGNETIC>(f[e][b]);
+                any_unsafe |= unsafe[e][b];
+            }
+        if (__builtin_expect(any(any_unsafe), 0))
+            for (int e = 0; e < m; ++e)
+                for (int b = 0; b < GROUPS; ++b) {
+                    if (!any(unsafe[e][b])) continue;
                     for (int l = 0; l < LANES; ++l) {
-                        if (!unsafe[l]) continue;
+                        if (!unsafe[e][b][l]) continue;
                         const num::dcomplex x = std::exp(num::dcomplex(0.0, psi[e][b][l]));
                         cs[e][b][l] = x.real();
                         sn[e][b][l] = x.imag();
                     }
                     phase_factors<ELECTRIC, MAGNETIC>(cs[e][b], sn[e][b], mk, f[e][b]);
                 }
+        for (int e = 0; e < m; ++e)
+            for (int b = 0; b < GROUPS; ++b) {
                 if constexpr (ELECTRIC) {
                     f[e][b].pr = Ops::round_single(f[e][b].pr);
                     f[e][b].pi = Ops::round_single(f[e][b].pi);
@@ -215,7 +227,6 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const Shared
                     f[e][b].fi = Ops::round_single(f[e][b].fi);
                 }
             }
-        }
         for (int e = 0; e < m; ++e) {
             const int i = i0 + e;
             for (int b = 0; b < GROUPS; ++b) {

@@ -47,7 +47,7 @@ struct Mix {
 // Kinds in the order of enum Kind.
 constexpr Mix REACTION_ELECTRIC = {{59, 23, 51, 8, 1, 1, 10, 0, 11, 5, 3, 3, 2, 28, 21, 25}};
 constexpr Mix REACTION_BOTH = {{133, 47, 115, 14, 1, 1, 16, 0, 13, 5, 3, 3, 5, 63, 31, 24}};
-constexpr Mix FAR_ELECTRIC = {{38, 11, 28, 13, 0, 2, 20, 20, 17, 14, 0, 0, 9, 22, 17, 22}};
+constexpr Mix FAR_ELECTRIC = {{39, 10, 29, 12, 0, 2, 20, 20, 18, 14, 0, 0, 5, 27, 18, 18}};
 constexpr Mix FAR_BOTH = {{44, 23, 44, 13, 0, 4, 36, 36, 25, 24, 0, 0, 13, 34, 28, 33}};
 
 // The kinds in the order the loop issues them: at every step the kind

@@ -4,6 +4,7 @@
 // receiving elements shared out); the near field single-threaded.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -63,19 +64,24 @@ void BM_POWCOL(benchmark::State& state) {
                                            : static_cast<int>(std::thread::hardware_concurrency());
     engine::detail::set_thread_count(threads);
     float off[3] = {0.1f, 0.02f, 0.0f};
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(POWCOL(CHANNEL, off, IDENTITY, ORIGIN));
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    double fastest = 1e30;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(POWCOL(CHANNEL, off, IDENTITY, ORIGIN));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        fastest = std::min(fastest, took.count());
+    }
     engine::detail::set_thread_count(saved);
     const double pairs = static_cast<double>(n) * n * static_cast<double>(state.iterations());
     state.counters["threads"] = threads;
     state.counters["pairs_per_s"] = benchmark::Counter(pairs, benchmark::Counter::kIsRate);
     // Fraction of the one-core limit of the AVX2 build's mix (limit_loop.h)
-    // times the threads.
+    // times the threads.  Both are the fastest runs seen, which other work
+    // on the machine can only slow down.
     if (engine::detail::avx2_available()) {
         const double lim = state.range(1) == 1 ? limit::lanes_per_second<limit::REACTION_ELECTRIC>()
                                                : limit::lanes_per_second<limit::REACTION_BOTH>();
-        state.counters["of_limit"] = pairs / took.count() / (lim * threads);
+        state.counters["of_limit"] = static_cast<double>(n) * n / fastest / (lim * threads);
     }
 }
 
