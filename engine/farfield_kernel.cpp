@@ -177,6 +177,7 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const Shared
     for (int b = 0; b < GROUPS; ++b) etr[b] = eti[b] = epr[b] = epi[b] = zero;
     vd psi[CHUNK][GROUPS], cs[CHUNK][GROUPS], sn[CHUNK][GROUPS];
     Phase f[CHUNK][GROUPS];
+    vd term[CHUNK][GROUPS][8];  // FT and FP (re, im) of the electric, then the magnetic moment
     for (int i0 = 0; i0 < s.n; i0 += CHUNK) {
         const int m = s.n - i0 < CHUNK ? s.n - i0 : CHUNK;
         for (int e = 0; e < m; ++e) {
@@ -227,6 +228,8 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const Shared
                     f[e][b].fi = Ops::round_single(f[e][b].fi);
                 }
             }
+        // The terms of every element (independent of each other), then
+        // their sums, element after element as FFPATR adds them.
         for (int e = 0; e < m; ++e) {
             const int i = i0 + e;
             for (int b = 0; b < GROUPS; ++b) {
@@ -239,15 +242,10 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const Shared
                                             splat(shared->ji[static_cast<std::size_t>(i)])}
                                : project<Ops>(d[b].p0, d[b].p1, d[b].p2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i],
                                               s.jr2[i], s.ji2[i]);
-                    const vd ftr = Ops::round_single(t.re * pr - t.im * pi);
-                    const vd fti = Ops::round_single(t.re * pi + t.im * pr);
-                    const vd fpr = Ops::round_single(p.re * pr - p.im * pi);
-                    const vd fpi = Ops::round_single(p.re * pi + p.im * pr);
-                    // E += CE FT with CE = (0, ce).
-                    etr[b] = Ops::round_single(etr[b] + (zero * ftr - ce * fti));
-                    eti[b] = Ops::round_single(eti[b] + (zero * fti + ce * ftr));
-                    epr[b] = Ops::round_single(epr[b] + (zero * fpr - ce * fpi));
-                    epi[b] = Ops::round_single(epi[b] + (zero * fpi + ce * fpr));
+                    term[e][b][0] = Ops::round_single(t.re * pr - t.im * pi);
+                    term[e][b][1] = Ops::round_single(t.re * pi + t.im * pr);
+                    term[e][b][2] = Ops::round_single(p.re * pr - p.im * pi);
+                    term[e][b][3] = Ops::round_single(p.re * pi + p.im * pr);
                 }
                 if constexpr (MAGNETIC) {
                     const vd fr = f[e][b].fr, fi = f[e][b].fi;
@@ -258,19 +256,33 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const Shared
                                               s.mr2[i], s.mi2[i]);
                     const Projection t = project<Ops>(d[b].t0, d[b].t1, d[b].t2, s.mr0[i], s.mi0[i], s.mr1[i],
                                                       s.mi1[i], s.mr2[i], s.mi2[i]);
-                    // FT = -(PHAT . M) F, FP = (THAT . M) F; E -= FT, FP.
+                    // FT = -(PHAT . M) F, FP = (THAT . M) F.
                     const vd npr = -p.re, npi = -p.im;
-                    const vd ftr = Ops::round_single(npr * fr - npi * fi);
-                    const vd fti = Ops::round_single(npr * fi + npi * fr);
-                    const vd fpr = Ops::round_single(t.re * fr - t.im * fi);
-                    const vd fpi = Ops::round_single(t.re * fi + t.im * fr);
-                    etr[b] = Ops::round_single(etr[b] - ftr);
-                    eti[b] = Ops::round_single(eti[b] - fti);
-                    epr[b] = Ops::round_single(epr[b] - fpr);
-                    epi[b] = Ops::round_single(epi[b] - fpi);
+                    term[e][b][4] = Ops::round_single(npr * fr - npi * fi);
+                    term[e][b][5] = Ops::round_single(npr * fi + npi * fr);
+                    term[e][b][6] = Ops::round_single(t.re * fr - t.im * fi);
+                    term[e][b][7] = Ops::round_single(t.re * fi + t.im * fr);
                 }
             }
         }
+        for (int e = 0; e < m; ++e)
+            for (int b = 0; b < GROUPS; ++b) {
+                if constexpr (ELECTRIC) {
+                    const vd ftr = term[e][b][0], fti = term[e][b][1], fpr = term[e][b][2], fpi = term[e][b][3];
+                    // E += CE FT with CE = (0, ce).
+                    etr[b] = Ops::round_single(etr[b] + (zero * ftr - ce * fti));
+                    eti[b] = Ops::round_single(eti[b] + (zero * fti + ce * ftr));
+                    epr[b] = Ops::round_single(epr[b] + (zero * fpr - ce * fpi));
+                    epi[b] = Ops::round_single(epi[b] + (zero * fpi + ce * fpr));
+                }
+                if constexpr (MAGNETIC) {
+                    // E -= FT, FP.
+                    etr[b] = Ops::round_single(etr[b] - term[e][b][4]);
+                    eti[b] = Ops::round_single(eti[b] - term[e][b][5]);
+                    epr[b] = Ops::round_single(epr[b] - term[e][b][6]);
+                    epi[b] = Ops::round_single(epi[b] - term[e][b][7]);
+                }
+            }
     }
 }
 

@@ -95,6 +95,7 @@ void BM_far_fields(benchmark::State& state) {
     // Fraction of the one-core limit of the AVX2 build's mix (limit_loop.h),
     // both the fastest runs seen, which other work on the machine can only
     // slow down.
+    state.counters["fastest_per_s"] = static_cast<double>(n) * DIRECTIONS / fastest;
     if (Kernel != engine::detail::far_fields_baseline && engine::detail::avx2_available()) {
         const double lim = state.range(1) == 1 ? limit::lanes_per_second<limit::FAR_ELECTRIC>()
                                                : limit::lanes_per_second<limit::FAR_BOTH>();

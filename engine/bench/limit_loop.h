@@ -41,14 +41,16 @@ struct Mix {
 };
 
 // The mixes of the AVX2 builds (engine/bench/instruction_mix.py, rounded):
-// the reaction with electric moments on both sides (the vee dipoles) and
-// with both kinds on both sides (the horns), and the far field of
-// electric moments and of both kinds at the directions of one stage.
+// the reaction with electric moments on both sides (the vee dipoles,
+// BM_POWCOL/400/1/1) and with both kinds on both sides (the horns,
+// BM_POWCOL/2000/0/1), and the far field of electric moments
+// (BM_far_fields/400/1) and of both kinds (BM_far_fields/64/0) at the
+// directions of one stage.
 // Kinds in the order of enum Kind.
 constexpr Mix REACTION_ELECTRIC = {{59, 23, 51, 8, 1, 1, 10, 0, 11, 5, 3, 3, 2, 28, 21, 25}};
 constexpr Mix REACTION_BOTH = {{133, 47, 115, 14, 1, 1, 16, 0, 13, 5, 3, 3, 5, 63, 31, 24}};
-constexpr Mix FAR_ELECTRIC = {{39, 10, 29, 12, 0, 2, 20, 20, 18, 14, 0, 0, 5, 27, 18, 18}};
-constexpr Mix FAR_BOTH = {{44, 23, 44, 13, 0, 4, 36, 36, 25, 24, 0, 0, 13, 34, 28, 33}};
+constexpr Mix FAR_ELECTRIC = {{32, 17, 32, 9, 0, 2, 20, 20, 18, 14, 0, 0, 9, 25, 17, 21}};
+constexpr Mix FAR_BOTH = {{39, 28, 44, 13, 0, 4, 36, 37, 26, 24, 0, 0, 13, 41, 35, 35}};
 
 // The kinds in the order the loop issues them: at every step the kind
 // furthest behind its share of the steps so far.
@@ -135,7 +137,7 @@ template <const Mix& M>
 double lanes_per_second() {
     const long groups = 40000;
     double best = 1e30;
-    for (int r = 0; r < 7; ++r) best = std::min(best, run<M>(groups));
+    for (int r = 0; r < 25; ++r) best = std::min(best, run<M>(groups));
     return 4.0 * static_cast<double>(groups) / best;
 }
 

@@ -78,6 +78,7 @@ void BM_POWCOL(benchmark::State& state) {
     // Fraction of the one-core limit of the AVX2 build's mix (limit_loop.h)
     // times the threads.  Both are the fastest runs seen, which other work
     // on the machine can only slow down.
+    state.counters["fastest_per_s"] = static_cast<double>(n) * n / fastest;
     if (engine::detail::avx2_available()) {
         const double lim = state.range(1) == 1 ? limit::lanes_per_second<limit::REACTION_ELECTRIC>()
                                                : limit::lanes_per_second<limit::REACTION_BOTH>();
