@@ -198,12 +198,12 @@ __attribute__((always_inline)) inline void add_curl(const PairKernel& p, const v
 }
 
 // Source groups (of LANES elements) per pass of the reaction loop.  The
-// loop runs in two passes over a chunk of source elements: first the kernel
-// coefficients of every pair in the chunk, which depend on nothing but the
-// pair, then the sums.  The long chain of one pair's coefficients (square
-// root, divide, sine and cosine) thus overlaps with the next pairs' instead
-// of holding up the sums, and each pass keeps its own constants in
-// registers.  Each lane still adds its pairs in the order of the set, so
+// loop runs in two passes over a chunk of source elements: first the
+// separations, square roots, divides, sines and cosines of every pair in
+// the chunk (stage by stage), which depend on nothing but the pair, then
+// the coefficients and the sums.  The long chain of one pair's kernel thus
+// overlaps with the next pairs' instead of holding up the sums, and each
+// pass keeps its own constants in registers.  Each lane still adds its pairs in the order of the set, so
 // the sums are those of a single pass bit for bit.
 constexpr int CHUNK_GROUPS = 16;
 
@@ -230,10 +230,10 @@ __attribute__((always_inline)) inline void reaction_body(const SourceArrays& s, 
             for (int g = 0; g < groups; ++g) pair_sincos(parts[g]);
         else
             for (int g = 0; g < groups; ++g) vsincos(parts[g].x, parts[g].sn, parts[g].cs);
-        for (int g = 0; g < groups; ++g) pair_coefficients(s.k, parts[g], chunk[g]);
         for (int g = 0; g < groups; ++g) {
             const int i = i0 + g * LANES;
-            const PairKernel& p = chunk[g];
+            PairKernel& p = chunk[g];
+            pair_coefficients(s.k, parts[g], p);
             if constexpr (SE && (RJ || RM)) {
                 vd qr[3] = {Ops::load(&s.jr0[i]), Ops::load(&s.jr1[i]), Ops::load(&s.jr2[i])};
                 vd qi[3] = {Ops::load(&s.ji0[i]), Ops::load(&s.ji1[i]), Ops::load(&s.ji2[i])};

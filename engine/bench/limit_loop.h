@@ -47,8 +47,8 @@ struct Mix {
 // (BM_far_fields/400/1) and of both kinds (BM_far_fields/64/0) at the
 // directions of one stage.
 // Kinds in the order of enum Kind.
-constexpr Mix REACTION_ELECTRIC = {{59, 23, 51, 8, 1, 1, 10, 0, 11, 5, 3, 3, 2, 28, 21, 25}};
-constexpr Mix REACTION_BOTH = {{133, 47, 115, 14, 1, 1, 16, 0, 13, 5, 3, 3, 5, 63, 31, 24}};
+constexpr Mix REACTION_ELECTRIC = {{52, 30, 50, 9, 1, 1, 10, 0, 11, 5, 3, 3, 2, 30, 16, 21}};
+constexpr Mix REACTION_BOTH = {{143, 37, 114, 15, 1, 1, 16, 0, 13, 5, 3, 3, 4, 72, 30, 20}};
 constexpr Mix FAR_ELECTRIC = {{32, 17, 32, 9, 0, 2, 20, 20, 18, 14, 0, 0, 9, 25, 17, 21}};
 constexpr Mix FAR_BOTH = {{39, 28, 44, 13, 0, 4, 36, 37, 26, 24, 0, 0, 13, 41, 35, 35}};
 
