@@ -152,97 +152,137 @@ void project_on_phi(const FarSet& s, double p0, double p1, double p2, SharedProj
     }
 }
 
-// Elements per pass.  The element loop runs in three passes over a chunk of
-// elements (phases; phase factors; projections and sums), so that the long
-// chain of dependent roundings of one element overlaps with the next
-// elements' instead of stalling the sums.
+// Elements per pass.  The element loop runs in stages over a chunk of
+// elements (phases; their sines and cosines; phase factors; projections
+// and sums), so that the long chain of dependent roundings from one
+// element's dot product through its phase to its sine and cosine overlaps
+// with the next elements' instead of stalling the sums.
 constexpr int CHUNK = 32;
+// Groups of four directions that go through the element loop side by side:
+// the sums of one direction form a chain of roundings from element to
+// element, and two groups give the processor two independent chains.  A
+// last group of four or fewer directions goes through alone.
+constexpr int MAX_GROUPS = 2;
 
-// Far field of four directions: FFPATR's element loop, lane by lane.
-// With `shared` (every lane at the same phi) PHAT . J and PHAT . M come
-// from it instead of being formed lane by lane.
-template <class Ops, bool ELECTRIC, bool MAGNETIC>
-ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions& d, const SharedProjections* shared, vd& etr,
-                              vd& eti, vd& epr, vd& epi) {
+// Far field of GROUPS x four directions: FFPATR's element loop, lane by
+// lane.  With `shared` (every lane at the same phi) PHAT . J and PHAT . M
+// come from it instead of being formed lane by lane.
+template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS>
+ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const SharedProjections* shared, vd* etr,
+                              vd* eti, vd* epr, vd* epi) {
     const vd zero = splat(0.0);
     const vd k = splat(D(s.k));
     const vd mk = splat(-D(s.k));
     const vd ce = splat(D(s.ce));
-    etr = eti = epr = epi = zero;
-    vd psi[CHUNK], cs[CHUNK], sn[CHUNK];
-    Phase f[CHUNK];
+    for (int b = 0; b < GROUPS; ++b) etr[b] = eti[b] = epr[b] = epi[b] = zero;
+    vd psi[CHUNK][GROUPS], cs[CHUNK][GROUPS], sn[CHUNK][GROUPS];
+    Phase f[CHUNK][GROUPS];
+    vd term[CHUNK][GROUPS][8];  // FT and FP (re, im) of the electric, then the magnetic moment
     for (int i0 = 0; i0 < s.n; i0 += CHUNK) {
         const int m = s.n - i0 < CHUNK ? s.n - i0 : CHUNK;
         for (int e = 0; e < m; ++e) {
             const int i = i0 + e;
-            // psi = K (RHAT . Q), both rounded as DOT and VGREJF store them.
-            vd dot = Ops::round_single(zero + d.r0 * s.qx[i]);
-            dot = Ops::round_single(dot + d.r1 * s.qy[i]);
-            dot = Ops::round_single(dot + d.r2 * s.qz[i]);
-            psi[e] = Ops::round_single(k * dot);
-            simd::vsincos(psi[e], sn[e], cs[e]);
+            for (int b = 0; b < GROUPS; ++b) {
+                // psi = K (RHAT . Q), both rounded as DOT and VGREJF store them.
+                vd dot = Ops::round_single(zero + d[b].r0 * s.qx[i]);
+                dot = Ops::round_single(dot + d[b].r1 * s.qy[i]);
+                dot = Ops::round_single(dot + d[b].r2 * s.qz[i]);
+                psi[e][b] = Ops::round_single(k * dot);
+            }
         }
-        for (int e = 0; e < m; ++e) {
-            phase_factors<ELECTRIC, MAGNETIC>(cs[e], sn[e], mk, f[e]);
-            const vd apsi = (vd)((vl)psi[e] & 0x7fffffffffffffffLL);
-            const vl outside = ~(apsi <= simd::REDUCTION_LIMIT);
-            const vl unsafe = outside | unsafe_lanes<ELECTRIC, MAGNETIC>(f[e]);
-            if (__builtin_expect(any(unsafe), 0)) {
-                for (int l = 0; l < LANES; ++l) {
-                    if (!unsafe[l]) continue;
-                    const num::dcomplex x = std::exp(num::dcomplex(0.0, psi[e][l]));
-                    cs[e][l] = x.real();
-                    sn[e][l] = x.imag();
+        for (int e = 0; e < m; ++e)
+            for (int b = 0; b < GROUPS; ++b) simd::vsincos(psi[e][b], sn[e][b], cs[e][b]);
+        // Lanes too close to a rounding point, or out of the reduction's
+        // range, are tested together for the chunk and only then mended
+        // group by group with the library's exponential.
+        vl unsafe[CHUNK][GROUPS];
+        vl any_unsafe = {};
+        for (int e = 0; e < m; ++e)
+            for (int b = 0; b < GROUPS; ++b) {
+                phase_factors<ELECTRIC, MAGNETIC>(cs[e][b], sn[e][b], mk, f[e][b]);
+                const vd apsi = (vd)((vl)psi[e][b] & 0x7fffffffffffffffLL);
+                const vl outside = ~(apsi <= simd::REDUCTION_LIMIT);
+                unsafe[e][b] = outside | unsafe_lanes<ELECTRIC, MAGNETIC>(f[e][b]);
+                any_unsafe |= unsafe[e][b];
+            }
+        if (__builtin_expect(any(any_unsafe), 0))
+            for (int e = 0; e < m; ++e)
+                for (int b = 0; b < GROUPS; ++b) {
+                    if (!any(unsafe[e][b])) continue;
+                    for (int l = 0; l < LANES; ++l) {
+                        if (!unsafe[e][b][l]) continue;
+                        const num::dcomplex x = std::exp(num::dcomplex(0.0, psi[e][b][l]));
+                        cs[e][b][l] = x.real();
+                        sn[e][b][l] = x.imag();
+                    }
+                    phase_factors<ELECTRIC, MAGNETIC>(cs[e][b], sn[e][b], mk, f[e][b]);
                 }
-                phase_factors<ELECTRIC, MAGNETIC>(cs[e], sn[e], mk, f[e]);
+        for (int e = 0; e < m; ++e)
+            for (int b = 0; b < GROUPS; ++b) {
+                if constexpr (ELECTRIC) {
+                    f[e][b].pr = Ops::round_single(f[e][b].pr);
+                    f[e][b].pi = Ops::round_single(f[e][b].pi);
+                }
+                if constexpr (MAGNETIC) {
+                    f[e][b].fr = Ops::round_single(f[e][b].fr);
+                    f[e][b].fi = Ops::round_single(f[e][b].fi);
+                }
             }
-            if constexpr (ELECTRIC) {
-                f[e].pr = Ops::round_single(f[e].pr);
-                f[e].pi = Ops::round_single(f[e].pi);
-            }
-            if constexpr (MAGNETIC) {
-                f[e].fr = Ops::round_single(f[e].fr);
-                f[e].fi = Ops::round_single(f[e].fi);
-            }
-        }
+        // The terms of every element (independent of each other), then
+        // their sums, element after element as FFPATR adds them.
         for (int e = 0; e < m; ++e) {
             const int i = i0 + e;
-            if constexpr (ELECTRIC) {
-                const vd pr = f[e].pr, pi = f[e].pi;
-                const Projection t = project<Ops>(d.t0, d.t1, d.t2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i], s.jr2[i], s.ji2[i]);
-                const Projection p =
-                    shared ? Projection{splat(shared->jr[static_cast<std::size_t>(i)]),
-                                        splat(shared->ji[static_cast<std::size_t>(i)])}
-                           : project<Ops>(d.p0, d.p1, d.p2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i], s.jr2[i], s.ji2[i]);
-                const vd ftr = Ops::round_single(t.re * pr - t.im * pi);
-                const vd fti = Ops::round_single(t.re * pi + t.im * pr);
-                const vd fpr = Ops::round_single(p.re * pr - p.im * pi);
-                const vd fpi = Ops::round_single(p.re * pi + p.im * pr);
-                // E += CE FT with CE = (0, ce).
-                etr = Ops::round_single(etr + (zero * ftr - ce * fti));
-                eti = Ops::round_single(eti + (zero * fti + ce * ftr));
-                epr = Ops::round_single(epr + (zero * fpr - ce * fpi));
-                epi = Ops::round_single(epi + (zero * fpi + ce * fpr));
-            }
-            if constexpr (MAGNETIC) {
-                const vd fr = f[e].fr, fi = f[e].fi;
-                const Projection p =
-                    shared ? Projection{splat(shared->mr[static_cast<std::size_t>(i)]),
-                                        splat(shared->mi[static_cast<std::size_t>(i)])}
-                           : project<Ops>(d.p0, d.p1, d.p2, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i], s.mr2[i], s.mi2[i]);
-                const Projection t = project<Ops>(d.t0, d.t1, d.t2, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i], s.mr2[i], s.mi2[i]);
-                // FT = -(PHAT . M) F, FP = (THAT . M) F; E -= FT, FP.
-                const vd npr = -p.re, npi = -p.im;
-                const vd ftr = Ops::round_single(npr * fr - npi * fi);
-                const vd fti = Ops::round_single(npr * fi + npi * fr);
-                const vd fpr = Ops::round_single(t.re * fr - t.im * fi);
-                const vd fpi = Ops::round_single(t.re * fi + t.im * fr);
-                etr = Ops::round_single(etr - ftr);
-                eti = Ops::round_single(eti - fti);
-                epr = Ops::round_single(epr - fpr);
-                epi = Ops::round_single(epi - fpi);
+            for (int b = 0; b < GROUPS; ++b) {
+                if constexpr (ELECTRIC) {
+                    const vd pr = f[e][b].pr, pi = f[e][b].pi;
+                    const Projection t = project<Ops>(d[b].t0, d[b].t1, d[b].t2, s.jr0[i], s.ji0[i], s.jr1[i],
+                                                      s.ji1[i], s.jr2[i], s.ji2[i]);
+                    const Projection p =
+                        shared ? Projection{splat(shared->jr[static_cast<std::size_t>(i)]),
+                                            splat(shared->ji[static_cast<std::size_t>(i)])}
+                               : project<Ops>(d[b].p0, d[b].p1, d[b].p2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i],
+                                              s.jr2[i], s.ji2[i]);
+                    term[e][b][0] = Ops::round_single(t.re * pr - t.im * pi);
+                    term[e][b][1] = Ops::round_single(t.re * pi + t.im * pr);
+                    term[e][b][2] = Ops::round_single(p.re * pr - p.im * pi);
+                    term[e][b][3] = Ops::round_single(p.re * pi + p.im * pr);
+                }
+                if constexpr (MAGNETIC) {
+                    const vd fr = f[e][b].fr, fi = f[e][b].fi;
+                    const Projection p =
+                        shared ? Projection{splat(shared->mr[static_cast<std::size_t>(i)]),
+                                            splat(shared->mi[static_cast<std::size_t>(i)])}
+                               : project<Ops>(d[b].p0, d[b].p1, d[b].p2, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i],
+                                              s.mr2[i], s.mi2[i]);
+                    const Projection t = project<Ops>(d[b].t0, d[b].t1, d[b].t2, s.mr0[i], s.mi0[i], s.mr1[i],
+                                                      s.mi1[i], s.mr2[i], s.mi2[i]);
+                    // FT = -(PHAT . M) F, FP = (THAT . M) F.
+                    const vd npr = -p.re, npi = -p.im;
+                    term[e][b][4] = Ops::round_single(npr * fr - npi * fi);
+                    term[e][b][5] = Ops::round_single(npr * fi + npi * fr);
+                    term[e][b][6] = Ops::round_single(t.re * fr - t.im * fi);
+                    term[e][b][7] = Ops::round_single(t.re * fi + t.im * fr);
+                }
             }
         }
+        for (int e = 0; e < m; ++e)
+            for (int b = 0; b < GROUPS; ++b) {
+                if constexpr (ELECTRIC) {
+                    const vd ftr = term[e][b][0], fti = term[e][b][1], fpr = term[e][b][2], fpi = term[e][b][3];
+                    // E += CE FT with CE = (0, ce).
+                    etr[b] = Ops::round_single(etr[b] + (zero * ftr - ce * fti));
+                    eti[b] = Ops::round_single(eti[b] + (zero * fti + ce * ftr));
+                    epr[b] = Ops::round_single(epr[b] + (zero * fpr - ce * fpi));
+                    epi[b] = Ops::round_single(epi[b] + (zero * fpi + ce * fpr));
+                }
+                if constexpr (MAGNETIC) {
+                    // E -= FT, FP.
+                    etr[b] = Ops::round_single(etr[b] - term[e][b][4]);
+                    eti[b] = Ops::round_single(eti[b] - term[e][b][5]);
+                    epr[b] = Ops::round_single(epr[b] - term[e][b][6]);
+                    epi[b] = Ops::round_single(epi[b] - term[e][b][7]);
+                }
+            }
     }
 }
 
@@ -260,15 +300,22 @@ ENGINE_SIMD_INLINE void all_blocks(const FarSet& s, const float* theta, const fl
         project_on_phi(s, d.p0[0], d.p1[0], d.p2[0], shared_projections);
         shared = &shared_projections;
     }
-    for (int first = 0; first < count; first += LANES) {
-        Directions d{};
-        maker.make(theta, phi, first, count, d);
-        vd etr, eti, epr, epi;
-        block<Ops, ELECTRIC, MAGNETIC>(s, d, shared, etr, eti, epr, epi);
-        for (int l = 0; l < LANES && first + l < count; ++l) {
-            eth[first + l] = num::complex(store(etr[l]), store(eti[l]));
-            eph[first + l] = num::complex(store(epr[l]), store(epi[l]));
-        }
+    for (int first = 0; first < count;) {
+        const int groups = count - first > LANES ? MAX_GROUPS : 1;
+        Directions d[MAX_GROUPS] = {};
+        for (int b = 0; b < groups; ++b) maker.make(theta, phi, first + b * LANES, count, d[b]);
+        vd etr[MAX_GROUPS], eti[MAX_GROUPS], epr[MAX_GROUPS], epi[MAX_GROUPS];
+        if (groups == MAX_GROUPS)
+            block<Ops, ELECTRIC, MAGNETIC, MAX_GROUPS>(s, d, shared, etr, eti, epr, epi);
+        else
+            block<Ops, ELECTRIC, MAGNETIC, 1>(s, d, shared, etr, eti, epr, epi);
+        for (int b = 0; b < groups; ++b)
+            for (int l = 0; l < LANES && first + b * LANES + l < count; ++l) {
+                const int i = first + b * LANES + l;
+                eth[i] = num::complex(store(etr[b][l]), store(eti[b][l]));
+                eph[i] = num::complex(store(epr[b][l]), store(epi[b][l]));
+            }
+        first += groups * LANES;
     }
 }
 

@@ -35,9 +35,18 @@ struct PairKernel {
     vd dx, dy, dz, c1r, c1i, c2r, c2i, gr, gi;
 };
 
+// The values that pass from one stage of a group's kernel to the next:
+// x = kR, 1/R, the coincidence mask as a factor (0 or 1/(4 pi)), and the
+// sine and cosine of x.
+struct PairParts {
+    vd x, ir, keep, sn, cs;
+};
+
+// First stage: separation, coincidence, R and 1/R.
 template <class Ops>
-__attribute__((always_inline)) inline void pair_kernel(const SourceArrays& s, int i, double px, double py,
-                                                      double pz, PairKernel& p, vl& coincident) {
+__attribute__((always_inline)) inline void pair_separation(const SourceArrays& s, int i, double px, double py,
+                                                          double pz, PairKernel& p, PairParts& t,
+                                                          vl& coincident) {
     const double k = s.k;
     const double inv_k = 1.0 / k;
     const double inv_4pi = 1.0 / num::D(12.566371f);
@@ -49,21 +58,31 @@ __attribute__((always_inline)) inline void pair_kernel(const SourceArrays& s, in
     vl near = r2 < tiny * tiny;
     coincident -= near & (Ops::load(&s.valid[i]) != 0.0);
     r2 = select(near, splat(1.0), r2);
-    vd keep = select(near, splat(0.0), splat(inv_4pi));
+    t.keep = select(near, splat(0.0), splat(inv_4pi));
     vd rr = vsqrt(r2);
-    vd ir = 1.0 / rr;
-    vd x = k * rr;
-    vd sn, cs;
+    t.ir = 1.0 / rr;
+    t.x = k * rr;
+}
+
+// Second stage: sine and cosine of x (the library's beyond the vector
+// reduction's range).
+__attribute__((always_inline)) inline void pair_sincos(PairParts& t) {
     bool wide = false;
-    for (int l = 0; l < LANES; ++l) wide |= !(x[l] <= REDUCTION_LIMIT);
+    for (int l = 0; l < LANES; ++l) wide |= !(t.x[l] <= REDUCTION_LIMIT);
     if (__builtin_expect(wide, 0)) {
         for (int l = 0; l < LANES; ++l) {
-            sn[l] = std::sin(x[l]);
-            cs[l] = std::cos(x[l]);
+            t.sn[l] = std::sin(t.x[l]);
+            t.cs[l] = std::cos(t.x[l]);
         }
     } else {
-        vsincos(x, sn, cs);
+        vsincos(t.x, t.sn, t.cs);
     }
+}
+
+// Third stage: the coefficients.
+__attribute__((always_inline)) inline void pair_coefficients(double k, const PairParts& t, PairKernel& p) {
+    const double inv_k = 1.0 / k;
+    const vd x = t.x, ir = t.ir, keep = t.keep, sn = t.sn, cs = t.cs;
     vd ix = ir * inv_k;  // 1/x
     vd ix2 = ix * ix;
     vd ir2 = ir * ir;
@@ -79,6 +98,15 @@ __attribute__((always_inline)) inline void pair_kernel(const SourceArrays& s, in
     vd ir3 = ir2 * ir * keep;
     p.gr = -(cs + x * sn) * ir3;
     p.gi = -(x * cs - sn) * ir3;
+}
+
+template <class Ops>
+__attribute__((always_inline)) inline void pair_kernel(const SourceArrays& s, int i, double px, double py,
+                                                      double pz, PairKernel& p, vl& coincident) {
+    PairParts t;
+    pair_separation<Ops>(s, i, px, py, pz, p, t, coincident);
+    pair_sincos(t);
+    pair_coefficients(s.k, t, p);
 }
 
 // acc += GE m and GH m of four sources with moments (mr, mi).
@@ -169,6 +197,16 @@ __attribute__((always_inline)) inline void add_curl(const PairKernel& p, const v
     ai += p.gr * ti + p.gi * tr;
 }
 
+// Source groups (of LANES elements) per pass of the reaction loop.  The
+// loop runs in two passes over a chunk of source elements: first the
+// separations, square roots, divides, sines and cosines of every pair in
+// the chunk (stage by stage), which depend on nothing but the pair, then
+// the coefficients and the sums.  The long chain of one pair's kernel thus
+// overlaps with the next pairs' instead of holding up the sums, and each
+// pass keeps its own constants in registers.  Each lane still adds its pairs in the order of the set, so
+// the sums are those of a single pass bit for bit.
+constexpr int CHUNK_GROUPS = 16;
+
 // Terms: source electric/magnetic moments (SE, SM) and receiving electric and
 // magnetic moments (RJ, RM) that are present.
 template <class Ops, bool SE, bool SM, bool RJ, bool RM>
@@ -177,20 +215,37 @@ __attribute__((always_inline)) inline void reaction_body(const SourceArrays& s, 
                                                         ReactionSums& out) {
     vd ter = {}, tei = {}, tmr = {}, tmi = {}, txr = {}, txi = {};
     vl coincident = {};
-    for (int i = 0; i < s.padded; i += LANES) {
-        PairKernel p;
-        pair_kernel<Ops>(s, i, px, py, pz, p, coincident);
-        if constexpr (SE && (RJ || RM)) {
-            vd qr[3] = {Ops::load(&s.jr0[i]), Ops::load(&s.jr1[i]), Ops::load(&s.jr2[i])};
-            vd qi[3] = {Ops::load(&s.ji0[i]), Ops::load(&s.ji1[i]), Ops::load(&s.ji2[i])};
-            if constexpr (RJ) add_dyadic(p, qr, qi, J, ter, tei);
-            if constexpr (RM) add_curl(p, qr, qi, M, txr, txi);
-        }
-        if constexpr (SM && (RJ || RM)) {
-            vd qr[3] = {Ops::load(&s.mr0[i]), Ops::load(&s.mr1[i]), Ops::load(&s.mr2[i])};
-            vd qi[3] = {Ops::load(&s.mi0[i]), Ops::load(&s.mi1[i]), Ops::load(&s.mi2[i])};
-            if constexpr (RM) add_dyadic(p, qr, qi, M, tmr, tmi);
-            if constexpr (RJ) add_curl(p, qr, qi, J, txr, txi);
+    PairKernel chunk[CHUNK_GROUPS];
+    PairParts parts[CHUNK_GROUPS];
+    for (int i0 = 0; i0 < s.padded; i0 += CHUNK_GROUPS * LANES) {
+        const int left = (s.padded - i0) / LANES;
+        const int groups = left < CHUNK_GROUPS ? left : CHUNK_GROUPS;
+        for (int g = 0; g < groups; ++g)
+            pair_separation<Ops>(s, i0 + g * LANES, px, py, pz, chunk[g], parts[g], coincident);
+        // One test for the whole chunk whether a phase lies beyond the
+        // vector reduction's range; only then group by group.
+        vl outside = {};
+        for (int g = 0; g < groups; ++g) outside |= ~(parts[g].x <= REDUCTION_LIMIT);
+        if (__builtin_expect(simd::any(outside), 0))
+            for (int g = 0; g < groups; ++g) pair_sincos(parts[g]);
+        else
+            for (int g = 0; g < groups; ++g) vsincos(parts[g].x, parts[g].sn, parts[g].cs);
+        for (int g = 0; g < groups; ++g) {
+            const int i = i0 + g * LANES;
+            PairKernel& p = chunk[g];
+            pair_coefficients(s.k, parts[g], p);
+            if constexpr (SE && (RJ || RM)) {
+                vd qr[3] = {Ops::load(&s.jr0[i]), Ops::load(&s.jr1[i]), Ops::load(&s.jr2[i])};
+                vd qi[3] = {Ops::load(&s.ji0[i]), Ops::load(&s.ji1[i]), Ops::load(&s.ji2[i])};
+                if constexpr (RJ) add_dyadic(p, qr, qi, J, ter, tei);
+                if constexpr (RM) add_curl(p, qr, qi, M, txr, txi);
+            }
+            if constexpr (SM && (RJ || RM)) {
+                vd qr[3] = {Ops::load(&s.mr0[i]), Ops::load(&s.mr1[i]), Ops::load(&s.mr2[i])};
+                vd qi[3] = {Ops::load(&s.mi0[i]), Ops::load(&s.mi1[i]), Ops::load(&s.mi2[i])};
+                if constexpr (RM) add_dyadic(p, qr, qi, M, tmr, tmi);
+                if constexpr (RJ) add_curl(p, qr, qi, J, txr, txi);
+            }
         }
     }
     out.te[0] = lane_sum(ter);
@@ -336,6 +391,9 @@ void field_sums(const SourceArrays& s, double px, double py, double pz, FieldSum
 }
 
 namespace {
+// Reaction pairs that make a thread's share worth its start: some 100 to
+// 200 microseconds of one core's work.
+constexpr double PAIRS_PER_THREAD = 20000.0;
 // Terms of the receiving elements, kept between calls.
 std::vector<num::dcomplex> receiver_terms;
 std::vector<long> receiver_coincident;
@@ -346,6 +404,10 @@ num::dcomplex reaction_total(const SourceArrays& s, const std::vector<Receiver>&
     const long n = static_cast<long>(r.size());
     receiver_terms.resize(r.size());
     receiver_coincident.resize(r.size());
+    // A thread pays for its waking and joining (some tens of microseconds)
+    // only with enough pairs of its own: a small row runs on few threads or
+    // on the calling thread alone.
+    const double pairs = static_cast<double>(n) * static_cast<double>(s.n);
     parallel_for(n, [&](long i) {
         const Receiver& q = r[static_cast<std::size_t>(i)];
         ReactionSums t;
@@ -354,7 +416,7 @@ num::dcomplex reaction_total(const SourceArrays& s, const std::vector<Receiver>&
                                                       num::dcomplex(t.tx[0], t.tx[1]) -
                                                       ch * num::dcomplex(t.tm[0], t.tm[1]);
         receiver_coincident[static_cast<std::size_t>(i)] = t.coincident;
-    });
+    }, threads_for(pairs, PAIRS_PER_THREAD));
     num::dcomplex S(0.0, 0.0);
     for (long i = 0; i < n; ++i) {
         S += receiver_terms[static_cast<std::size_t>(i)];

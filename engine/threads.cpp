@@ -40,8 +40,10 @@ class Pool {
 public:
     std::atomic<int> threads{threads_from_environment()};
 
-    void run(long count, const std::function<void(long)>& body) {
-        const int others = static_cast<int>(std::min<long>(threads.load(), count)) - 1;
+    void run(long count, const std::function<void(long)>& body, int most) {
+        int wanted = threads.load();
+        if (most > 0) wanted = std::min(wanted, most);
+        const int others = static_cast<int>(std::min<long>(wanted, count)) - 1;
         if (others <= 0 || in_body) {
             for (long i = 0; i < count; ++i) body(i);
             return;
@@ -119,9 +121,17 @@ int thread_count() { return pool().threads; }
 
 void set_thread_count(int threads) { pool().threads.store(std::max(threads, 1)); }
 
-void parallel_for(long count, const std::function<void(long)>& body) {
+int threads_for(double work, double share) {
+    const int all = thread_count();
+    if (!(share > 0.0)) return all;
+    const double n = work / share;
+    if (!(n >= 1.0)) return 1;
+    return n >= all ? all : static_cast<int>(n);
+}
+
+void parallel_for(long count, const std::function<void(long)>& body, int most) {
     if (count <= 0) return;
-    pool().run(count, body);
+    pool().run(count, body, most);
 }
 
 }  // namespace engine::detail

@@ -19,9 +19,15 @@ int thread_count();
 // Sets that count (at least 1), for tests and benchmarks.
 void set_thread_count(int threads);
 
-// body(i) for i = 0 .. count-1, spread over the threads (the calling thread
-// among them); returns when every call has returned.  A call from inside a
-// body runs on its own thread, one index after the other.
-void parallel_for(long count, const std::function<void(long)>& body);
+// Threads worth giving to `work` units of work, when a thread pays for its
+// waking and joining only with at least `share` units: between 1 and
+// thread_count().
+int threads_for(double work, double share);
+
+// body(i) for i = 0 .. count-1, spread over at most `most` threads (the
+// calling thread among them; 0: all of thread_count()); returns when every
+// call has returned.  A call from inside a body runs on its own thread,
+// one index after the other.
+void parallel_for(long count, const std::function<void(long)>& body, int most = 0);
 
 }  // namespace engine::detail

@@ -5,6 +5,8 @@
 // its baseline and AVX2 builds.  Single-threaded.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "farfield.h"
 #include "element_far_field.h"
 #include "farfield_kernel.h"
+#include "limit_loop.h"
 
 namespace {
 
@@ -77,14 +80,27 @@ void BM_far_fields(benchmark::State& state) {
     stage_directions(th, ph);
     std::vector<num::complex> et(DIRECTIONS), ep(DIRECTIONS);
     const float origin[3] = {0, 0, 0};
+    double fastest = 1e30;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         // The copy is checked against the set on every call, as the pattern
         // routines do once per stage.
         Kernel(engine::detail::far_set(origin), th.data(), ph.data(), DIRECTIONS, et.data(), ep.data());
         benchmark::DoNotOptimize(et.data());
         benchmark::ClobberMemory();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        fastest = std::min(fastest, took.count());
     }
     count_evaluations(state, n);
+    // Fraction of the one-core limit of the AVX2 build's mix (limit_loop.h),
+    // both the fastest runs seen, which other work on the machine can only
+    // slow down.
+    state.counters["fastest_per_s"] = static_cast<double>(n) * DIRECTIONS / fastest;
+    if (Kernel != engine::detail::far_fields_baseline && engine::detail::avx2_available()) {
+        const double lim = state.range(1) == 1 ? limit::lanes_per_second<limit::FAR_ELECTRIC>()
+                                               : limit::lanes_per_second<limit::FAR_BOTH>();
+        state.counters["of_limit"] = static_cast<double>(n) * DIRECTIONS / fastest / lim;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // receiving elements shared out); the near field single-threaded.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -11,8 +13,10 @@
 #include <thread>
 
 #include "current.h"
+#include "farfield_kernel.h"
 #include "io.h"
 #include "kernel_field.h"
+#include "limit_loop.h"
 #include "nearfield.h"
 #include "threads.h"
 #include "vector3.h"
@@ -37,7 +41,9 @@ void make_set(int n, int kind) {
         CURRENP.RP[i] = {pitch * (i % side), pitch * (i / side), 0.001f * u(rng)};
         for (int k = 0; k < 3; ++k) {
             CURRENJ.CJ[i][k] = num::complex(u(rng), u(rng));
-            CURRENM.CM[i][k] = num::complex(u(rng), u(rng));
+            // An electric-only set has no magnetic moments (as the vee
+            // dipoles' files), so the reaction forms E . J alone.
+            CURRENM.CM[i][k] = kind == 1 ? num::complex(0.0f, 0.0f) : num::complex(u(rng), u(rng));
         }
     }
     std::string name = "/tmp/reaction_bench_" + std::to_string(n) + "_" + std::to_string(kind) + ".cur";
@@ -58,11 +64,26 @@ void BM_POWCOL(benchmark::State& state) {
                                            : static_cast<int>(std::thread::hardware_concurrency());
     engine::detail::set_thread_count(threads);
     float off[3] = {0.1f, 0.02f, 0.0f};
-    for (auto _ : state) benchmark::DoNotOptimize(POWCOL(CHANNEL, off, IDENTITY, ORIGIN));
+    double fastest = 1e30;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(POWCOL(CHANNEL, off, IDENTITY, ORIGIN));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        fastest = std::min(fastest, took.count());
+    }
     engine::detail::set_thread_count(saved);
+    const double pairs = static_cast<double>(n) * n * static_cast<double>(state.iterations());
     state.counters["threads"] = threads;
-    state.counters["pairs_per_s"] =
-        benchmark::Counter(static_cast<double>(n) * n * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["pairs_per_s"] = benchmark::Counter(pairs, benchmark::Counter::kIsRate);
+    // Fraction of the one-core limit of the AVX2 build's mix (limit_loop.h)
+    // times the threads.  Both are the fastest runs seen, which other work
+    // on the machine can only slow down.
+    state.counters["fastest_per_s"] = static_cast<double>(n) * n / fastest;
+    if (engine::detail::avx2_available()) {
+        const double lim = state.range(1) == 1 ? limit::lanes_per_second<limit::REACTION_ELECTRIC>()
+                                               : limit::lanes_per_second<limit::REACTION_BOTH>();
+        state.counters["of_limit"] = static_cast<double>(n) * n / fastest / (lim * threads);
+    }
 }
 
 // The near field at one point of a set of range(0) elements of kind
@@ -97,5 +118,32 @@ BENCHMARK(BM_POWCOL)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NFPATR)->Args({30000, 1})->Args({30000, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_straightforward_NFPATR)->Args({30000, 1})->Args({30000, 0})->Unit(benchmark::kMicrosecond);
+
+// The processor's limit for each kernel's instruction mix (limit_loop.h),
+// in lanes per second: reaction pairs per second, far-field element
+// evaluations per second.  The kernel benchmarks report their fraction of
+// it as the counter "of_limit".
+namespace {
+
+template <const limit::Mix& M>
+void BM_limit(benchmark::State& state) {
+    if (!engine::detail::avx2_available()) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    const long groups = 10000;
+    for (auto _ : state) benchmark::DoNotOptimize(limit::run<M>(groups));
+    state.counters["lanes_per_s"] =
+        benchmark::Counter(4.0 * static_cast<double>(groups) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    state.counters["instructions_per_group"] = M.total();
+}
+
+}  // namespace
+
+BENCHMARK_TEMPLATE(BM_limit, limit::REACTION_ELECTRIC)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_limit, limit::REACTION_BOTH)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_limit, limit::FAR_ELECTRIC)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_limit, limit::FAR_BOTH)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,0 +1,144 @@
+// The processor's limit for a kernel's instruction mix, for the kernel
+// benchmarks to report the fraction of it that a kernel reaches.
+//
+// Method: the kernel's AVX2 build is run once under valgrind's callgrind,
+// which counts every instruction it executes; the counts, sorted into the
+// kinds below and divided by the groups of four lanes the run formed (four
+// reaction pairs; one element at four far-field directions), are the MIX
+// tables here (engine/bench/instruction_mix.py prints them for a build).
+// The limit loop issues the same number of instructions of each kind per
+// group, spread evenly through the loop body, with no instruction reading
+// the result of another: every instruction reads only loop-invariant
+// registers and writes a register or memory slot that nothing reads.  So
+// nothing waits on a latency and the loop runs at the rate at which the
+// processor's units can issue that mix; the time it takes per group is the
+// least time any code with the kernel's instructions could take.  An
+// arithmetic instruction that reads memory (mul_mem, add_mem) reads it
+// here too; a broadcast from memory counts as a load.  The limit is
+// measured on one core.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+namespace limit {
+
+enum Kind { MUL, MUL_MEM, ADD, ADD_MEM, SQRT, DIV, WIDEN, NARROW, LOGIC, INTEGER, COMPARE, BLEND, SHUFFLE, LOAD, STORE, SCALAR, KINDS };
+
+// Instructions of each kind per group of four lanes.
+struct Mix {
+    int n[KINDS];
+    constexpr int total() const {
+        int t = 0;
+        for (int k = 0; k < KINDS; ++k) t += n[k];
+        return t;
+    }
+};
+
+// The mixes of the AVX2 builds (engine/bench/instruction_mix.py, rounded):
+// the reaction with electric moments on both sides (the vee dipoles,
+// BM_POWCOL/400/1/1) and with both kinds on both sides (the horns,
+// BM_POWCOL/2000/0/1), and the far field of electric moments
+// (BM_far_fields/400/1) and of both kinds (BM_far_fields/64/0) at the
+// directions of one stage.
+// Kinds in the order of enum Kind.
+constexpr Mix REACTION_ELECTRIC = {{52, 30, 50, 9, 1, 1, 10, 0, 11, 5, 3, 3, 2, 30, 16, 21}};
+constexpr Mix REACTION_BOTH = {{143, 37, 114, 15, 1, 1, 16, 0, 13, 5, 3, 3, 4, 72, 30, 20}};
+constexpr Mix FAR_ELECTRIC = {{32, 17, 32, 9, 0, 2, 20, 20, 18, 14, 0, 0, 9, 25, 17, 21}};
+constexpr Mix FAR_BOTH = {{39, 28, 44, 13, 0, 4, 36, 37, 26, 24, 0, 0, 13, 41, 35, 35}};
+
+// The kinds in the order the loop issues them: at every step the kind
+// furthest behind its share of the steps so far.
+template <const Mix& M>
+constexpr std::array<int, M.total()> order() {
+    std::array<int, M.total()> seq{};
+    int done[KINDS] = {};
+    const int T = M.total();
+    for (int t = 0; t < T; ++t) {
+        int best = 0;
+        long best_gap = -1000000000L;
+        for (int k = 0; k < KINDS; ++k) {
+            if (done[k] >= M.n[k]) continue;
+            const long gap = static_cast<long>(M.n[k]) * (t + 1) - static_cast<long>(done[k]) * T;
+            if (gap > best_gap) best_gap = gap, best = k;
+        }
+        seq[static_cast<std::size_t>(t)] = best;
+        ++done[best];
+    }
+    return seq;
+}
+
+typedef double vd __attribute__((vector_size(32)));
+typedef float vf __attribute__((vector_size(16)));
+
+struct Operands {
+    vd a, b, mask;
+    vf f;
+    long r;
+    alignas(32) vd slots[8];
+};
+
+// One instruction of kind K; its result is dropped.
+template <int K, int SLOT>
+__attribute__((always_inline, target("avx2"))) inline void issue(Operands& o) {
+    vd d;
+    vf h;
+    long x;
+    if constexpr (K == MUL) asm volatile("vmulpd %2, %1, %0" : "=x"(d) : "x"(o.a), "x"(o.b));
+    if constexpr (K == MUL_MEM) asm volatile("vmulpd %2, %1, %0" : "=x"(d) : "x"(o.a), "m"(o.slots[SLOT]));
+    if constexpr (K == ADD_MEM) asm volatile("vaddpd %2, %1, %0" : "=x"(d) : "x"(o.a), "m"(o.slots[SLOT]));
+    if constexpr (K == ADD) asm volatile("vaddpd %2, %1, %0" : "=x"(d) : "x"(o.a), "x"(o.b));
+    if constexpr (K == SQRT) asm volatile("vsqrtpd %1, %0" : "=x"(d) : "x"(o.a));
+    if constexpr (K == DIV) asm volatile("vdivpd %2, %1, %0" : "=x"(d) : "x"(o.a), "x"(o.b));
+    if constexpr (K == WIDEN) asm volatile("vcvtps2pd %1, %0" : "=x"(d) : "x"(o.f));
+    if constexpr (K == NARROW) asm volatile("vcvtpd2ps %1, %0" : "=x"(h) : "x"(o.a));
+    if constexpr (K == LOGIC) asm volatile("vandpd %2, %1, %0" : "=x"(d) : "x"(o.a), "x"(o.b));
+    if constexpr (K == INTEGER) asm volatile("vpsubq %2, %1, %0" : "=x"(d) : "x"(o.a), "x"(o.b));
+    if constexpr (K == COMPARE) asm volatile("vcmpltpd %2, %1, %0" : "=x"(d) : "x"(o.a), "x"(o.b));
+    if constexpr (K == BLEND) asm volatile("vblendvpd %3, %2, %1, %0" : "=x"(d) : "x"(o.a), "x"(o.b), "x"(o.mask));
+    if constexpr (K == SHUFFLE) asm volatile("vpermilpd $5, %1, %0" : "=x"(d) : "x"(o.a));
+    if constexpr (K == LOAD) asm volatile("vmovapd %1, %0" : "=x"(d) : "m"(o.slots[SLOT]));
+    if constexpr (K == STORE) asm volatile("vmovapd %1, %0" : "=m"(o.slots[SLOT]) : "x"(o.b));
+    if constexpr (K == SCALAR) asm volatile("lea 1(%1), %0" : "=r"(x) : "r"(o.r));
+}
+
+template <const Mix& M, std::size_t... I>
+__attribute__((always_inline, target("avx2"))) inline void group(Operands& o, std::index_sequence<I...>) {
+    constexpr auto seq = order<M>();
+    (issue<seq[I], static_cast<int>(I % 8)>(o), ...);
+}
+
+// Runs `groups` groups of the mix; returns the seconds taken.
+template <const Mix& M>
+__attribute__((noinline, target("avx2"))) double run(long groups) {
+    Operands o;
+    o.a = vd{1.5, 1.25, 0.75, 2.5};
+    o.b = vd{0.5, 3.0, 1.75, 1.125};
+    o.mask = vd{-1.0, 1.0, -1.0, 1.0};
+    o.f = vf{1.5f, 0.25f, 2.0f, 3.5f};
+    o.r = 7;
+    for (auto& s : o.slots) s = o.a;
+    const auto start = std::chrono::steady_clock::now();
+    for (long g = 0; g < groups; ++g) group<M>(o, std::make_index_sequence<M.total()>());
+    const std::chrono::duration<double> t = std::chrono::steady_clock::now() - start;
+    benchmark::DoNotOptimize(o.slots);
+    return t.count();
+}
+
+// The limit in lanes per second (four per group): the best of several
+// runs of some milliseconds each, since a run can only be slowed, never
+// sped up, by what else the machine does.
+template <const Mix& M>
+double lanes_per_second() {
+    const long groups = 40000;
+    double best = 1e30;
+    for (int r = 0; r < 25; ++r) best = std::min(best, run<M>(groups));
+    return 4.0 * static_cast<double>(groups) / best;
+}
+
+}  // namespace limit
