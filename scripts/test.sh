@@ -14,6 +14,8 @@ echo "---- fuzz targets, 30 s each (scripts/fuzz.sh) ----"
 scripts/fuzz.sh 30
 
 echo "---- the test suite under the address and undefined-behaviour sanitizers ----"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Release -DSUITE_SANITIZE=ON >/dev/null
+# The benchmarks are left out there: no test runs them.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Release -DSUITE_SANITIZE=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
 cmake --build build-sanitize -j"$(nproc)"
 ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
