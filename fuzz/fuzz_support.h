@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -18,8 +20,18 @@
 
 namespace fuzz {
 
+inline std::string& scratch_folder() {
+    static std::string path;
+    return path;
+}
+
+inline void remove_scratch_folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch_folder(), ec);
+}
+
 // Make a fresh folder under the temporary directory the working folder of
-// the process, once.
+// the process, once; it is removed when the process exits.
 inline void enter_scratch_folder() {
     static bool entered = false;
     if (entered) return;
@@ -30,6 +42,8 @@ inline void enter_scratch_folder() {
         std::perror("fuzz scratch folder");
         std::abort();
     }
+    scratch_folder() = pattern;
+    std::atexit(remove_scratch_folder);
     io::end_by_throwing(true);
 }
 
