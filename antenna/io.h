@@ -303,4 +303,14 @@ std::string test_console();
 // Back to the real standard input and output; every channel closed.
 void test_end();
 
+// What fatal() and stop() throw, once every channel is closed, in place of
+// ending the process while end_by_throwing(true) is in force: a harness that
+// runs a reader over and over in one process (the fuzz targets) takes the
+// end of the program as the end of one run.  The message of stop() is "".
+struct ProgramEnd {
+    int status;
+    std::string message;
+};
+void end_by_throwing(bool on);
+
 }  // namespace io

@@ -205,8 +205,15 @@ void flush_all() {
         if (entry.second->file != nullptr) std::fflush(entry.second->file);
 }
 
+namespace {
+bool g_end_throws = false;
+}  // namespace
+
+void end_by_throwing(bool on) { g_end_throws = on; }
+
 void fatal(const std::string& message) {
     close_all();
+    if (g_end_throws) throw ProgramEnd{2, message};
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
     std::exit(2);
@@ -214,6 +221,7 @@ void fatal(const std::string& message) {
 
 void stop(int status) {
     close_all();
+    if (g_end_throws) throw ProgramEnd{status, ""};
     std::exit(status);
 }
 

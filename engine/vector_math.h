@@ -51,9 +51,16 @@ struct BaselineOps {
 };
 struct Avx2Ops {
     static ENGINE_SIMD_INLINE vd widen(vf f) {
+#if defined(__clang__)
+        // Clang forms the one instruction from the plain conversion, and
+        // takes no 256-bit register operand in a function not itself built
+        // for AVX.  The widening is exact: the result is the same either way.
+        return __builtin_convertvector(f, vd);
+#else
         vd r;
         asm("vcvtps2pd %1, %0" : "=x"(r) : "x"(f));
         return r;
+#endif
     }
     static ENGINE_SIMD_INLINE vd round_single(vd x) { return widen(__builtin_convertvector(x, vf)); }
     static ENGINE_SIMD_INLINE vd load(const float* p) {

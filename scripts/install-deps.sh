@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Install the Debian packages the suite needs to build and test, when missing.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libbenchmark-dev hp2xx)
+# clang and libclang-rt-14-dev (libFuzzer and the sanitizer run-times of
+# Clang 14) build the fuzz targets (scripts/fuzz.sh).
+packages=(cmake g++ make libgtest-dev libbenchmark-dev hp2xx clang libclang-rt-14-dev)
 need=()
 for pkg in "${packages[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")

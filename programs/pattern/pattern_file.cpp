@@ -1,6 +1,7 @@
 // Pattern file: regridding of the cut record file and point queries.
 #include "pattern_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -240,6 +241,14 @@ void RETSP(const float* X, float* S) {
     S[2] = store(std::atan2(D(X[1]), D(X[0])));
 }
 
+namespace {
+// 1-based grid index of an offset of x steps from the first row or column.
+// An offset beyond a billion steps (a step far finer than the angle asked)
+// lies outside every grid: it is held there, so that the index and its
+// neighbours stay within an int.
+int grid_index(double x) { return std::clamp(num::trunc_int(x), -1000000000, 1000000000) + 1; }
+}  // namespace
+
 void PATINF(int N, int MODE, float A1, float A2, num::complex& ETH, num::complex& EPH) {
     auto& st = pattern::patinf_state;
     if (MODE < 2) {
@@ -287,7 +296,7 @@ void PATINF(int N, int MODE, float A1, float A2, num::complex& ETH, num::complex
     }
     d = store(D(d) / D(h.dcol));
     if (D(d) < -0.02 * D(h.dcol)) d = store(D(d) + NC);
-    int I1 = num::trunc_int(D(d)) + 1;
+    int I1 = grid_index(D(d));
     float F1 = store(D(d) - num::trunc_int(D(d)));
     if (I1 == NC) {
         I1 = NC - 1;
@@ -303,7 +312,7 @@ void PATINF(int N, int MODE, float A1, float A2, num::complex& ETH, num::complex
     }
     e = store(D(e) / D(h.drow));
     if (e < 0.0f) e = store(D(e) + NR);
-    int I2 = num::trunc_int(D(e)) + 1;
+    int I2 = grid_index(D(e));
     float F2 = store(D(e) - num::trunc_int(D(e)));
 
     double thv = (h.kind == 1) ? D(h.row0) + D(I2 - 1) * D(h.drow) : D(h.col0) + D(I1 - 1) * D(h.dcol);

@@ -347,6 +347,20 @@ TEST_F(CutFile, ACutFromMinus20StaysOneSided) {
     EXPECT_EQ(et, e2t);
 }
 
+TEST_F(CutFile, DirectionsFarFromAFinePolarGridHaveNoField) {
+    // Three points 1e-20 degrees apart: a direction tens of degrees away
+    // lies some 1e21 steps from the grid, beyond any int; it has no field.
+    write_file("fine.cut", cut_file({{10, 1e-20, 3, 0}}, 1, marked, "\n"));
+    run_cutpaf("fine.cut\n12\n0 0 1\n");
+    num::complex h1, h2, et, ep;
+    PATINF(19, 1, 0, 0, h1, h2);
+    for (float th : {80.0f, 0.5f, 170.0f}) {
+        query(th, 0.0f, et, ep);
+        EXPECT_EQ(et, num::complex(0.0f, 0.0f)) << th;
+        EXPECT_EQ(ep, num::complex(0.0f, 0.0f)) << th;
+    }
+}
+
 TEST(Retsp, Edges) {
     struct { float x[3]; float r, t, p; } cases[] = {
         {{0, 0, 0}, 0, 0, 0},
