@@ -816,6 +816,22 @@ TEST_F(GraphTest, DialogueReturnsItsAnswersAndDrawsNothing) {
     EXPECT_FALSE(h.legend.labelled);
 }
 
+// The new page's plot file is opened once the pen is answered, before the
+// trace legend is asked: a run whose answer file ends at " Label trace? "
+// leaves the page's file started.
+TEST_F(GraphTest, PlotFileIsOpenedBeforeTheLegendQuestion) {
+    antenna_test::write_file("early.ans", "0,2,1\n0,1,0.5\nearly.plt\nX\nY\nn\nn\n0,1\n3\n");
+    EXPECT_EXIT(
+        {
+            begin("");
+            io::open_text(io::ANSWER_FILE, "early.ans", io::TextOpen::Existing);
+            INPUTL.INUNIT = io::ANSWER_FILE;
+            graph(X5, Y5);
+        },
+        ::testing::ExitedWithCode(2), "End of file");
+    EXPECT_EQ(read_plot("early.plt").records, (std::vector<std::string>{"IN;", "SI 0.190, 0.250;"}));
+}
+
 // The drawing alone, from settings made by hand: it reads no answer (the
 // keyboard is empty) and writes the page of the settings; a further curve
 // on the page adds its pen and curve only.
