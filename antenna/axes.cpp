@@ -14,11 +14,14 @@
 using num::D;
 using num::store;
 
-GridlState GRIDL_STATE;
-
-void reset_gridl() { GRIDL_STATE = GridlState{}; }
-
 namespace {
+
+// GRIDL between calls: the height (inch) of the last horizontal grid line
+// drawn, where the final pen-up move goes.
+struct GridlState {
+    float ylast = 0;
+};
+GridlState gridl_state;
 
 // A record of the plot file; without an open plot file there is nothing to
 // write it to.
@@ -317,7 +320,7 @@ void GRIDL(float xstep, float ystep, float xmin, float ymin, float xmax, float y
         const float v = store(static_cast<double>(i) * D(ystep) + D(ymin));
         if (past(v, ystep, ymax)) break;
         const float y = y_position(D(v));
-        GRIDL_STATE.ylast = y;
+        gridl_state.ylast = y;
         MOVEPP(-1, x2, y, pattern);
         MOVEPP(1, x1, y, pattern);
         if (i >= MAX_GRID_LINES) {
@@ -325,8 +328,10 @@ void GRIDL(float xstep, float ystep, float xmin, float ymin, float xmax, float y
             return;
         }
     }
-    MOVEAP(-1, x2, GRIDL_STATE.ylast);
+    MOVEAP(-1, x2, gridl_state.ylast);
 }
+
+void reset_gridl() { gridl_state = GridlState{}; }
 
 void NUMBH(float v, std::string* words, int nint, int ndec, int& nw) {
     constexpr std::size_t MAX_CHARS = 2 * NUMBH_MAX_WORDS;

@@ -24,10 +24,8 @@ constexpr int MAX_AXIS_TICKS = 1000;
 void GRIDL(float xstep, float ystep, float xmin, float ymin, float xmax, float ymax, int pattern);
 constexpr int MAX_GRID_LINES = 100;
 
-// Static state of GRIDL: the height of the last horizontal grid line drawn,
-// where the final pen-up move goes.
-struct GridlState { float ylast = 0; };
-extern GridlState GRIDL_STATE;
+// GRIDL keeps the height of the last horizontal grid line drawn, where its
+// final pen-up move goes, for a later call that draws none; back to 0.
 void reset_gridl();
 
 // Numbers along both axes, one per grid line from the start of each, each

@@ -17,11 +17,10 @@
 using num::D;
 using num::store;
 
-RaplcState RAPLC_STATE;
-
-void reset_raplc() { RAPLC_STATE = RaplcState{}; }
-
 namespace {
+
+// The work tables of the last curve drawn.
+RaplcState raplc_tables;
 
 PlotForm current_form = PlotForm::Current;
 
@@ -61,6 +60,9 @@ std::string axis_fault(const char* axis, float lo, float hi) {
 }
 
 }  // namespace
+
+const RaplcState& raplc_state() { return raplc_tables; }
+void reset_raplc() { raplc_tables = RaplcState{}; }
 
 void set_plot_form(PlotForm form) { current_form = form; }
 PlotForm plot_form() { return current_form; }
@@ -105,7 +107,7 @@ void RAPLC(const float* X, const float* Y, int N, float XMIN, float YMIN, float 
     for (int i = 0; i < N; ++i)
         if (!std::isfinite(X[i]) || !std::isfinite(Y[i])) return refuse("data values not finite");
 
-    RaplcState& s = RAPLC_STATE;
+    RaplcState& s = raplc_tables;
 
     // The data spline.
     SPLINP(X, Y, N, s.B.data(), s.C.data(), s.D.data());

@@ -29,14 +29,15 @@ constexpr std::size_t RAPLC_MAX_DATA = 32768;   // points of the caller's curve
 constexpr std::size_t RAPLC_MAX_WORK = 7001;    // points of the curve actually drawn
 constexpr int RAPLC_WORK_PIECES = 7000;         // pieces drawn at most for a resampled curve
 
-// Work tables of RAPLC, kept for the life of the process.
+// Work tables of RAPLC, kept for the life of the process; raplc_state()
+// shows those of the last curve drawn, reset_raplc() clears them.
 struct RaplcState {
     std::array<float, RAPLC_MAX_DATA> B{}, C{}, D{};      // data spline
     std::array<float, RAPLC_MAX_WORK> XW{}, YW{};          // work curve
     std::array<float, RAPLC_MAX_WORK> BW{}, CW{}, DW{};    // work spline
     int M = 0;                                             // work point count
 };
-extern RaplcState RAPLC_STATE;
+const RaplcState& raplc_state();
 void reset_raplc();
 
 // Draw the curve (X, Y), N points with X strictly increasing, into the frame

@@ -7,14 +7,13 @@
 #include "io.h"
 
 InputL INPUTL;
-NyesState NYES_STATE;
-TitleEditorState TITLE_EDITOR;
-
-void reset_nyes_state() { NYES_STATE = NyesState(); }
-
-void reset_title_editor() { TITLE_EDITOR = TitleEditorState(); }
 
 namespace {
+
+// Kept between calls for the whole run: NYES's answer buffer, and the title
+// editor's line, result, prompt character and copies (TITLL and EDITC).
+NyesState nyes_memory;
+TitleEditorState editor;
 
 // A text as a field of `width` columns: cut, or padded with blanks.
 std::string field(const std::string& text, int width) {
@@ -49,12 +48,18 @@ void write_help() {
 
 }  // namespace
 
+const NyesState& nyes_state() { return nyes_memory; }
+void reset_nyes_state() { nyes_memory = NyesState(); }
+
+const TitleEditorState& title_editor() { return editor; }
+void reset_title_editor() { editor = TitleEditorState(); }
+
 int NYES(int& dummy) {
     int result = 0;
-    NYES_STATE.buffer.assign(YES_NO_WIDTH, ' ');
-    NYES_STATE.buffer = io::read_text(INPUTL.INUNIT, YES_NO_WIDTH);
-    if (INPUTL.INUNIT == io::ANSWER_FILE) io::write_record(io::CONSOLE, NYES_STATE.buffer);
-    for (char c : NYES_STATE.buffer) {
+    nyes_memory.buffer.assign(YES_NO_WIDTH, ' ');
+    nyes_memory.buffer = io::read_text(INPUTL.INUNIT, YES_NO_WIDTH);
+    if (INPUTL.INUNIT == io::ANSWER_FILE) io::write_record(io::CONSOLE, nyes_memory.buffer);
+    for (char c : nyes_memory.buffer) {
         if (c == 'y' || c == 'Y' || c == 's' || c == 'S' || c == 'd' || c == 'D' || c == 'j' || c == 'J') {
             result = 1;
             break;
@@ -74,10 +79,10 @@ void TITLL(std::string& title, int& length, int channel, int& flag) {
         // The title editor, at the keyboard always.
         show_title(title);
         do {
-            io::write_prompt(io::CONSOLE, std::string(" ") + TITLE_EDITOR.prompt);
-            TITLE_EDITOR.line = io::read_text(io::KEYBOARD, EDIT_LINE_WIDTH);
-            EDITC(TITLE_EDITOR.line, title, TITLE_EDITOR.result, TITLE_EDITOR.prompt);
-        } while (TITLE_EDITOR.result != 5);
+            io::write_prompt(io::CONSOLE, std::string(" ") + editor.prompt);
+            editor.line = io::read_text(io::KEYBOARD, EDIT_LINE_WIDTH);
+            EDITC(editor.line, title, editor.result, editor.prompt);
+        } while (editor.result != 5);
     } else if (channel == io::KEYBOARD && flag != 0) {
         // Neither new nor entered before: the title is kept as it is.
     } else {
@@ -90,8 +95,8 @@ void TITLL(std::string& title, int& length, int channel, int& flag) {
 
 void EDITC(const std::string& line_in, std::string& title, int& result, char& prompt) {
     const std::string line = field(line_in, EDIT_LINE_WIDTH);
-    std::string& work = TITLE_EDITOR.work;
-    std::string& old = TITLE_EDITOR.old;
+    std::string& work = editor.work;
+    std::string& old = editor.old;
     work = field(title, TITLE_WIDTH);
     old = work;
     result = 0;

@@ -25,16 +25,18 @@ constexpr char EDIT_INSERT = 19;      // control-S: insert the rest of the line
 constexpr char EDIT_TRUNCATE = 20;    // control-T: blank the rest of the title
 constexpr char EDIT_DELETE = 4;       // control-D: delete one character
 
-// State of NYES between calls: its 20-column answer buffer.
+// State of NYES between calls: its 20-column answer buffer, shown by
+// nyes_state() and cleared by reset_nyes_state().
 struct NyesState {
     std::string buffer = std::string(YES_NO_WIDTH, ' ');
 };
-extern NyesState NYES_STATE;
+const NyesState& nyes_state();
 void reset_nyes_state();
 
 // State of the title reader and editor between calls: the last edit line, the
 // last command result, the prompt character (shared by TITLL and EDITC, kept
-// for the whole run) and EDITC's working and old copies of the title.
+// for the whole run) and EDITC's working and old copies of the title; shown
+// by title_editor() and set back to its start by reset_title_editor().
 struct TitleEditorState {
     std::string line = std::string(EDIT_LINE_WIDTH, ' ');
     int result = 0;
@@ -42,7 +44,7 @@ struct TitleEditorState {
     std::string work = std::string(TITLE_WIDTH, ' ');
     std::string old = std::string(TITLE_WIDTH, ' ');
 };
-extern TitleEditorState TITLE_EDITOR;
+const TitleEditorState& title_editor();
 void reset_title_editor();
 
 // Read one yes/no answer from INPUTL.INUNIT (echoed when it is the answer

@@ -18,18 +18,12 @@ using num::D;
 using num::store;
 
 PlotCc PLOTCC;
-PolarDialogState PPATP_STATE, PPATQ_STATE, PPATH_STATE;
-ApplpState APPLP_STATE;
-
-void reset_polar() {
-    PLOTCC = PlotCc{};
-    PPATP_STATE = PolarDialogState{};
-    PPATQ_STATE = PolarDialogState{};
-    PPATH_STATE = PolarDialogState{};
-    APPLP_STATE = ApplpState{};
-}
 
 namespace {
+
+// Each dialogue's answers and chart, and APPLP's tables, kept between calls.
+PolarDialogState ppatp_answers, ppatq_answers, ppath_answers;
+ApplpState applp_tables;
 
 // A record of the plot file; without an open plot file there is nothing to
 // write it to.
@@ -160,6 +154,18 @@ void chart_circles(float xc, float yc, float r, float from, const int (&n)[8], c
 
 }  // namespace
 
+const PolarDialogState& ppatp_state() { return ppatp_answers; }
+const PolarDialogState& ppatq_state() { return ppatq_answers; }
+const ApplpState& applp_state() { return applp_tables; }
+
+void reset_polar() {
+    PLOTCC = PlotCc{};
+    ppatp_answers = PolarDialogState{};
+    ppatq_answers = PolarDialogState{};
+    ppath_answers = PolarDialogState{};
+    applp_tables = ApplpState{};
+}
+
 float ALGIP(float x, const float* xa, const float* ya, int n) {
     float sum = 0.0f;
     for (int i = 0; i < n; ++i) {
@@ -241,7 +247,7 @@ void POCLAH(float r, float xc, float yc, float step) {
 
 void APPLP(float first, float last, float step, const float* pattern, int kind, float reference, int npat,
            float radius, float xc, float yc, float rotation) {
-    ApplpState& t = APPLP_STATE;
+    ApplpState& t = applp_tables;
     if (step == 0.0f) {
         refuse("angle step of zero");
         return;
@@ -434,7 +440,7 @@ void new_chart(PolarDialogState& s, ChartKind chart, bool ask_file, int device, 
 
 void PPATP(float first, float last, float step, const float* pattern, float reference, int& device,
            int channel) {
-    PolarDialogState& s = PPATP_STATE;
+    PolarDialogState& s = ppatp_answers;
     if (!(s.started == 2 && same_chart(s, ChartKind::Full, " Plot on same page? ", device, channel))) {
         device = 2;
         s.started = 2;
@@ -446,7 +452,7 @@ void PPATP(float first, float last, float step, const float* pattern, float refe
 // The caller's device stays: a plot file name is asked for a plot file only.
 void PPATQ(float first, float last, float step, const float* pattern, float reference, int device,
            int channel) {
-    PolarDialogState& s = PPATQ_STATE;
+    PolarDialogState& s = ppatq_answers;
     if (!(s.started == 2 && same_chart(s, ChartKind::Full, " Same Coordinates? ", device, channel))) {
         s.started = 2;
         new_chart(s, ChartKind::Full, device == 2, device, channel);
@@ -457,7 +463,7 @@ void PPATQ(float first, float last, float step, const float* pattern, float refe
 // The half chart's flag is the shared PLOTCC.IHFLAG.
 void PPATH(float first, float last, float step, const float* pattern, float reference, int& device,
            int channel) {
-    PolarDialogState& s = PPATH_STATE;
+    PolarDialogState& s = ppath_answers;
     if (!(PLOTCC.IHFLAG != 0 &&
           same_chart(s, ChartKind::Half, " Enter 1 for Same Coordinates ", device, channel))) {
         device = 2;

@@ -34,7 +34,11 @@ constexpr int POLAR_MAX_LABELS = 360;
 // Chart placement of the dialogues, inches.
 constexpr float POLAR_XC = 5.1f, POLAR_YC = 4.0f, POLAR_RADIUS = 3.75f;
 
-// Static state of the polar routines.
+// Static state of the polar routines, kept for the life of the process:
+// each dialogue's own (PPATP, PPATQ, PPATH; PPATH's started flag is
+// PLOTCC.IHFLAG) and APPLP's tables.  ppatp_state(), ppatq_state() and
+// applp_state() show them; reset_polar() sets them and PLOTCC back to their
+// start.
 struct PolarDialogState {
     int started = 0;                          // 2 once a chart was started
     std::string file = std::string(40, ' ');  // plot file name
@@ -45,8 +49,9 @@ struct ApplpState {
     std::array<float, APPLP_TABLE> A{}, R{};  // angles and radius factors
     std::array<float, 4> WA{}, WR{};          // interpolation window
 };
-extern PolarDialogState PPATP_STATE, PPATQ_STATE, PPATH_STATE;   // PPATH's flag is PLOTCC
-extern ApplpState APPLP_STATE;
+const PolarDialogState& ppatp_state();
+const PolarDialogState& ppatq_state();
+const ApplpState& applp_state();
 void reset_polar();
 
 // Dialogue and drawing of an interpolated pattern on the full chart; answers

@@ -97,7 +97,7 @@ TEST_F(CurveTest, SolidCurveDrawsNstepPlusOnePiecesPerInterval) {
     auto y_inches = [&](float v) { return static_cast<float>(v * yscal + double(1.2f)); };
     EXPECT_EQ(p.records[1], move_record(false, plotter_units(1.5f), plotter_units(y_inches(2.5f))));
     EXPECT_EQ(p.count("PD;PA"), 495);
-    EXPECT_EQ(RAPLC_STATE.M, 100);
+    EXPECT_EQ(raplc_state().M, 100);
     // Every fifth piece ends on a data point (the spline passes through it).
     int worst = 0;
     for (int i = 1; i < 100; ++i) {
@@ -124,13 +124,13 @@ TEST_F(CurveTest, LongCurvesAreResampledToAboutSevenThousandPieces) {
             y[i] = 2.5f;
         }
         const Plot p = run([&] { RAPLC(x.data(), y.data(), k.n, 0.0f, 0.0f, 7.5f, 5.0f, k.nstep, 1); });
-        EXPECT_EQ(RAPLC_STATE.M, k.m) << "n " << k.n;
+        EXPECT_EQ(raplc_state().M, k.m) << "n " << k.n;
         EXPECT_EQ(p.count("PD;PA"), k.pieces) << "n " << k.n;
         EXPECT_EQ(p.count("PU;PA"), 1) << "n " << k.n;
         if (k.n * (k.nstep + 1) > 7001) {
             const double h = 7.5 / 7000.0 * (k.nstep + 1);
-            EXPECT_NEAR(RAPLC_STATE.XW[1] - RAPLC_STATE.XW[0], h, 1e-6);
-            EXPECT_LT(7.5 - RAPLC_STATE.XW[k.m - 1], h);
+            EXPECT_NEAR(raplc_state().XW[1] - raplc_state().XW[0], h, 1e-6);
+            EXPECT_LT(7.5 - raplc_state().XW[k.m - 1], h);
         }
     }
 }
@@ -237,7 +237,7 @@ TEST_F(CurveTest, HugeStepCountsStayBounded) {
     const float x[] = {0.0f, 7.5f};
     const float y[] = {0.0f, 5.0f};
     const Plot p = run([&] { RAPLC(x, y, 2, 0.0f, 0.0f, 7.5f, 5.0f, INT_MAX, 1); });
-    EXPECT_EQ(RAPLC_STATE.M, 1);
+    EXPECT_EQ(raplc_state().M, 1);
     EXPECT_EQ(p.records.size(), 2u);
 }
 

@@ -109,7 +109,7 @@ TEST_F(Dialogue, YesNoEchoFromTheAnswerFileIsTwentyColumns) {
     EXPECT_EQ(NYES(d), 0);
     EXPECT_EQ(io::test_console(), " Plot outputs? yes" + blanks(17) + "\n New frequency? " + std::string(20, 'n') +
                                       "\n Another dipole? " + blanks(20) + "\n");
-    EXPECT_EQ(NYES_STATE.buffer, blanks(20));
+    EXPECT_EQ(nyes_state().buffer, blanks(20));
     // Past the end of the answer file the program ends with a message.
     EXPECT_EXIT(NYES(d), ::testing::ExitedWithCode(2), "End of file.*channel 50");
 }
@@ -177,7 +177,7 @@ TEST_F(Dialogue, TitleEditorSession) {
     EXPECT_EQ(length, 6);
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(io::test_console(), "   " + title76("ABCDEF") + "\n /" + "   " + title76("AXCDEF") + "\n /" + " /");
-    EXPECT_EQ(TITLE_EDITOR.result, 5);
+    EXPECT_EQ(title_editor().result, 5);
 }
 
 // The prompt character set by X stays for every later title of the run.
@@ -194,7 +194,7 @@ TEST_F(Dialogue, PromptCharacterPersists) {
     EXPECT_EQ(io::test_console(), "   " + title76("ABC") + "\n /" + " #" + "   " + title76("AZC") + "\n #" + "   " +
                                       title76("123") + "\n #" + "   " + title76("1Q3") + "\n #");
     reset_title_editor();
-    EXPECT_EQ(TITLE_EDITOR.prompt, '/');
+    EXPECT_EQ(title_editor().prompt, '/');
 }
 
 TEST_F(Dialogue, EditorEndOfKeyboardIsFatal) {

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -736,6 +737,151 @@ TEST_F(GraphTest, TraceLabelsLongerThanTheLegendAreCutAndSaidSo) {
     begin("0,2,1\n0,1,0.5\nfits.plt\nX\nY\nn\nn\n1,1\n1\ny\nSixteen chars ab\nTwenty characters ab\n");
     graph(X5, Y5);
     EXPECT_EQ(console().find("cut"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+GraphTitle title_of(const std::string& text) { return GraphTitle{padded(text, 76), static_cast<int>(text.size())}; }
+
+// The dialogue alone: the answers come back as settings and nothing is
+// drawn; the plot file is not opened until the page is.
+TEST_F(GraphTest, DialogueReturnsItsAnswersAndDrawsNothing) {
+    begin("0,2,1\n0,1,0.5\nfirst.plt\nFrequency (GHz)\nR (ohm)\ny\nLower title\nn\n0,2\n3\n"
+          "y\nNormalized mutual resistance\nshort\n"
+          "y\n1,1\n4\nn\n");
+    GraphSettings g = ask_graph(X5.data(), Y5.data(), 5, INPUTL.INUNIT);
+    g.legend = ask_trace_legend(INPUTL.INUNIT);
+    EXPECT_FALSE(std::filesystem::exists("first.plt"));
+    EXPECT_EQ(PLOTIF.IPUNIT, 0) << "no plot file opened";
+    EXPECT_EQ(PLOTIF.XRIGHT, 0.0f) << "no frame set";
+
+    EXPECT_EQ(g.x.start, 0.0f);
+    EXPECT_EQ(g.x.stop, 2.0f);
+    EXPECT_EQ(g.x.step, 1.0f);
+    EXPECT_EQ(g.y.start, 0.0f);
+    EXPECT_EQ(g.y.stop, 1.0f);
+    EXPECT_EQ(g.y.step, 0.5f);
+    EXPECT_EQ(g.file, "first.plt");
+    EXPECT_EQ(g.device, 2);
+    EXPECT_TRUE(g.new_page);
+    EXPECT_TRUE(g.whole_page);
+    EXPECT_EQ(g.row, 1);
+    EXPECT_TRUE(g.grid);
+    EXPECT_EQ(g.grid_pattern, 1);
+    EXPECT_TRUE(g.numbers);
+    EXPECT_EQ(g.xnum_step, 1.0f);
+    EXPECT_EQ(g.ynum_step, 0.5f);
+    EXPECT_EQ(g.xmul, 1.0f);
+    EXPECT_EQ(g.ymul, 1.0f);
+    EXPECT_EQ(g.xtitle.text, padded("Frequency (GHz)", 76));
+    EXPECT_EQ(g.xtitle.length, 15);
+    EXPECT_EQ(g.ytitle.text, padded("R (ohm)", 76));
+    EXPECT_EQ(g.ytitle.length, 7);
+    EXPECT_EQ(g.lower.text, padded("Lower title", 76));
+    EXPECT_EQ(g.lower.length, 11);
+    EXPECT_TRUE(g.draw_lower);
+    EXPECT_FALSE(g.draw_upper) << "answered no";
+    EXPECT_EQ(g.steps, 0);
+    EXPECT_EQ(g.pattern, 2);
+    EXPECT_EQ(g.pen, 3);
+    EXPECT_TRUE(g.legend.page_has_legend);
+    EXPECT_TRUE(g.legend.labelled);
+    EXPECT_EQ(g.legend.upper, "Normalized mutua");
+    EXPECT_EQ(g.legend.lower, padded("short", 20));
+
+    // A further curve on the same page, not labelled: row 2, nothing of the
+    // page to draw again, the page keeps its legend frame.
+    open_graph_page(g);
+    draw_graph(g, X5.data(), Y5.data(), 5);
+    console();
+    GraphSettings h = ask_graph(X5.data(), Y5B.data(), 5, INPUTL.INUNIT);
+    h.legend = ask_trace_legend(INPUTL.INUNIT);
+    EXPECT_EQ(console(),
+              " Plot on Same Page? "
+              " Enter # of steps between data, Plot Pattern "
+              " Enter Pen Number "
+              " Label trace? ");
+    EXPECT_FALSE(h.new_page);
+    EXPECT_FALSE(h.whole_page);
+    EXPECT_EQ(h.row, 2);
+    EXPECT_EQ(h.steps, 1);
+    EXPECT_EQ(h.pattern, 1);
+    EXPECT_EQ(h.pen, 4);
+    EXPECT_EQ(h.file, g.file);
+    EXPECT_EQ(h.x.stop, 2.0f);
+    EXPECT_EQ(h.y.stop, 1.0f);
+    EXPECT_TRUE(h.legend.page_has_legend);
+    EXPECT_FALSE(h.legend.labelled);
+}
+
+// The new page's plot file is opened once the pen is answered, before the
+// trace legend is asked: a run whose answer file ends at " Label trace? "
+// leaves the page's file started.
+TEST_F(GraphTest, PlotFileIsOpenedBeforeTheLegendQuestion) {
+    antenna_test::write_file("early.ans", "0,2,1\n0,1,0.5\nearly.plt\nX\nY\nn\nn\n0,1\n3\n");
+    EXPECT_EXIT(
+        {
+            begin("");
+            io::open_text(io::ANSWER_FILE, "early.ans", io::TextOpen::Existing);
+            INPUTL.INUNIT = io::ANSWER_FILE;
+            graph(X5, Y5);
+        },
+        ::testing::ExitedWithCode(2), "End of file");
+    EXPECT_EQ(read_plot("early.plt").records, (std::vector<std::string>{"IN;", "SI 0.190, 0.250;"}));
+}
+
+// The drawing alone, from settings made by hand: it reads no answer (the
+// keyboard is empty) and writes the page of the settings; a further curve
+// on the page adds its pen and curve only.
+TEST_F(GraphTest, DrawingFromSettingsAsksNothing) {
+    begin("");
+    GraphSettings g;
+    g.x = GraphAxis{0.0f, 2.0f, 1.0f};
+    g.y = GraphAxis{0.0f, 1.0f, 0.5f};
+    g.file = "drawn.plt";
+    g.device = 2;
+    g.new_page = true;
+    g.whole_page = true;
+    g.row = 1;
+    g.grid = true;
+    g.grid_pattern = 1;
+    g.numbers = true;
+    g.xnum_step = 1.0f;
+    g.ynum_step = 0.5f;
+    g.xtitle = title_of("Frequency (GHz)");
+    g.ytitle = title_of("R (ohm)");
+    g.lower = title_of("Lower title");
+    g.upper = title_of("Upper title");
+    g.draw_lower = true;
+    g.draw_upper = true;
+    g.steps = 0;
+    g.pattern = 1;
+    g.pen = 3;
+    open_graph_page(g);
+    draw_graph(g, X5.data(), Y5.data(), 5);
+
+    GraphSettings more = g;
+    more.new_page = false;
+    more.whole_page = false;
+    more.row = 2;
+    more.pen = 4;
+    draw_graph(more, X5.data(), Y5B.data(), 5);
+    EXPECT_EQ(console(), "");
+    io::test_end();
+
+    const PlotFile p = read_plot("drawn.plt");
+    ASSERT_TRUE(p.crlf);
+    EXPECT_EQ(shape(p.records),
+              "IN; SI 0.190, 0.250; SP3; PU PD PD PD PD " + PAGE_AXES_SOLID +
+                  " PU LB[Frequency (GHz)] END PU VERT LB[R (ohm)] END HORZ"
+                  " PU LB[Lower title] END SI 0.285, 0.375; PU LB[Upper title] END SI 0.190, 0.250;"
+                  " SP4; PU PD PD PD PD");
+    // The second curve on the wide frame: from (0, 1) to (2, 1), the top corners.
+    const std::size_t n = p.records.size();
+    EXPECT_EQ(p.records[n - 5], move_record(false, 1524, 6298));
+    EXPECT_EQ(p.records[n - 1], move_record(true, 9144, 6298));
 }
 
 }  // namespace

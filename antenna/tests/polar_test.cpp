@@ -358,14 +358,14 @@ TEST_F(Polar, DashedQuarterDegreePatternIsThinnedToOneDegree) {
     APPLP(0.0f, 359.75f, 0.25f, pat.data(), 1, 0.0f, 2, 3.75f, 5.1f, 4.0f, 0.0f);
     const auto recs = body();
     for (int i = 0; i < 360; ++i) {
-        EXPECT_EQ(APPLP_STATE.A[static_cast<std::size_t>(i)], static_cast<float>(i));
+        EXPECT_EQ(applp_state().A[static_cast<std::size_t>(i)], static_cast<float>(i));
         const float v = pat[4 * static_cast<std::size_t>(i)];
-        EXPECT_FLOAT_EQ(APPLP_STATE.R[static_cast<std::size_t>(i)], v / 40.0f + 1.0f) << i;
+        EXPECT_FLOAT_EQ(applp_state().R[static_cast<std::size_t>(i)], v / 40.0f + 1.0f) << i;
     }
     // Closed: A(361) = 360 with R(1), A(362) = 361 with R(2).
-    EXPECT_EQ(APPLP_STATE.A[360], 360.0f);
-    EXPECT_EQ(APPLP_STATE.R[360], APPLP_STATE.R[0]);
-    EXPECT_EQ(APPLP_STATE.A[361], 361.0f);
+    EXPECT_EQ(applp_state().A[360], 360.0f);
+    EXPECT_EQ(applp_state().R[360], applp_state().R[0]);
+    EXPECT_EQ(applp_state().A[361], 361.0f);
     // Start, one sub-step of one degree per interval (360), close, pen-up.
     ASSERT_EQ(recs.size(), 1u + 360 + 1 + 1);
     // Pattern 2 alternates the pen on every one-degree step.
@@ -397,8 +397,8 @@ TEST_F(Polar, DashedCurvesOfStepsThatDoNotDivideADegree) {
         // The plotting step is m data steps, rounded once.
         const float h = static_cast<float>(r.m * static_cast<double>(r.step));
         const std::size_t last = static_cast<std::size_t>(r.points) - 1;
-        EXPECT_EQ(APPLP_STATE.A[last], static_cast<float>(static_cast<double>(last) * static_cast<double>(h)));
-        EXPECT_FLOAT_EQ(APPLP_STATE.R[last], pat[last * static_cast<std::size_t>(r.m)] / 40.0f + 1.0f);
+        EXPECT_EQ(applp_state().A[last], static_cast<float>(static_cast<double>(last) * static_cast<double>(h)));
+        EXPECT_FLOAT_EQ(applp_state().R[last], pat[last * static_cast<std::size_t>(r.m)] / 40.0f + 1.0f);
         double worst = 0;
         for (int i = 1; i < r.points; ++i) {
             // Sub-step i lands on value m i + 1, at step m i degrees.
@@ -479,8 +479,8 @@ TEST_F(Polar, DescendingDashedPatternKeepsItsDirection) {
     const auto recs = body();
     ASSERT_EQ(recs.size(), 1u + 10 + 1);
     for (int i = 0; i <= 10; ++i) {
-        EXPECT_EQ(APPLP_STATE.A[static_cast<std::size_t>(i)], 10.0f - static_cast<float>(i));
-        EXPECT_FLOAT_EQ(APPLP_STATE.R[static_cast<std::size_t>(i)], 1.0f - 4.0f * static_cast<float>(i) / 40.0f);
+        EXPECT_EQ(applp_state().A[static_cast<std::size_t>(i)], 10.0f - static_cast<float>(i));
+        EXPECT_FLOAT_EQ(applp_state().R[static_cast<std::size_t>(i)], 1.0f - 4.0f * static_cast<float>(i) / 40.0f);
     }
 }
 
@@ -617,7 +617,7 @@ TEST_F(Polar, FullChartDialoguesFromTheKeyboard) {
         // 72 intervals of 10 sub-steps, the closing moves, the final pen-up.
         {"PPATP", " Plot on same page? ", 723,
          [](const float* p, float ref, int& device) { PPATP(0.0f, 355.0f, 5.0f, p, ref, device, io::KEYBOARD); },
-         &PPATP_STATE},
+         &ppatp_state()},
         // The caller's device (a plot file); 72 segment moves, the closing
         // move, the final pen-up.
         {"PPATQ", " Same Coordinates? ", 74,
@@ -625,7 +625,7 @@ TEST_F(Polar, FullChartDialoguesFromTheKeyboard) {
              device = 2;
              PPATQ(0.0f, 355.0f, 5.0f, p, ref, device, io::KEYBOARD);
          },
-         &PPATQ_STATE},
+         &ppatq_state()},
     };
     for (const Case& c : cases) {
         const std::string file = short_name(std::string("polar_dialogue_") + c.routine + "_1.plt");
