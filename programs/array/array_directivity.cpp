@@ -40,19 +40,31 @@ int count_of(const std::array<float, 8>& apar) { return num::trunc_int(D(apar[7]
 
 PairLookup pair_lookup = PairLookup::Automatic;
 
-// The resistance of two elements whose positions differ by dx, dy
-// (wavelengths at FREQ0): the lookup of pair_resistance for i != j.
-float offset_resistance(Variant variant, float dx, float dy, float ratio, const PairAxes& axes,
-                        rrro::LookupScratch& scratch) {
+// Where the lookup sees two elements whose positions differ by dx, dy
+// (wavelengths at FREQ0): the spacing at the evaluation frequency and, but in
+// tulvan, the angle (degrees, 0 to 90) from the beam ellipse's axes.
+struct PairGeometry {
+    float spacing = 0.0f;
+    float angle = 0.0f;
+};
+PairGeometry pair_geometry(Variant variant, float dx, float dy, float ratio, const PairAxes& axes) {
     if (variant == Variant::Tulvan) {
         const float r = store(std::sqrt(D(dx) * D(dx) + D(dy) * D(dy)));
-        return rrro::lookup(store(D(r) * D(ratio)));
+        return {store(D(r) * D(ratio)), 0.0f};
     }
     const float u = store(D(axes.cr) * D(dx) + D(axes.sr) * D(dy));
     const float v = store(D(axes.cr) * D(dy) - D(axes.sr) * D(dx));
     const float alpha = store(D(ATAN3(std::fabs(v), std::fabs(u))) / D(DEG_TO_RAD));
     const float r = store(std::sqrt(D(u) * D(u) + D(v) * D(v)));
-    return rrro::lookup(store(D(r) * D(ratio)), alpha, scratch);
+    return {store(D(r) * D(ratio)), alpha};
+}
+
+// The resistance of two elements whose positions differ by dx, dy: the
+// lookup of pair_resistance for i != j.
+float offset_resistance(Variant variant, float dx, float dy, float ratio, const PairAxes& axes,
+                        rrro::LookupScratch& scratch) {
+    const PairGeometry g = pair_geometry(variant, dx, dy, ratio, axes);
+    return variant == Variant::Tulvan ? rrro::lookup(g.spacing) : rrro::lookup(g.spacing, g.angle, scratch);
 }
 
 std::uint32_t bits_of(float x) {
@@ -226,15 +238,8 @@ float pair_resistance(Variant variant, int i, int j, float ratio, const PairAxes
     if (i == j) return 1.0f;
     const float dx = store(D(LOCATE.XW[i]) - D(LOCATE.XW[j]));
     const float dy = store(D(LOCATE.YW[i]) - D(LOCATE.YW[j]));
-    if (variant == Variant::Tulvan) {
-        const float r = store(std::sqrt(D(dx) * D(dx) + D(dy) * D(dy)));
-        return rrro::RRRO(store(D(r) * D(ratio)));
-    }
-    const float u = store(D(axes.cr) * D(dx) + D(axes.sr) * D(dy));
-    const float v = store(D(axes.cr) * D(dy) - D(axes.sr) * D(dx));
-    const float alpha = store(D(ATAN3(std::fabs(v), std::fabs(u))) / D(DEG_TO_RAD));
-    const float r = store(std::sqrt(D(u) * D(u) + D(v) * D(v)));
-    return rrro::RRRO(store(D(r) * D(ratio)), alpha);
+    const PairGeometry g = pair_geometry(variant, dx, dy, ratio, axes);
+    return variant == Variant::Tulvan ? rrro::RRRO(g.spacing) : rrro::RRRO(g.spacing, g.angle);
 }
 
 num::complex PLPAF(std::array<float, 8>& apar) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "built_program.h"
+#include "current_bytes.h"
 #include "horn_test_support.h"
 #include "resistance_bytes.h"
 
@@ -724,18 +725,7 @@ TEST(Gain, TE10ApertureAgainstTheClosedForm) {
 // Bad input: refused before any file holds a non-finite word, and in time
 // ---------------------------------------------------------------------------
 
-// The first record of a current file (76-byte records: header word 3 the
-// wavenumber, every word of an element record a real) holding a word that is
-// not a finite number, or 0 when there is none.
-long first_non_finite_record(const std::string& bytes) {
-    for (std::size_t r = 0; r * 76 + 76 <= bytes.size(); ++r)
-        for (int w = (r == 0 ? 2 : 0); w < (r == 0 ? 3 : 19); ++w) {
-            float v;
-            std::memcpy(&v, bytes.data() + r * 76 + 4 * w, 4);
-            if (!std::isfinite(v)) return static_cast<long>(r + 1);
-        }
-    return 0;
-}
+using test_program::first_non_finite_record;
 
 // Each class of bad answer from an answer file ends the run with status 1
 // and a message naming it, and leaves no non-finite word in any current or

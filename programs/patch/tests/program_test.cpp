@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "built_program.h"
+#include "current_bytes.h"
 #include "patch_models.h"
 #include "resistance_bytes.h"
 
@@ -1000,18 +1001,7 @@ TEST(PatchPrograms, CircularPolarizationFarRowsTurnWithThePlane) {
 // Bad input: refused before anything non-finite reaches a file
 // ---------------------------------------------------------------------------
 
-// The first record of a current file (76-byte records: header word 3 the
-// wavenumber, every word of an element record a real) that holds a word
-// which is not a finite number, or 0 when there is none.
-long first_non_finite_record(const std::string& bytes) {
-    for (std::size_t r = 0; r * 76 + 76 <= bytes.size(); ++r)
-        for (int w = (r == 0 ? 2 : 0); w < (r == 0 ? 3 : 19); ++w) {
-            float v;
-            std::memcpy(&v, bytes.data() + r * 76 + 4 * w, 4);
-            if (!std::isfinite(v)) return static_cast<long>(r + 1);
-        }
-    return 0;
-}
+using test_program::first_non_finite_record;
 
 // A frequency so low, or a width ratio so small, that the patch's size in
 // the length unit or its unit-power moments leave single precision: every
