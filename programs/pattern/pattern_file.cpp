@@ -1,8 +1,12 @@
 // Pattern file: regridding of the cut record file and point queries.
 #include "pattern_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include "constants.h"
 #include "io.h"
@@ -53,12 +57,237 @@ void decode_point(const unsigned char rec[16], num::complex& eth, num::complex& 
 PatinfState patinf_state;
 void reset_patinf() { patinf_state = PatinfState{}; }
 
+namespace {
+
+const double DEG = D(constants::DEGREE);
+
+// |sin theta| < 0.001 for a polar angle theta in 0..pi: the pole, where the
+// azimuth is the one asked.  Between 0.01 and 3.13 radians the sine is above
+// 0.0099, so it is taken only near the two ends.
+bool at_pole(float theta) {
+    if (theta >= 0.01f && theta <= 3.13f) return false;
+    return std::fabs(std::sin(D(theta))) < 0.001;
+}
+
+// RETSP with the polar angle arccos(z / r) taken by `arccos`(z, r) (z and r
+// as stored), so that a caller may keep the values it has met.
+template <class Arccos>
+void to_spherical(const float* X, float* S, Arccos&& arccos) {
+    double r = std::sqrt(D(X[0]) * D(X[0]) + D(X[1]) * D(X[1]) + D(X[2]) * D(X[2]));
+    S[0] = store(r);
+    S[1] = 0.0f;
+    S[2] = 0.0f;
+    if (S[0] == 0.0f) return;
+    S[1] = arccos(X[2], S[0]);
+    if (S[1] == 0.0f || S[1] == constants::PI) return;
+    S[2] = store(std::atan2(D(X[1]), D(X[0])));
+}
+
+float plain_arccos(float z, float r) { return store(std::acos(D(z) / D(r))); }
+
+// The direction of polar angle t and azimuth p (radians, as stored), given
+// the sines and cosines of the two, as polar angle 0..180 and azimuth
+// -180..180 degrees: its radial unit vector (as ARADS forms it) taken back
+// by RETSP.  Negative or large polar angles move to the opposite azimuth.
+template <class Arccos>
+void canonical_direction(float p, double sin_t, double cos_t, double sin_p, double cos_p, Arccos&& arccos,
+                         float& th, float& ph) {
+    const float r[3] = {store(sin_t * cos_p), store(sin_t * sin_p), store(cos_t)};
+    float s[3];
+    to_spherical(r, s, arccos);
+    if (at_pole(s[1])) s[2] = p;
+    th = store(D(s[1]) / DEG);
+    ph = store(D(s[2]) / DEG);
+}
+
+std::uint32_t bits_of(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// The trigonometry of the polar angles a thread has met.  A pattern
+// integral asks for the same polar angles (the points of the inner
+// integral's stages) at every azimuth of the outer one: their sine and
+// cosine, and the arccosine that takes the unit vector back (its radius is
+// 1 give or take a rounding, so it takes few values), are kept by the
+// angle's bits in a table indexed by a hash of them, the last value met
+// standing in each place.
+class PolarTrig {
+public:
+    struct Entry {
+        std::uint32_t t_bits = 0, z_bits = 0, r_bits = 0;
+        bool has_t = false, has_acos = false;
+        double sin_t = 0.0, cos_t = 0.0;
+        float acos = 0.0f;
+    };
+    Entry& of(float t) {
+        const std::uint32_t bits = bits_of(t);
+        Entry& e = table_[(bits * 0x9E3779B1u) >> (32 - LOG_SIZE)];
+        if (!e.has_t || e.t_bits != bits) {
+            e.t_bits = bits;
+            e.has_t = true;
+            e.has_acos = false;
+            e.sin_t = std::sin(D(t));
+            e.cos_t = std::cos(D(t));
+        }
+        return e;
+    }
+    // arccos(z / r) as RETSP takes it, kept with the polar angle whose
+    // cosine z is.
+    static float arccos(Entry& e, float z, float r) {
+        const std::uint32_t zb = bits_of(z), rb = bits_of(r);
+        if (!e.has_acos || e.z_bits != zb || e.r_bits != rb) {
+            e.acos = plain_arccos(z, r);
+            e.z_bits = zb;
+            e.r_bits = rb;
+            e.has_acos = true;
+        }
+        return e.acos;
+    }
+
+private:
+    static constexpr int LOG_SIZE = 12;
+    std::array<Entry, std::size_t(1) << LOG_SIZE> table_{};
+};
+thread_local std::unique_ptr<PolarTrig> polar_trig;
+
+// Polar angle of the lower neighbour at index I along the polar-angle axis
+// of the grid (columns, or rows for kind 1), and whether its sine is negative.
+bool lower_sine_negative(const PatternHeader& h, int I) {
+    const double thv = (h.kind == 1) ? D(h.row0) + D(I - 1) * D(h.drow) : D(h.col0) + D(I - 1) * D(h.dcol);
+    return std::sin(thv * DEG) < 0.0;
+}
+
+// The field at polar angle th (0..180) and azimuth ph (-180..180 degrees):
+// bilinear between the four grid points around it.
+void interpolate(const PatinfState& st, float th, float ph, num::complex& ETH, num::complex& EPH) {
+    const auto& h = st.header;
+    float rowc, colc;
+    if (h.kind == 1) {
+        rowc = th;
+        colc = ph;
+    } else {
+        rowc = ph;
+        colc = th;
+        if (h.kind == -2 && ph < 0.0f) {
+            colc = store(360.0 - D(th));
+            rowc = store(D(ph) + 180.0);
+        }
+    }
+
+    // Column.
+    const int NC = num::trunc_int((h.kind == 2 ? 180.0 : 360.0) / D(h.dcol) + 0.1);
+    float d = store(D(colc) - D(h.col0));
+    if (h.kind != 2) {
+        d = store(std::fmod(D(d), 360.0));
+    } else if (!(std::fabs(D(d) - 180.0) <= 0.02)) {
+        d = store(std::fmod(D(d), 180.0));
+    }
+    d = store(D(d) / D(h.dcol));
+    if (D(d) < -0.02 * D(h.dcol)) d = store(D(d) + NC);
+    int I1 = num::trunc_int(D(d)) + 1;
+    float F1 = store(D(d) - num::trunc_int(D(d)));
+    if (I1 == NC) {
+        I1 = NC - 1;
+        F1 = store(D(F1) + 1.0);
+    }
+    // Row.
+    const int NR = num::trunc_int((h.kind == 2 ? 360.0 : 180.0) / D(h.drow) + 0.1);
+    float e = store(D(rowc) - D(h.row0));
+    if (h.kind == 2) {
+        e = store(std::fmod(D(e), 360.0));
+    } else if (!(std::fabs(D(e) - 180.0) <= 0.02)) {
+        e = store(std::fmod(D(e), 180.0));
+    }
+    e = store(D(e) / D(h.drow));
+    if (e < 0.0f) e = store(D(e) + NR);
+    int I2 = num::trunc_int(D(e)) + 1;
+    float F2 = store(D(e) - num::trunc_int(D(e)));
+
+    const int I = (h.kind == 1) ? I2 : I1;
+    const bool negative = I >= 1 && I <= static_cast<int>(st.sign_below.size())
+                              ? st.sign_below[static_cast<std::size_t>(I - 1)] != 0
+                              : lower_sine_negative(h, I);
+    const double sgn = negative ? -1.0 : 1.0;
+
+    // Neighbours outside the grid, or beyond the records the file held,
+    // contribute zero.
+    auto point = [&](int col, int row, num::dcomplex& et, num::dcomplex& ep) {
+        et = ep = num::dcomplex(0.0, 0.0);
+        if (col < 1 || row < 1 || col > h.ncol || row > h.nrow) return;
+        const std::size_t at = 4 * static_cast<std::size_t>(long(row - 1) * h.ncol + (col - 1));
+        if (at >= st.grid.size()) return;
+        const float* v = st.grid.data() + at;
+        et = num::dcomplex(D(v[0]), D(v[1]));
+        ep = num::dcomplex(D(v[2]), D(v[3]));
+    };
+    num::dcomplex t1, p1, t2, p2, t3, p3, t4, p4;
+    point(I1, I2, t1, p1);
+    point(I1 + 1, I2, t2, p2);
+    point(I1 + 1, I2 + 1, t3, p3);
+    point(I1, I2 + 1, t4, p4);
+    const double f1 = D(F1), f2 = D(F2);
+    const double w1 = (1 - f1) * (1 - f2), w2 = f1 * (1 - f2), w3 = f1 * f2, w4 = (1 - f1) * f2;
+    ETH = num::store(sgn * D(st.S1) * (w1 * t1 + w2 * t2 + w3 * t3 + w4 * t4));
+    EPH = num::store(sgn * D(st.S2) * (w1 * p1 + w2 * p2 + w3 * p3 + w4 * p4));
+}
+
+// A PATINF query at polar angle A1 and azimuth A2 degrees.
+void query(const PatinfState& st, float A1, float A2, num::complex& ETH, num::complex& EPH) {
+    ETH = EPH = num::complex(0.0f, 0.0f);
+    if (!st.ready) return;
+    const float t = store(D(A1) * DEG);
+    const float p = store(D(A2) * DEG);
+    float th, ph;
+    canonical_direction(p, std::sin(D(t)), std::cos(D(t)), std::sin(D(p)), std::cos(D(p)), plain_arccos, th,
+                        ph);
+    interpolate(st, th, ph, ETH, EPH);
+}
+
+// Indices along the polar-angle axis with a kept sign at most.
+constexpr long MAX_SIGN_INDICES = 1L << 20;
+
+}  // namespace
+
 void PatternFileSource::far_field(float theta, float phi, num::complex& eth, num::complex& eph) {
     PATINF(channel_, 2, store(D(theta) / D(constants::DEGREE)), store(D(phi) / D(constants::DEGREE)), eth, eph);
 }
 
 void PatternFileSource::far_field_degrees(float theta_deg, float phi_deg, num::complex& eth, num::complex& eph) {
     PATINF(channel_, 2, theta_deg, phi_deg, eth, eph);
+}
+
+void PatternFileSource::far_fields(const float* theta, const float* phi, int count, num::complex* eth,
+                                   num::complex* eph) {
+    const PatinfState& st = patinf_state;
+    if (!polar_trig) polar_trig = std::make_unique<PolarTrig>();
+    PolarTrig& trig = *polar_trig;
+    // The stored azimuth p whose sine and cosine are at hand.
+    bool have_p = false;
+    std::uint32_t p_bits = 0;
+    double sin_p = 0.0, cos_p = 0.0;
+    for (int i = 0; i < count; ++i) {
+        eth[i] = eph[i] = num::complex(0.0f, 0.0f);
+        if (!st.ready) continue;
+        // As far_field(): radians to degrees, then PATINF back to radians.
+        const float A1 = store(D(theta[i]) / D(constants::DEGREE));
+        const float A2 = store(D(phi[i]) / D(constants::DEGREE));
+        const float t = store(D(A1) * DEG);
+        const float p = store(D(A2) * DEG);
+        const std::uint32_t bits = bits_of(p);
+        if (!have_p || bits != p_bits) {
+            sin_p = std::sin(D(p));
+            cos_p = std::cos(D(p));
+            p_bits = bits;
+            have_p = true;
+        }
+        PolarTrig::Entry& known = trig.of(t);
+        auto arccos = [&known](float z, float r) { return PolarTrig::arccos(known, z, r); };
+        float th, ph;
+        canonical_direction(p, known.sin_t, known.cos_t, sin_p, cos_p, arccos, th, ph);
+        interpolate(st, th, ph, eth[i], eph[i]);
+    }
 }
 
 }  // namespace pattern
@@ -229,104 +458,45 @@ void FRNPAF(int N, const std::string& CRNAME, const std::string& PAFNAME, int KI
     io::close(CUT_RECORD_CHANNEL);
 }
 
-void RETSP(const float* X, float* S) {
-    double r = std::sqrt(D(X[0]) * D(X[0]) + D(X[1]) * D(X[1]) + D(X[2]) * D(X[2]));
-    S[0] = store(r);
-    S[1] = 0.0f;
-    S[2] = 0.0f;
-    if (S[0] == 0.0f) return;
-    S[1] = store(std::acos(D(X[2]) / D(S[0])));
-    if (S[1] == 0.0f || S[1] == constants::PI) return;
-    S[2] = store(std::atan2(D(X[1]), D(X[0])));
-}
+void RETSP(const float* X, float* S) { pattern::to_spherical(X, S, pattern::plain_arccos); }
 
 void PATINF(int N, int MODE, float A1, float A2, num::complex& ETH, num::complex& EPH) {
     auto& st = pattern::patinf_state;
-    if (MODE < 2) {
-        unsigned char r1[16], r2[16];
-        if (!io::read_direct(N, 1, r1) || !io::read_direct(N, 2, r2)) io::fatal(" Pattern file holds no header");
-        st.header = pattern::decode_header(r1, r2);
-        st.S1 = store(std::pow(10.0, D(A1) / 20.0) / 0.1826374);
-        st.S2 = store(std::pow(10.0, D(A2) / 20.0) / 0.1826374);
-        st.ready = true;
-        return;
-    }
-    ETH = EPH = num::complex(0.0f, 0.0f);
-    if (!st.ready) return;
+    if (MODE >= 2) return pattern::query(st, A1, A2, ETH, EPH);
+    unsigned char r1[16], r2[16];
+    if (!io::read_direct(N, 1, r1) || !io::read_direct(N, 2, r2)) io::fatal(" Pattern file holds no header");
+    st.header = pattern::decode_header(r1, r2);
+    st.S1 = store(std::pow(10.0, D(A1) / 20.0) / 0.1826374);
+    st.S2 = store(std::pow(10.0, D(A2) / 20.0) / 0.1826374);
+    // The grid records, as many of them as the file holds.
     const auto& h = st.header;
-    const double deg = D(constants::DEGREE);
-
-    float dir[3] = {1.0f, store(D(A1) * deg), store(D(A2) * deg)};
-    float r[3], s[3];
-    ARADS(dir, r);
-    RETSP(r, s);
-    if (std::fabs(std::sin(D(s[1]))) < 0.001) s[2] = store(D(A2) * deg);
-    float th = store(D(s[1]) / deg);
-    float ph = store(D(s[2]) / deg);
-
-    float rowc, colc;
-    if (h.kind == 1) {
-        rowc = th;
-        colc = ph;
-    } else {
-        rowc = ph;
-        colc = th;
-        if (h.kind == -2 && ph < 0.0f) {
-            colc = store(360.0 - D(th));
-            rowc = store(D(ph) + 180.0);
-        }
-    }
-
-    // Column.
-    const int NC = num::trunc_int((h.kind == 2 ? 180.0 : 360.0) / D(h.dcol) + 0.1);
-    float d = store(D(colc) - D(h.col0));
-    if (h.kind != 2) {
-        d = store(std::fmod(D(d), 360.0));
-    } else if (!(std::fabs(D(d) - 180.0) <= 0.02)) {
-        d = store(std::fmod(D(d), 180.0));
-    }
-    d = store(D(d) / D(h.dcol));
-    if (D(d) < -0.02 * D(h.dcol)) d = store(D(d) + NC);
-    int I1 = num::trunc_int(D(d)) + 1;
-    float F1 = store(D(d) - num::trunc_int(D(d)));
-    if (I1 == NC) {
-        I1 = NC - 1;
-        F1 = store(D(F1) + 1.0);
-    }
-    // Row.
-    const int NR = num::trunc_int((h.kind == 2 ? 360.0 : 180.0) / D(h.drow) + 0.1);
-    float e = store(D(rowc) - D(h.row0));
-    if (h.kind == 2) {
-        e = store(std::fmod(D(e), 360.0));
-    } else if (!(std::fabs(D(e) - 180.0) <= 0.02)) {
-        e = store(std::fmod(D(e), 180.0));
-    }
-    e = store(D(e) / D(h.drow));
-    if (e < 0.0f) e = store(D(e) + NR);
-    int I2 = num::trunc_int(D(e)) + 1;
-    float F2 = store(D(e) - num::trunc_int(D(e)));
-
-    double thv = (h.kind == 1) ? D(h.row0) + D(I2 - 1) * D(h.drow) : D(h.col0) + D(I1 - 1) * D(h.dcol);
-    double sgn = std::sin(thv * deg) < 0.0 ? -1.0 : 1.0;
-
-    // Neighbours outside the grid contribute zero.
-    auto point = [&](int col, int row, num::dcomplex& et, num::dcomplex& ep) {
-        et = ep = num::dcomplex(0.0, 0.0);
-        if (col < 1 || row < 1 || col > h.ncol || row > h.nrow) return;
+    const long points = h.nrow > 0 && h.ncol > 0 ? long(h.nrow) * h.ncol : 0;
+    const long held = std::max(0L, std::min(points, io::direct_records(N) - 2));
+    st.grid.assign(4 * static_cast<std::size_t>(held), 0.0f);
+    for (long k = 0; k < held; ++k) {
         unsigned char rec[16];
-        if (!io::read_direct(N, long(row - 1) * h.ncol + col + 2, rec)) return;
-        num::complex a, b;
-        pattern::decode_point(rec, a, b);
-        et = num::D(a);
-        ep = num::D(b);
-    };
-    num::dcomplex t1, p1, t2, p2, t3, p3, t4, p4;
-    point(I1, I2, t1, p1);
-    point(I1 + 1, I2, t2, p2);
-    point(I1 + 1, I2 + 1, t3, p3);
-    point(I1, I2 + 1, t4, p4);
-    const double f1 = D(F1), f2 = D(F2);
-    const double w1 = (1 - f1) * (1 - f2), w2 = f1 * (1 - f2), w3 = f1 * f2, w4 = (1 - f1) * f2;
-    ETH = num::store(sgn * D(st.S1) * (w1 * t1 + w2 * t2 + w3 * t3 + w4 * t4));
-    EPH = num::store(sgn * D(st.S2) * (w1 * p1 + w2 * p2 + w3 * p3 + w4 * p4));
+        io::read_direct(N, k + 3, rec);
+        num::complex et, ep;
+        pattern::decode_point(rec, et, ep);
+        float* v = st.grid.data() + 4 * k;
+        v[0] = et.real();
+        v[1] = et.imag();
+        v[2] = ep.real();
+        v[3] = ep.imag();
+    }
+    // Signs of the lower neighbours' polar angles along the axis the
+    // queries index (the indices of a half or a full turn, and the grid's).
+    const bool by_row = h.kind == 1;
+    const double step = D(by_row ? h.drow : h.dcol);
+    const double turn = (by_row || h.kind == 2) ? 180.0 : 360.0;
+    const long along = std::max<long>(num::trunc_int(turn / step + 0.1), by_row ? h.nrow : h.ncol) + 1;
+    const long kept = std::max(0L, std::min(along, pattern::MAX_SIGN_INDICES));
+    st.sign_below.resize(static_cast<std::size_t>(kept));
+    for (long I = 1; I <= kept; ++I)
+        st.sign_below[static_cast<std::size_t>(I - 1)] = pattern::lower_sine_negative(h, static_cast<int>(I)) ? 1 : 0;
+    // Tags of pattern grids are counted from 2^62 so that they never meet
+    // the tags of other field sources.
+    static unsigned long tags = 1UL << 62;
+    st.tag = ++tags;
+    st.ready = true;
 }
