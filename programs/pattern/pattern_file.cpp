@@ -106,51 +106,77 @@ std::uint32_t bits_of(float f) {
     return u;
 }
 
-// The trigonometry of the polar angles a thread has met.  A pattern
-// integral asks for the same polar angles (the points of the inner
-// integral's stages) at every azimuth of the outer one: their sine and
-// cosine, and the arccosine that takes the unit vector back (its radius is
-// 1 give or take a rounding, so it takes few values), are kept by the
-// angle's bits in a table indexed by a hash of them, the last value met
-// standing in each place.
-class PolarTrig {
+// The trigonometry of the stages of polar angles a thread has met.  A
+// pattern integral asks for the same stages of polar angles (those of the
+// inner integral) at every azimuth of the outer one: the sine and cosine of
+// each angle, and the arccosine that takes its unit vector back (the radius
+// is 1 give or take a rounding, so it takes few values; the last one met
+// is kept), are kept by stage, found again by the stage's angles.
+class StageTrig {
 public:
-    struct Entry {
-        std::uint32_t t_bits = 0, z_bits = 0, r_bits = 0;
-        bool has_t = false, has_acos = false;
-        double sin_t = 0.0, cos_t = 0.0;
-        float acos = 0.0f;
+    struct Stage {
+        std::vector<float> theta;  // the angles as asked (radians)
+        std::vector<double> sin_t, cos_t;
+        std::vector<std::uint32_t> r_bits;  // radius of the kept arccosine
+        std::vector<float> acos;
+        std::vector<unsigned char> has_acos;
+        unsigned long used = 0;
     };
-    Entry& of(float t) {
-        const std::uint32_t bits = bits_of(t);
-        Entry& e = table_[(bits * 0x9E3779B1u) >> (32 - LOG_SIZE)];
-        if (!e.has_t || e.t_bits != bits) {
-            e.t_bits = bits;
-            e.has_t = true;
-            e.has_acos = false;
-            e.sin_t = std::sin(D(t));
-            e.cos_t = std::cos(D(t));
+    // The stage of these angles (t: each as stored for the query), or
+    // nullptr when it would not fit in what is kept.
+    Stage* of(const float* theta, const float* t, int count) {
+        const std::size_t n = static_cast<std::size_t>(count);
+        ++clock_;
+        for (auto& s : stages_)
+            if (s->theta.size() == n && std::memcmp(s->theta.data(), theta, n * sizeof(float)) == 0) {
+                s->used = clock_;
+                return s.get();
+            }
+        if (n > MAX_POINTS) return nullptr;
+        while (points_ + n > MAX_POINTS || stages_.size() >= MAX_STAGES) {
+            auto oldest = std::min_element(stages_.begin(), stages_.end(),
+                                           [](const auto& x, const auto& y) { return x->used < y->used; });
+            points_ -= (*oldest)->theta.size();
+            stages_.erase(oldest);
         }
-        return e;
+        auto s = std::make_unique<Stage>();
+        s->theta.assign(theta, theta + n);
+        s->sin_t.resize(n);
+        s->cos_t.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            s->sin_t[i] = std::sin(D(t[i]));
+            s->cos_t[i] = std::cos(D(t[i]));
+        }
+        s->r_bits.assign(n, 0);
+        s->acos.assign(n, 0.0f);
+        s->has_acos.assign(n, 0);
+        s->used = clock_;
+        points_ += n;
+        stages_.push_back(std::move(s));
+        return stages_.back().get();
     }
-    // arccos(z / r) as RETSP takes it, kept with the polar angle whose
-    // cosine z is.
-    static float arccos(Entry& e, float z, float r) {
-        const std::uint32_t zb = bits_of(z), rb = bits_of(r);
-        if (!e.has_acos || e.z_bits != zb || e.r_bits != rb) {
-            e.acos = plain_arccos(z, r);
-            e.z_bits = zb;
-            e.r_bits = rb;
-            e.has_acos = true;
+    // arccos(z / r) as RETSP takes it at point i of the stage (z is the
+    // stored cosine of its angle).
+    static float arccos(Stage& s, std::size_t i, float z, float r) {
+        const std::uint32_t rb = bits_of(r);
+        if (!s.has_acos[i] || s.r_bits[i] != rb) {
+            s.acos[i] = plain_arccos(z, r);
+            s.r_bits[i] = rb;
+            s.has_acos[i] = 1;
         }
-        return e.acos;
+        return s.acos[i];
     }
 
 private:
-    static constexpr int LOG_SIZE = 12;
-    std::array<Entry, std::size_t(1) << LOG_SIZE> table_{};
+    static constexpr std::size_t MAX_STAGES = 64;
+    static constexpr std::size_t MAX_POINTS = std::size_t(1) << 20;
+    std::vector<std::unique_ptr<Stage>> stages_;
+    std::size_t points_ = 0;
+    unsigned long clock_ = 0;
 };
-thread_local std::unique_ptr<PolarTrig> polar_trig;
+thread_local StageTrig stage_trig;
+// The polar angles of a stage as the queries store them.
+thread_local std::vector<float> stored_theta;
 
 // Polar angle of the lower neighbour at index I along the polar-angle axis
 // of the grid (columns, or rows for kind 1), and whether its sine is negative.
@@ -158,6 +184,9 @@ bool lower_sine_negative(const PatternHeader& h, int I) {
     const double thv = (h.kind == 1) ? D(h.row0) + D(I - 1) * D(h.drow) : D(h.col0) + D(I - 1) * D(h.dcol);
     return std::sin(thv * DEG) < 0.0;
 }
+
+// AMOD(x, y) for y > 0: std::fmod, which returns x itself when |x| < y.
+double amod(double x, double y) { return std::fabs(x) < y ? x : std::fmod(x, y); }
 
 // The field at polar angle th (0..180) and azimuth ph (-180..180 degrees):
 // bilinear between the four grid points around it.
@@ -177,12 +206,12 @@ void interpolate(const PatinfState& st, float th, float ph, num::complex& ETH, n
     }
 
     // Column.
-    const int NC = num::trunc_int((h.kind == 2 ? 180.0 : 360.0) / D(h.dcol) + 0.1);
+    const int NC = st.NC;
     float d = store(D(colc) - D(h.col0));
     if (h.kind != 2) {
-        d = store(std::fmod(D(d), 360.0));
+        d = store(amod(D(d), 360.0));
     } else if (!(std::fabs(D(d) - 180.0) <= 0.02)) {
-        d = store(std::fmod(D(d), 180.0));
+        d = store(amod(D(d), 180.0));
     }
     d = store(D(d) / D(h.dcol));
     if (D(d) < -0.02 * D(h.dcol)) d = store(D(d) + NC);
@@ -193,12 +222,12 @@ void interpolate(const PatinfState& st, float th, float ph, num::complex& ETH, n
         F1 = store(D(F1) + 1.0);
     }
     // Row.
-    const int NR = num::trunc_int((h.kind == 2 ? 360.0 : 180.0) / D(h.drow) + 0.1);
+    const int NR = st.NR;
     float e = store(D(rowc) - D(h.row0));
     if (h.kind == 2) {
-        e = store(std::fmod(D(e), 360.0));
+        e = store(amod(D(e), 360.0));
     } else if (!(std::fabs(D(e) - 180.0) <= 0.02)) {
-        e = store(std::fmod(D(e), 180.0));
+        e = store(amod(D(e), 180.0));
     }
     e = store(D(e) / D(h.drow));
     if (e < 0.0f) e = store(D(e) + NR);
@@ -261,20 +290,20 @@ void PatternFileSource::far_field_degrees(float theta_deg, float phi_deg, num::c
 void PatternFileSource::far_fields(const float* theta, const float* phi, int count, num::complex* eth,
                                    num::complex* eph) {
     const PatinfState& st = patinf_state;
-    if (!polar_trig) polar_trig = std::make_unique<PolarTrig>();
-    PolarTrig& trig = *polar_trig;
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+    for (std::size_t i = 0; i < n; ++i) eth[i] = eph[i] = num::complex(0.0f, 0.0f);
+    if (!st.ready || n == 0) return;
+    // As far_field(): radians to degrees, then PATINF back to radians.
+    std::vector<float>& t = stored_theta;
+    t.resize(n);
+    for (std::size_t i = 0; i < n; ++i) t[i] = store(D(store(D(theta[i]) / D(constants::DEGREE))) * DEG);
+    StageTrig::Stage* stage = stage_trig.of(theta, t.data(), count);
     // The stored azimuth p whose sine and cosine are at hand.
     bool have_p = false;
     std::uint32_t p_bits = 0;
     double sin_p = 0.0, cos_p = 0.0;
-    for (int i = 0; i < count; ++i) {
-        eth[i] = eph[i] = num::complex(0.0f, 0.0f);
-        if (!st.ready) continue;
-        // As far_field(): radians to degrees, then PATINF back to radians.
-        const float A1 = store(D(theta[i]) / D(constants::DEGREE));
-        const float A2 = store(D(phi[i]) / D(constants::DEGREE));
-        const float t = store(D(A1) * DEG);
-        const float p = store(D(A2) * DEG);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float p = store(D(store(D(phi[i]) / D(constants::DEGREE))) * DEG);
         const std::uint32_t bits = bits_of(p);
         if (!have_p || bits != p_bits) {
             sin_p = std::sin(D(p));
@@ -282,10 +311,13 @@ void PatternFileSource::far_fields(const float* theta, const float* phi, int cou
             p_bits = bits;
             have_p = true;
         }
-        PolarTrig::Entry& known = trig.of(t);
-        auto arccos = [&known](float z, float r) { return PolarTrig::arccos(known, z, r); };
         float th, ph;
-        canonical_direction(p, known.sin_t, known.cos_t, sin_p, cos_p, arccos, th, ph);
+        if (stage) {
+            auto arccos = [stage, i](float z, float r) { return StageTrig::arccos(*stage, i, z, r); };
+            canonical_direction(p, stage->sin_t[i], stage->cos_t[i], sin_p, cos_p, arccos, th, ph);
+        } else {
+            canonical_direction(p, std::sin(D(t[i])), std::cos(D(t[i])), sin_p, cos_p, plain_arccos, th, ph);
+        }
         interpolate(st, th, ph, eth[i], eph[i]);
     }
 }
@@ -484,6 +516,10 @@ void PATINF(int N, int MODE, float A1, float A2, num::complex& ETH, num::complex
         v[2] = ep.real();
         v[3] = ep.imag();
     }
+    // Columns of a half turn (kind 2) or a full one, rows of a full turn
+    // (kind 2) or a half one.
+    st.NC = num::trunc_int((h.kind == 2 ? 180.0 : 360.0) / D(h.dcol) + 0.1);
+    st.NR = num::trunc_int((h.kind == 2 ? 360.0 : 180.0) / D(h.drow) + 0.1);
     // Signs of the lower neighbours' polar angles along the axis the
     // queries index (the indices of a half or a full turn, and the grid's).
     const bool by_row = h.kind == 1;

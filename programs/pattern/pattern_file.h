@@ -49,6 +49,7 @@ struct PatinfState {
     // grid[4 ((r - 1) NCOL + m - 1)]; the records the file did not hold are
     // missing at the end (they read as zero).
     std::vector<float> grid;
+    int NC = 0, NR = 0;  // columns and rows of a turn, as the queries count them
     // Whether sin(THV 0.01745329) < 0 for the lower neighbour's polar angle
     // THV at index I (column for kinds 2 and -2, row for kind 1) of the
     // queries, at sign_below[I - 1] for I = 1 .. size (further indices
