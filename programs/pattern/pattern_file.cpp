@@ -11,7 +11,6 @@
 #include "constants.h"
 #include "io.h"
 #include "splines.h"
-#include "vector3.h"
 
 using num::D;
 using num::store;
@@ -169,7 +168,7 @@ public:
 
 private:
     static constexpr std::size_t MAX_STAGES = 64;
-    static constexpr std::size_t MAX_POINTS = std::size_t(1) << 20;
+    static constexpr std::size_t MAX_POINTS = std::size_t(1) << 16;  // 2 MB
     std::vector<std::unique_ptr<Stage>> stages_;
     std::size_t points_ = 0;
     unsigned long clock_ = 0;

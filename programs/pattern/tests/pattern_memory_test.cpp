@@ -267,6 +267,20 @@ void expect_same_field(const std::string& file, const std::string& what) {
         if ((!same(a, et[i]) || !same(b, ep[i])) && ++mismatches <= 15)
             ADD_FAILURE() << what << ": mixed stage point " << i << " differs";
     }
+    // A stage longer than the stages whose trigonometry is kept.
+    const int long_stage = 70001;
+    std::vector<float> long_th(long_stage), long_ph(long_stage, 1.1f);
+    for (int i = 0; i < long_stage; ++i) long_th[static_cast<std::size_t>(i)] = float(-3.0 + 10.0 * i / long_stage);
+    et.resize(long_th.size());
+    ep.resize(long_th.size());
+    memory.far_fields(long_th.data(), long_ph.data(), long_stage, et.data(), ep.data());
+    for (int i = 0; i < long_stage; i += 7) {
+        num::complex a, b;
+        reference.far_field(long_th[static_cast<std::size_t>(i)], 1.1f, a, b);
+        if ((!same(a, et[static_cast<std::size_t>(i)]) || !same(b, ep[static_cast<std::size_t>(i)])) &&
+            ++mismatches <= 20)
+            ADD_FAILURE() << what << ": long stage point " << i << " differs";
+    }
     EXPECT_EQ(mismatches, 0) << what;
 }
 
