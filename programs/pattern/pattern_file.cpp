@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "constants.h"
 #include "io.h"
@@ -336,17 +337,29 @@ std::array<unsigned char, 4 * MAX_CUT_WORDS> phi_bytes;
     io::fatal(" Cut file " + file + ", cut " + std::to_string(cut) + ": " + what);
 }
 
-// Writes of one regridding, each checked against the grid's rows and columns.
+// Writes of one regridding, each checked against the grid's rows and
+// columns.  The grid records are formed in memory, zero to begin with, and
+// written to the file once each when the grid is done, or as they stand
+// when the regridding ends the run.
 struct GridWriter {
     int channel, nrow, ncol;
     std::string file;
-    void put(int row, int col, num::complex eth, num::complex eph, int cut) const {
-        if (row < 1 || row > nrow || col < 1 || col > ncol)
+    std::vector<unsigned char> records;  // 16 bytes for each of records 3 .. nrow ncol + 2
+
+    GridWriter(int channel_, int nrow_, int ncol_, std::string file_)
+        : channel(channel_), nrow(nrow_), ncol(ncol_), file(std::move(file_)),
+          records(16 * static_cast<std::size_t>(std::max(0L, long(nrow_) * ncol_)), 0) {}
+    void put(int row, int col, num::complex eth, num::complex eph, int cut) {
+        if (row < 1 || row > nrow || col < 1 || col > ncol) {
+            write();
             grid_refusal(file, cut, "polar angle outside the pattern grid (row " + std::to_string(row) +
                                         ", column " + std::to_string(col) + ")");
-        unsigned char rec[16];
-        pattern::encode_point(eth, eph, rec);
-        io::write_direct(channel, long(row - 1) * ncol + col + 2, rec);
+        }
+        pattern::encode_point(eth, eph, records.data() + 16 * static_cast<std::size_t>(long(row - 1) * ncol + col - 1));
+    }
+    void write() const {
+        const long n = static_cast<long>(records.size() / 16);
+        for (long k = 0; k < n; ++k) io::write_direct(channel, k + 3, records.data() + 16 * k);
     }
 };
 
@@ -436,10 +449,7 @@ void FRNPAF(int N, const std::string& CRNAME, const std::string& PAFNAME, int KI
     pattern::encode_header(h, r1, r2);
     io::write_direct(N, 1, r1);
     io::write_direct(N, 2, r2);
-    unsigned char zero[16] = {};
-    for (long r = 3; r <= long(h.nrow) * h.ncol + 2; ++r) io::write_direct(N, r, zero);
-
-    const GridWriter grid{N, h.nrow, h.ncol, file};
+    GridWriter grid(N, h.nrow, h.ncol, file);
     for (int i = 1; i <= NUMCUT; ++i) {
         const int row = row_of(i);  // the row of cut i (record numbers stay the cut's)
         long rt, rp;
@@ -451,8 +461,10 @@ void FRNPAF(int N, const std::string& CRNAME, const std::string& PAFNAME, int KI
             rp = long(IC2 - 1) * NUMCUT + i + 1;
         }
         if (!io::read_direct(CUT_RECORD_CHANNEL, rt, theta_bytes.data()) ||
-            !io::read_direct(CUT_RECORD_CHANNEL, rp, phi_bytes.data()))
+            !io::read_direct(CUT_RECORD_CHANNEL, rp, phi_bytes.data())) {
+            grid.write();
             io::fatal(" Cut record file " + CRNAME + " ends before cut " + std::to_string(i));
+        }
         for (int j = 1; j <= NTH; ++j) {
             // Words 3j + 1 and 3j + 2 (from 1) hold the real and imaginary part.
             const unsigned char* wt = theta_bytes.data() + 4 * (3 * j);
@@ -486,6 +498,7 @@ void FRNPAF(int N, const std::string& CRNAME, const std::string& PAFNAME, int KI
             }
         }
     }
+    grid.write();
     io::close(CUT_RECORD_CHANNEL);
 }
 
