@@ -73,7 +73,10 @@ public:
     void far_field(float theta, float phi, num::complex& eth, num::complex& eph) override;
     void far_field_degrees(float theta_deg, float phi_deg, num::complex& eth, num::complex& eph) override;
     // far_field() at each direction, bit for bit, with the sines and cosines
-    // of an azimuth that repeats from one direction to the next taken once.
+    // of an azimuth that repeats from one direction to the next taken once,
+    // and those of the polar angles (with the arccosine that takes each
+    // direction back) kept by stage on the calling thread for the stages
+    // that come again.
     void far_fields(const float* theta, const float* phi, int count, num::complex* eth,
                     num::complex* eph) override;
     bool concurrent() const override { return true; }
@@ -101,8 +104,10 @@ void FRNPAF(int N, const std::string& CRNAME, const std::string& PAFNAME, int KI
             int ISIGN, int LAYOUT, float PHI1, float PHI2, float DPHI, float TH1, float TH2, float DTH,
             const std::string& source_name = "");
 
-// MODE < 2: header call (A1, A2 gain offsets of E-theta and E-phi in dB);
-// MODE >= 2: the field at polar angle A1 and azimuth A2 degrees.
+// MODE < 2: header call (A1, A2 gain offsets of E-theta and E-phi in dB),
+// which reads the header and the grid of the file open on channel N;
+// MODE >= 2: the field at polar angle A1 and azimuth A2 degrees, from that
+// grid (a pattern file written since needs a header call of its own).
 void PATINF(int N, int MODE, float A1, float A2, num::complex& ETH, num::complex& EPH);
 
 // S = (r, theta, phi) of the rectangular vector X, angles in radians.
