@@ -61,14 +61,26 @@ struct Plane {
     float horizon = 0.0f;    // the header's " Gain (@90) dB: " quantity (linear)
 };
 
-// One spacing's result.  `valid` false: the value could not be formed (the
-// row then reports `reason` instead of numbers, and 0 is tabulated).
+// Why a spacing has no value.
+enum class Gap {
+    None,          // the term has its value
+    Overlap,       // the two elements overlap at this spacing
+    NotConverged,  // an integral was abandoned at its work bound
+    NoValue,       // the form has no finite value (or its integral failed)
+};
+
+// One spacing's result.  Without a value (`gap` not None) the row reports
+// `reason` instead of numbers, and 0 is tabulated.
 struct MutualTerm {
     num::complex z;      // normalized mutual impedance (resistance only: imag 0)
     float coupling = 0;  // coupling in dB (reaction tables)
-    bool valid = true;
+    Gap gap = Gap::None;
     std::string reason;
+    bool valid() const { return gap == Gap::None; }
 };
+
+// A term without a value.
+MutualTerm missing_term(Gap gap, std::string reason);
 
 using TermFunction = std::function<MutualTerm(const Plane& plane, float s, float d)>;
 
@@ -97,6 +109,27 @@ struct PlaneLoop {
     std::function<void(int p, int ns, const float* R)> store_plane;
 };
 
+// One row of a plane's table: the spacing, the term and where it came
+// from, and the tabulated quantities (0, and the dB floors, where the term
+// has no value).
+struct Row {
+    float spacing = 0.0f;       // wavelengths
+    float unit_spacing = 0.0f;  // in the entered length unit
+    bool far = false;           // from the far form
+    MutualTerm term;
+    float R = 0.0f, X = 0.0f, RDB = 0.0f, CPL = 0.0f, DIF = 0.0f;
+    // The row's value of a column.
+    float value(Column c) const;
+};
+
+// One plane computed: its header lines, its rows and the notes after them.
+struct PlaneRows {
+    Plane plane;
+    std::vector<std::string> header;
+    std::vector<Row> rows;
+    std::vector<std::string> notes;
+};
+
 // How far apart (dB, in amplitude) the near and far forms may lie at the
 // switch spacing before the plane's table is followed by a warning.
 constexpr double SWITCH_STEP_DB = 1.0;
@@ -116,6 +149,16 @@ struct SwitchCheck {
     double step_db = 0.0;  // 20 log10 (far / near); 0 without a comparison
 };
 SwitchCheck check_switch(const PlaneLoop& loop, const Plane& plane);
+
+// The steps of one plane: compute its header, rows and notes (no output);
+// render them (header on the console, then in the listing; each row and
+// note in the listing, then on the console); offer its graphs (the plot
+// questions, when plots are on); store its resistances (the file on
+// channel 55, or store_plane).
+PlaneRows compute_plane(const PlaneLoop& loop, int p);
+void render_plane(const PlaneLoop& loop, const PlaneRows& plane);
+void offer_plots(const PlaneLoop& loop, const PlaneRows& plane);
+void store_resistances(const PlaneLoop& loop, const PlaneRows& plane);
 
 // For each plane: header (console, then listing), one row per spacing
 // (listing, then console), the plot questions when plots are on, and the

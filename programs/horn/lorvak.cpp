@@ -8,16 +8,13 @@ int main() {
     using namespace coupling;
     horn::CircularHorn horn;
 
-    ElementDescription e = horn::circular_description(horn, "lorvak");
-    e.near = NearForm::Reaction;
-    e.reaction = horn::REACTION;
-    e.directivity = false;
-    e.figures_block = [&](const Figures& f) { horn.gain_lines(power_db(f.G0), false); };
-    e.table = reaction_table();
-    e.plot_questions = {
+    ProgramDescription program(horn, horn::reaction_form(horn));
+    program.texts = horn::texts(horn, "lorvak");
+    program.texts.table = reaction_table();
+    program.texts.plot_questions = {
         {" Plot normalized resistance? ", Column::Resistance},
         {" Plot normalized reactance? ", Column::Reactance},
         {" Plot normalized resistance dB? ", Column::ResistanceDb},
     };
-    run_program(e);
+    run_program(program);
 }

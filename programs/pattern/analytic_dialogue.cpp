@@ -138,7 +138,7 @@ void ask_conical_beam(ConicalBeam& beam, const Printer& printer) {
 coupling::MutualTerm theta_integral_term(float r) {
     coupling::MutualTerm t;
     if (qrombcn_state.end == RombergEnd::WorkLimit) {
-        t.valid = false;
+        t.gap = coupling::Gap::NotConverged;
         t.reason = "pattern integral did not converge within " + std::to_string(QROMBCN_WORK_LIMIT) +
                    " pattern evaluations at this spacing";
         return t;

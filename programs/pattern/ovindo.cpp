@@ -82,7 +82,7 @@ int main() {
             // Abandoned at the integrator's work bound (the integral grows
             // with the spacing): said so instead of a value.
             if (engine::romberg_work_exhausted()) {
-                t.valid = false;
+                t.gap = coupling::Gap::NotConverged;
                 t.reason = "pattern integral did not converge at this spacing";
                 return t;
             }
