@@ -110,13 +110,14 @@ bool has_column(const TableLayout& table, Column c) {
     return false;
 }
 
-std::vector<std::string> standard_header(const PlaneLoop& loop, const Plane& plane) {
-    return {
-        "",
-        " Direction of array: " + io::F(plane.phi_deg, 7, 2),
-        " Gain (@90) dB: " + io::F(power_db(plane.horizon), 7, 2),
-        loop.table.header,
-    };
+std::vector<std::string> plane_header(const PlaneLoop& loop, const Plane& plane) {
+    const std::string direction = " Direction of array: " + io::F(plane.phi_deg, 7, 2);
+    switch (loop.header) {
+        case PlaneHeader::Direction: return {"", direction, loop.table.header};
+        case PlaneHeader::Table: return {loop.table.header, ""};
+        case PlaneHeader::Standard: break;
+    }
+    return {"", direction, " Gain (@90) dB: " + io::F(power_db(plane.horizon), 7, 2), loop.table.header};
 }
 
 // The row at spacing i (1-based) from the near form up to the switch
@@ -194,7 +195,7 @@ PlaneRows compute_plane(const PlaneLoop& loop, int p) {
     plane.phi_deg = plane_angle(p, loop.nphi);
     plane.phi = store(D(plane.phi_deg) * D(constants::DEGREE));
     plane.horizon = loop.horizon(plane.phi);
-    out.header = loop.plane_header ? loop.plane_header(plane) : standard_header(loop, plane);
+    out.header = plane_header(loop, plane);
     const SwitchCheck check = check_switch(loop, plane);
     if (check.no_far_term)
         out.header.insert(out.header.end() - (out.header.empty() ? 0 : 1), std::string(NO_FAR_TERM_NOTE));
@@ -224,30 +225,33 @@ void offer_plots(const PlaneLoop& loop, const PlaneRows& plane) {
     }
 }
 
-void store_resistances(const PlaneLoop& loop, const PlaneRows& plane) {
+std::vector<float> resistances(const PlaneRows& plane) {
     std::vector<float> R;
     for (const Row& row : plane.rows) R.push_back(row.R);
-    const int ns = static_cast<int>(R.size());
-    if (loop.store_plane) {
-        loop.store_plane(plane.plane.p, ns, R.data());
-    } else {
-        resistance_file::write_plane(resistance_file::WRITE_CHANNEL, plane.plane.p, ns, R.data());
-    }
+    return R;
 }
 
-void run_planes(const PlaneLoop& loop) {
+void store_resistances(const PlaneLoop& loop, const PlaneRows& plane) {
+    if (!loop.write_file) return;
+    const std::vector<float> R = resistances(plane);
+    resistance_file::write_plane(resistance_file::WRITE_CHANNEL, plane.plane.p, static_cast<int>(R.size()), R.data());
+}
+
+std::vector<PlaneRows> run_planes(const PlaneLoop& loop) {
     const int ns = loop.sweep.count;
     if (ns > loop.table_size) {
         console(" " + std::to_string(ns) + " spacings: more than the " + std::to_string(loop.table_size) +
                 " that the table holds");
         io::stop(REFUSED_STATUS);
     }
+    std::vector<PlaneRows> planes;
     for (int p = 1; p <= loop.nphi; ++p) {
-        const PlaneRows plane = compute_plane(loop, p);
-        render_plane(loop, plane);
-        offer_plots(loop, plane);
-        store_resistances(loop, plane);
+        planes.push_back(compute_plane(loop, p));
+        render_plane(loop, planes.back());
+        offer_plots(loop, planes.back());
+        store_resistances(loop, planes.back());
     }
+    return planes;
 }
 
 }  // namespace coupling

@@ -84,6 +84,13 @@ MutualTerm missing_term(Gap gap, std::string reason);
 
 using TermFunction = std::function<MutualTerm(const Plane& plane, float s, float d)>;
 
+// The header lines of a plane.
+enum class PlaneHeader {
+    Standard,   // an empty line, " Direction of array: ", " Gain (@90) dB: ", the table's header
+    Direction,  // an empty line, " Direction of array: ", the table's header
+    Table,      // the table's header, an empty line
+};
+
 struct PlaneLoop {
     TableLayout table;
     Sweep sweep;
@@ -101,12 +108,10 @@ struct PlaneLoop {
     TermFunction far_term;
     // Headers and rows also go to the listing file (channel 66).
     bool listing = true;
-    // The header lines of a plane; empty: an empty line, " Direction of
-    // array: ", " Gain (@90) dB: " and the table's header.
-    std::function<std::vector<std::string>(const Plane& plane)> plane_header;
-    // Where a plane's resistances go after its plots; empty: the normalized
-    // mutual resistance file on channel 55.
-    std::function<void(int p, int ns, const float* R)> store_plane;
+    PlaneHeader header = PlaneHeader::Standard;
+    // The planes' resistances go to the normalized mutual resistance file
+    // on channel 55 after their plots.
+    bool write_file = true;
 };
 
 // One row of a plane's table: the spacing, the term and where it came
@@ -154,11 +159,13 @@ SwitchCheck check_switch(const PlaneLoop& loop, const Plane& plane);
 // render them (header on the console, then in the listing; each row and
 // note in the listing, then on the console); offer its graphs (the plot
 // questions, when plots are on); store its resistances (the file on
-// channel 55, or store_plane).
+// channel 55, when the loop writes it).
 PlaneRows compute_plane(const PlaneLoop& loop, int p);
 void render_plane(const PlaneLoop& loop, const PlaneRows& plane);
 void offer_plots(const PlaneLoop& loop, const PlaneRows& plane);
 void store_resistances(const PlaneLoop& loop, const PlaneRows& plane);
+// The resistances of a plane's rows, in spacing order.
+std::vector<float> resistances(const PlaneRows& plane);
 
 // For each plane: header (console, then listing), one row per spacing
 // (listing, then console), the plot questions when plots are on, and the
@@ -166,7 +173,8 @@ void store_resistances(const PlaneLoop& loop, const PlaneRows& plane);
 // term (check_switch) says so in its header and keeps the near term beyond
 // the switch spacing; a plane whose forms differ by more than SWITCH_STEP_DB
 // at the switch is followed by one line that says so.  A sweep longer than the
-// tables is refused (the run ends with REFUSED_STATUS).
-void run_planes(const PlaneLoop& loop);
+// tables is refused (the run ends with REFUSED_STATUS).  Returns the planes'
+// rows.
+std::vector<PlaneRows> run_planes(const PlaneLoop& loop);
 
 }  // namespace coupling

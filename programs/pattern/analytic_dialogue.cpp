@@ -182,23 +182,18 @@ coupling::PlaneLoop beam_plane_loop(const coupling::TableLayout& table, const co
 
 void run_symmetric_plane(coupling::PlaneLoop& loop, bool plots, float gain, int name_width, bool must_not_exist) {
     using coupling::Column;
-    const std::string header = loop.table.header;
-    loop.plane_header = [header](const coupling::Plane&) { return std::vector<std::string>{header, ""}; };
+    loop.header = coupling::PlaneHeader::Table;
+    loop.write_file = false;
     loop.plots = plots;
     loop.plot_questions = {{" Plot resistance? ", Column::Resistance, true},
                            {" Plot resistance dB? ", Column::ResistanceDb}};
-    std::vector<float> R;
-    loop.store_plane = [&R](int, int ns, const float* r) { R.assign(r, r + ns); };
-    coupling::run_planes(loop);
-    disc_file_output(gain, loop.sweep, R, name_width, must_not_exist);
+    const std::vector<coupling::PlaneRows> planes = coupling::run_planes(loop);
+    disc_file_output(gain, loop.sweep, coupling::resistances(planes.front()), name_width, must_not_exist);
 }
 
 void run_direction_planes(coupling::PlaneLoop& loop, bool plots) {
     using coupling::Column;
-    const std::string header = loop.table.header;
-    loop.plane_header = [header](const coupling::Plane& p) {
-        return std::vector<std::string>{"", " Direction of array: " + io::F(p.phi_deg, 7, 2), header};
-    };
+    loop.header = coupling::PlaneHeader::Direction;
     loop.plots = plots;
     loop.plot_questions = {{" Plot resistance? ", Column::Resistance}, {" Plot resistance dB? ", Column::ResistanceDb}};
     coupling::run_planes(loop);
