@@ -6,10 +6,9 @@
 
 int main() {
     using namespace coupling;
-    horn::CircularHorn horn;
-    horn.integrates_pattern = true;
+    horn::CircularHorn horn(NearForm::PatternIntegral);
 
-    ProgramDescription program(horn, horn::pattern_form());
+    ProgramDescription program(horn, horn.form());
     program.texts = horn::texts(horn, "dernol");
     program.texts.table = resistance_table();
     program.texts.plot_questions = {

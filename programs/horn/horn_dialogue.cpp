@@ -268,7 +268,7 @@ coupling::PassEnd CircularHorn::build(coupling::Pass& built) {
     const float k = wavenumber(f);
     const float wl = store(D(constants::LIGHT_SPEED) / D(f));
     const std::string where = "at " + text_of(f) + " GHz";
-    if (integrates_pattern && !pattern_resolvable(store(2.0 * D(ra_) / D(wl)), "aperture", where))
+    if (integrates_pattern_ && !pattern_resolvable(store(2.0 * D(ra_) / D(wl)), "aperture", where))
         return coupling::PassEnd::AskFrequency;
     // Every TE and TM mode propagates: one at or below its cut-off has no
     // aperture field of unit power and is refused, not left out.
@@ -512,7 +512,7 @@ coupling::PassEnd RectangularHorn::build(coupling::Pass& built) {
     aw_ = store(D(a_) / D(wl));
     bw_ = store(D(b_) / D(wl));
     dmax_ = store(std::sqrt(D(a_) * D(a_) + D(b_) * D(b_)) / D(wl));
-    if (integrates_pattern && !pattern_resolvable(dmax_, "aperture's diagonal", where))
+    if (integrates_pattern_ && !pattern_resolvable(dmax_, "aperture's diagonal", where))
         return coupling::PassEnd::AskFrequency;
     std::array<float, MAX_MODES> kz{};
     for (int i = 1; i <= n_; ++i) {
@@ -636,6 +636,16 @@ coupling::ReactionForm reaction_form(const RectangularHorn& horn) {
     form.map = REACTION;
     form.overlapping = [&horn](const coupling::Plane& plane, float d) { return horn.overlapping(d, plane.phi); };
     return form;
+}
+
+coupling::MutualForm CircularHorn::form() const {
+    if (integrates_pattern_) return pattern_form();
+    return reaction_form(*this);
+}
+
+coupling::MutualForm RectangularHorn::form() const {
+    if (integrates_pattern_) return pattern_form();
+    return reaction_form(*this);
 }
 
 coupling::PatternIntegralForm pattern_form() {

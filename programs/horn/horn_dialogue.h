@@ -24,10 +24,13 @@ namespace horn {
 class CircularHorn : public coupling::Element {
 public:
     static constexpr int MAX_MODES = 31;
-    // The program integrates the pattern (directivity): a frequency at which
-    // the aperture's lobes lie beyond what the integral can resolve is
-    // refused before the horn is built.
-    bool integrates_pattern = false;
+    // `near`: the form of the program's near term.  The pattern-integral
+    // form integrates the pattern (directivity): a frequency at which the
+    // aperture's lobes lie beyond what the integral can resolve is refused
+    // before the horn is built.
+    explicit CircularHorn(coupling::NearForm near) : integrates_pattern_(near == coupling::NearForm::PatternIntegral) {}
+    // The program's form: reaction_form(*this) or pattern_form().
+    coupling::MutualForm form() const;
 
     // Diameter, unit, slant radius, the mode table and the patch length.
     void read_element() override;
@@ -58,6 +61,7 @@ private:
         float pn = 0.0f;   // share of the power
     };
     void read_mode(int m);
+    bool integrates_pattern_;
     int iunit_ = 1;
     float factor_ = 1.0f;
     float dia_ = 0.0f, sl_ = 0.0f, del_ = 0.0f;  // entered unit
@@ -73,8 +77,10 @@ private:
 class RectangularHorn : public coupling::Element {
 public:
     static constexpr int MAX_MODES = 9;
-    // As CircularHorn::integrates_pattern.
-    bool integrates_pattern = false;
+    // As CircularHorn's.
+    explicit RectangularHorn(coupling::NearForm near)
+        : integrates_pattern_(near == coupling::NearForm::PatternIntegral) {}
+    coupling::MutualForm form() const;
 
     // Dimensions, unit, slant radii, the mode table with its edit menu and
     // the integral numbers.
@@ -115,6 +121,7 @@ private:
     bool mode_fits(const Mode& m, std::string& why) const;
     void read_modes();
     void edit_modes();
+    bool integrates_pattern_;
     int iunit_ = 1;
     float factor_ = 1.0f;
     float axu_ = 0.0f, byu_ = 0.0f, lxzu_ = 0.0f, lyzu_ = 0.0f;  // entered unit

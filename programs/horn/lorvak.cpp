@@ -6,9 +6,9 @@
 
 int main() {
     using namespace coupling;
-    horn::CircularHorn horn;
+    horn::CircularHorn horn(NearForm::Reaction);
 
-    ProgramDescription program(horn, horn::reaction_form(horn));
+    ProgramDescription program(horn, horn.form());
     program.texts = horn::texts(horn, "lorvak");
     program.texts.table = reaction_table();
     program.texts.plot_questions = {

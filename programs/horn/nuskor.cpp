@@ -6,9 +6,9 @@
 
 int main() {
     using namespace coupling;
-    horn::RectangularHorn horn;
+    horn::RectangularHorn horn(NearForm::Reaction);
 
-    ProgramDescription program(horn, horn::reaction_form(horn));
+    ProgramDescription program(horn, horn.form());
     program.texts = horn::texts(horn, "nuskor", "narvis");
     program.texts.table = reaction_table();
     program.texts.plot_questions = {

@@ -6,10 +6,9 @@
 
 int main() {
     using namespace coupling;
-    horn::RectangularHorn horn;
-    horn.integrates_pattern = true;
+    horn::RectangularHorn horn(NearForm::PatternIntegral);
 
-    ProgramDescription program(horn, horn::pattern_form());
+    ProgramDescription program(horn, horn.form());
     program.texts = horn::texts(horn, "pexlan", "doskel");
     // The pattern form's far rows carry the reactance |G90| cos x / x: the
     // resistance table keeps it for the reactance graph.
