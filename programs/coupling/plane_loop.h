@@ -1,8 +1,9 @@
-// The plane loop of the coupling programs: for each phi plane a header, one
-// row per spacing from the near or the far term, the plot questions and the
-// plane's resistances into the normalized mutual resistance file.  The table
-// layout is data; the terms are handed each plane's angle and horizon
-// quantity as arguments.
+// The plane loop of the coupling programs: for each phi plane its header and
+// one row per spacing from the near or the far term are computed, then
+// rendered to the listing and the console, the plot questions draw their
+// graphs from the rows, and the plane's resistances go into the normalized
+// mutual resistance file.  The table layout is data; the terms are handed
+// each plane's angle and horizon quantity as arguments.
 #pragma once
 
 #include <functional>

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include <cmath>
 #include <cstdint>
@@ -424,6 +425,105 @@ TEST_F(SkeletonPass, ReactionLimitFarFormContinuesTheNearRows) {
         EXPECT_NEAR(gap[1] / gap[0], 0.5, 0.1) << "plane " << p;
         EXPECT_NEAR(gap[2] / gap[1], 0.5, 0.1) << "plane " << p;
     }
+}
+
+// The plane loop computes a plane's rows without writing a line, then
+// renders them: the near form up to and including the switch spacing, the
+// far form beyond; a term without a value (an overlap, or a value that is no
+// finite number) is a row of its reason, tabulated as 0 and the dB floor.
+TEST_F(SkeletonPass, PlaneRowsAreComputedFirstThenRendered) {
+    coupling::PlaneLoop loop;
+    loop.table = coupling::resistance_table();
+    loop.sweep = {0.5f, 2.0f, 0.5f, 4};
+    loop.switch_spacing = 1.0f;
+    loop.wavelength = 1.0f;
+    loop.write_file = false;
+    loop.horizon = [](float) { return 1.0f; };
+    loop.near_term = [](const coupling::Plane&, float s, float) {
+        if (s == 0.5f) return coupling::missing_term(coupling::Gap::Overlap, "overlap here");
+        coupling::MutualTerm t;
+        t.z = num::complex(0.25f, 0.0f);
+        return t;
+    };
+    loop.far_term = [](const coupling::Plane&, float s, float) {
+        coupling::MutualTerm t;
+        t.z = num::complex(s == 2.0f ? NAN : 0.25f, 0.0f);
+        return t;
+    };
+    begin("");
+    const coupling::PlaneRows plane = coupling::compute_plane(loop, 1);
+    EXPECT_EQ(io::test_console(), "");
+    ASSERT_EQ(plane.rows.size(), 4u);
+    const bool far[4] = {false, false, true, true};
+    const coupling::Gap gap[4] = {coupling::Gap::Overlap, coupling::Gap::None, coupling::Gap::None,
+                                  coupling::Gap::NoValue};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(plane.rows[i].far, far[i]) << i;
+        EXPECT_EQ(plane.rows[i].term.gap, gap[i]) << i;
+    }
+    EXPECT_EQ(plane.rows[3].R, 0.0f);
+    EXPECT_EQ(plane.rows[3].RDB, -240.0f);
+    EXPECT_EQ(coupling::resistances(plane), (std::vector<float>{0.0f, 0.25f, 0.25f, 0.0f}));
+    EXPECT_TRUE(plane.notes.empty());
+
+    coupling::render_plane(loop, plane);
+    const std::string text = "\n"
+                             " Direction of array:    0.00\n"
+                             " Gain (@90) dB:    0.00\n"
+                             " Spacing (wavel.)  Resistance    Resist. dB\n"
+                             "          0.500  overlap here\n"
+                             "          1.000     2.5000E-01     -6.02\n"
+                             "          1.500     2.5000E-01     -6.02\n"
+                             "          2.000  no finite value at this spacing\n";
+    const std::string listing = end();
+    EXPECT_EQ(console_, text);
+    EXPECT_EQ(listing, text);
+}
+
+// The skeleton calls the element's hooks in the order the interface
+// declares them, around the switch-spacing and sweep prompts.
+class RecordingElement : public coupling::Element {
+public:
+    std::vector<std::string> calls;
+    coupling::PassEnd build(coupling::Pass&) override { return coupling::PassEnd::Done; }
+    coupling::GainChoice gain_rule() override {
+        calls.push_back("gain_rule");
+        return {coupling::GainRule::Total, 9};
+    }
+    void figures_block(const coupling::Figures&) override { note("figures_block"); }
+    std::optional<int> beamwidth_code(const coupling::Figures&) override {
+        note("beamwidth_code");
+        return std::nullopt;
+    }
+    void after_switch(const coupling::Figures&) override { note("after_switch"); }
+    void before_sweep(const coupling::Figures&) override { note("before_sweep"); }
+
+private:
+    void note(const std::string& hook) {
+        calls.push_back(hook);
+        coupling::console(" <" + hook + ">");
+    }
+};
+
+TEST_F(SkeletonPass, ElementHooksAreCalledInTheirDeclaredOrder) {
+    Isotropic field;
+    RecordingElement element;
+    coupling::PatternIntegralForm form;
+    form.field_source = &field;
+    form.theta_limit = engine::WHOLE_SPHERE;
+    coupling::ProgramDescription e(element, form);
+    e.texts.stem = "stub";
+    e.texts.table = coupling::resistance_table();
+    begin("-1\n1 2 1\n1\nhooks.nmr\n");
+    EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
+    (void)end();
+    EXPECT_EQ(element.calls, (std::vector<std::string>{"gain_rule", "figures_block", "beamwidth_code",
+                                                        "after_switch", "before_sweep"}));
+    EXPECT_EQ(console_.rfind(" <figures_block>\n Enter method switch spacing (wavelengths):  <beamwidth_code>\n"
+                             " <after_switch>\n <before_sweep>\n Enter Spacing (wavelengths)  Start,Stop,Step ",
+                             0),
+              0u)
+        << console_;
 }
 
 // Sweep limits: the tables hold what the program's limit allows; one more
