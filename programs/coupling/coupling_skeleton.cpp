@@ -272,9 +272,9 @@ PassEnd run_pass(const ProgramDescription& d, const Pass& pass, bool plots) {
 // The program's own files: its listing, its current files and any others.
 std::vector<std::string> program_outputs(const ProgramTexts& t) {
     std::vector<std::string> outputs{t.stem + ".out"};
-    if (!t.current_stem.empty()) {
-        outputs.push_back(t.current_stem + ".cur");
-        outputs.push_back(t.current_stem + "1.cur");
+    if (t.current_stem) {
+        outputs.push_back(*t.current_stem + ".cur");
+        outputs.push_back(*t.current_stem + "1.cur");
     }
     outputs.insert(outputs.end(), t.reserved_file_names.begin(), t.reserved_file_names.end());
     return outputs;
@@ -293,7 +293,8 @@ PassEnd run_frequencies(const ProgramDescription& d, bool plots) {
         io::discard(LISTING);
         if (end == PassEnd::AskFrequency) continue;
         if (end == PassEnd::AskElement) return end;
-        if (d.texts.new_frequency_question.empty() || !ask_yes(d.texts.new_frequency_question)) return end;
+        const auto& question = d.texts.new_frequency_question;
+        if (!question || !ask_yes(*question)) return end;
     }
 }
 
@@ -306,9 +307,9 @@ void run_program(const ProgramDescription& d) {
     d.element.read_run();
 
     io::open_text(LISTING, t.stem + ".out", io::TextOpen::Rewrite);
-    if (!t.current_stem.empty()) {
-        io::open_direct(ELEMENT_FILE, t.current_stem + ".cur", engine::CURRENT_RECORD_BYTES);
-        io::open_direct(COPY_FILE, t.current_stem + "1.cur", engine::CURRENT_RECORD_BYTES);
+    if (t.current_stem) {
+        io::open_direct(ELEMENT_FILE, *t.current_stem + ".cur", engine::CURRENT_RECORD_BYTES);
+        io::open_direct(COPY_FILE, *t.current_stem + "1.cur", engine::CURRENT_RECORD_BYTES);
     }
     for (;;) {
         d.element.read_element();

@@ -195,14 +195,17 @@ struct ProgramTexts {
     std::string title;                    // first console line
     PlotForm plot_form = PlotForm::Current;
     std::string stem;                     // listing "<stem>.out" on channel 66
-    std::string current_stem;             // "<stem>.cur" (19), "<stem>1.cur" (20); empty: none
+    // The current files "<stem>.cur" (19) and "<stem>1.cur" (20) of an
+    // element built as a current-element set; none: no current files.
+    std::optional<std::string> current_stem;
     std::string file_title = " Normalized Mutual Resistance File Output ";
     // Files the program writes itself on later passes (e.g. mode scratch
     // files): refused as the resistance file's name.
     std::vector<std::string> reserved_file_names;
 
     // --- prompts -----------------------------------------------------------
-    std::string new_frequency_question = " New frequency? ";  // empty: one pass per element
+    // Asked after a pass; none: one pass per element.
+    std::optional<std::string> new_frequency_question = " New frequency? ";
     std::string closing_question;                            // e.g. " Another dipole? "
     std::string switch_prompt = " Enter method switch spacing (wavelengths): ";
     SweepChannel sweep_channel = SweepChannel::Keyboard;

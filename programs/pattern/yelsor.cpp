@@ -73,7 +73,7 @@ int main() {
     // The cut record file and the pattern file are rewritten every pass: no
     // answer file, cut file, resistance file or plot may be one of them.
     t.reserved_file_names = {pattern::CUT_RECORD_NAME, pattern::PATTERN_FILE_NAME};
-    t.new_frequency_question = "";
+    t.new_frequency_question.reset();  // one pass per cut file
     t.closing_question = " Another TICRA cut file? ";
     t.sweep_channel = SweepChannel::Keyboard;
     t.horizon = Horizon::GlobalConjugateProduct;
