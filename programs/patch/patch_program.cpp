@@ -1,9 +1,9 @@
-// The dialogue of the patch coupling programs.
+// The patch element of the patch coupling programs.
 #include "patch_program.h"
 
 #include <cmath>
 #include <limits>
-#include <memory>
+#include <optional>
 
 #include "constants.h"
 #include "current.h"

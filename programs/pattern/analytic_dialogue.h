@@ -1,6 +1,14 @@
-// Dialogue pieces shared by the analytic-beam coupling programs (quelbar,
-// akrell, iskadi, ovindo, ulmeth), which take every answer at the keyboard
-// and keep a listing file only on request.
+// The analytic-beam coupling programs (quelbar, akrell, iskadi, ovindo,
+// ulmeth), which take every answer at the keyboard and keep a listing file
+// only on request: their dialogue pieces, their beam elements (the dialogue
+// of a beam from beam_models) and the one pass they share.  A program hands
+// run_beam_program a BeamDescription: its texts, its beam and its planes.
+//
+// They do not run on the coupling skeleton's pass: their start has no input
+// question and their listing is optional, their figures come from closed
+// forms instead of the field-source integrals, their gain line, resistance
+// file and listing block come in an order of their own, and the one-plane
+// programs write their file after the graphs, on request.
 #pragma once
 
 #include <optional>

@@ -3,55 +3,16 @@
 // array directions; the near term from the integral of the two-element
 // array's power pattern, the far term from the horizon fields relative to
 // the pattern's own total.
-#include <optional>
-
-#include "constants.h"
 #include "coupling_skeleton.h"
 #include "cut_file.h"
-#include "dialogue.h"
-#include "io.h"
+#include "cut_file_program.h"
 #include "pattern_file.h"
-
-namespace {
-
-constexpr int PATTERN_CHANNEL = 19;
-
-// The cut file's element: the file read into the gridded pattern at every
-// pass, its dominant polarization asked for the gain and the beamwidths.
-class CutFileElement : public coupling::Element {
-public:
-    coupling::PassEnd build(coupling::Pass& pass) override {
-        using coupling::console;
-        using coupling::listing;
-        float freq = 0.0f;
-        CUTPAF(INPUTL.INUNIT, PATTERN_CHANNEL, freq);
-        console("");
-        console(" Operating Frequency (GHz):" + io::F(freq, 8, 3));
-        listing("");
-        listing(" Operating Frequency (GHz):" + io::F(freq, 8, 3));
-        num::complex eth, eph;
-        PATINF(PATTERN_CHANNEL, 1, 0.0f, 0.0f, eth, eph);
-        pass.wavelength = num::store(num::D(constants::LIGHT_SPEED) / num::D(freq));
-        pass.where = "of this cut file";
-        return coupling::PassEnd::Done;
-    }
-    coupling::GainChoice gain_rule() override {
-        coupling::console(" Enter cut file dominate polarization");
-        ipol_ = coupling::ask_int(" 3 RHC, 4 LHC, 7 Horizonal, 8 Vertical ");
-        return {coupling::GainRule::Chosen, ipol_};
-    }
-    std::optional<int> beamwidth_code(const coupling::Figures&) override { return ipol_; }
-
-private:
-    int ipol_ = 0;
-};
-
-}  // namespace
 
 int main() {
     using namespace coupling;
+    constexpr int PATTERN_CHANNEL = 19;
     pattern::PatternFileSource pattern_file(PATTERN_CHANNEL);
-    CutFileElement cut_file;
+    pattern::CutFileElement cut_file(PATTERN_CHANNEL);
 
     PatternIntegralForm form;
     form.theta_limit = engine::HALF_SPACE;
