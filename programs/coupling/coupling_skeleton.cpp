@@ -2,6 +2,8 @@
 #include "coupling_skeleton.h"
 
 #include <cmath>
+#include <optional>
+#include <variant>
 
 #include "constants.h"
 #include "current.h"
@@ -64,19 +66,13 @@ num::complex scaled(num::complex S, num::dcomplex f) {
 }
 
 MutualTerm reaction_term(const ReactionMap& map, const Plane& plane, float d) {
-    MutualTerm term;
     bool coincident = false;
     const num::complex S = reaction_sum(d, plane.phi, coincident);
-    if (!std::isfinite(S.real()) || !std::isfinite(S.imag())) {
-        term.valid = false;
-        term.reason = "the reaction has no finite value at this spacing";
-        return term;
-    }
-    if (coincident) {
-        term.valid = false;
-        term.reason = "receiving points lie on source points: no reaction at this spacing";
-        return term;
-    }
+    if (!std::isfinite(S.real()) || !std::isfinite(S.imag()))
+        return missing_term(Gap::NoValue, "the reaction has no finite value at this spacing");
+    if (coincident)
+        return missing_term(Gap::NoValue, "receiving points lie on source points: no reaction at this spacing");
+    MutualTerm term;
     const num::complex Q = scaled(S, map.amplitude);
     term.z = map.impedance(Q);
     term.coupling = amplitude_db(std::abs(num::D(Q)));
@@ -84,58 +80,76 @@ MutualTerm reaction_term(const ReactionMap& map, const Plane& plane, float d) {
 }
 
 MutualTerm pattern_term(PatternIntegrals& integrals, const Plane& plane, float s) {
-    MutualTerm term;
     bool usable = false;
     const float r = integrals.resistance(s, plane.phi, usable);
     if (!usable) {
-        term.valid = false;
-        term.reason = integrals.resistance_converged() ? "pattern integral failed at this spacing"
-                                : "pattern integral did not converge at this spacing";
-        return term;
+        return integrals.resistance_converged()
+                   ? missing_term(Gap::NoValue, "pattern integral failed at this spacing")
+                   : missing_term(Gap::NotConverged, "pattern integral did not converge at this spacing");
     }
+    MutualTerm term;
     term.z = num::complex(r, 0.0f);
     return term;
 }
 
-MutualTerm far_term(const ElementDescription& e, const Figures& fig, const Plane& plane, float s) {
-    MutualTerm term;
-    if (e.near == NearForm::Reaction) {
-        const num::dcomplex g = num::D(horizon_product(plane.phi)) * e.reaction.amplitude *
-                                (2.0 * e.reaction.sign * e.far.scale);
-        term.z = far_mutual(store(g), s);
-    } else {
-        float factor = e.far.factor == e.horizon ? plane.horizon : horizon_value(e.far.factor, plane.phi);
-        factor = store(D(factor) * 4.0 * constants::DPI / fig.dir.T);
-        term.z = far_mutual(store(D(factor) * e.far.scale), s);
-    }
-    // The far form falls off as 1/s: at a zero spacing (a switch spacing
-    // below zero) or a spacing so small that it overflows it has no value.
-    if (!std::isfinite(term.z.real()) || !std::isfinite(term.z.imag())) {
-        term.valid = false;
-        term.reason = "the far-field form has no value at this spacing";
-        return term;
-    }
-    if (e.near == NearForm::Reaction) term.coupling = amplitude_db(std::abs(num::D(coupling_amplitude(term.z))));
+// The far form has no value at a zero spacing (a switch spacing below zero)
+// or a spacing so small that its 1/s overflows.
+MutualTerm finite_far_term(const MutualTerm& term) {
+    if (!std::isfinite(term.z.real()) || !std::isfinite(term.z.imag()))
+        return missing_term(Gap::NoValue, "the far-field form has no value at this spacing");
     return term;
 }
 
-}  // namespace
+MutualTerm reaction_far_term(const ReactionForm& form, const Plane& plane, float s) {
+    MutualTerm term;
+    const num::dcomplex g =
+        num::D(horizon_product(plane.phi)) * form.map.amplitude * (2.0 * form.map.sign * form.far_scale);
+    term.z = far_mutual(store(g), s);
+    term = finite_far_term(term);
+    if (term.valid()) term.coupling = amplitude_db(std::abs(num::D(coupling_amplitude(term.z))));
+    return term;
+}
 
-PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
+MutualTerm pattern_far_term(const PatternIntegralForm& form, Horizon header, const Directivity& dir,
+                            const Plane& plane, float s) {
+    MutualTerm term;
+    float factor = form.far_factor == header ? plane.horizon : horizon_value(form.far_factor, plane.phi);
+    factor = store(D(factor) * 4.0 * constants::DPI / dir.T);
+    term.z = far_mutual(store(D(factor) * form.far_scale), s);
+    return finite_far_term(term);
+}
+
+// The pattern setup of a pass: the form's field source and range, the
+// element's peak rule.
+engine::PatternSetup pattern_setup_of(const MutualForm& form, const GainChoice& gain) {
     engine::PatternSetup setup;
-    setup.source = e.field_source;
-    setup.theta_limit = e.theta_limit;
-    Figures fig;
-    fig.pass = pass;
-    int code = 9;
-    if (e.gain_rule == GainRule::Chosen) {
-        code = e.gain_code ? e.gain_code() : 9;
-        setup.peak = engine::PeakRule::Component;
-        setup.peak_code = code;
+    setup.source = nullptr;
+    setup.theta_limit = engine::HALF_SPACE;
+    if (const auto* pi = std::get_if<PatternIntegralForm>(&form)) {
+        setup.source = pi->field_source;
+        setup.theta_limit = pi->theta_limit;
+    } else if (const auto& range = std::get<ReactionForm>(form).directivity_range) {
+        setup.theta_limit = *range;
     }
-    const engine::ScopedPatternSetup scoped(setup);
+    if (gain.rule == GainRule::Chosen) {
+        setup.peak = engine::PeakRule::Component;
+        setup.peak_code = gain.code;
+    }
+    return setup;
+}
 
-    fig.G0 = boresight_gain(e.gain_rule, code);
+bool integrates_directivity(const MutualForm& form) {
+    if (const auto* r = std::get_if<ReactionForm>(&form)) return r->directivity_range.has_value();
+    return true;
+}
+
+// The boresight gain and the directivity of the element, checked.  Refused
+// (the pass's end returned) when the gain has no finite value, the
+// directivity integral failed or the gain lies above the directivity.
+std::optional<PassEnd> element_figures(const ProgramDescription& d, GainChoice gain, Figures& fig,
+                                       PatternIntegrals& integrals) {
+    const Pass& pass = fig.pass;
+    fig.G0 = boresight_gain(gain.rule, gain.code);
     // A gain beyond single precision (currents weighted past its range)
     // would reach the listing and record 1 of the resistance file as an
     // infinity or a NaN: the element's answers are asked again.
@@ -143,128 +157,164 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
         refuse("Element refused: its boresight gain has no finite value " + pass.where);
         return PassEnd::AskElement;
     }
-    PatternIntegrals integrals;
-    if (e.directivity || e.near == NearForm::PatternIntegral) {
-        fig.dir = integrals.directivity();
-        fig.has_directivity = true;
-        if (!fig.dir.usable) {
-            if (!fig.dir.converged) {
-                refuse("Directivity integral of the element did not converge within " +
-                       std::to_string(engine::ROMBERG_WORK_LIMIT) + " pattern evaluations " + pass.where);
-            } else {
-                refuse("Directivity integral of the element failed " + pass.where);
-            }
-            return PassEnd::AskFrequency;
+    if (!integrates_directivity(d.form)) return std::nullopt;
+    fig.dir = integrals.directivity();
+    fig.has_directivity = true;
+    if (!fig.dir.usable) {
+        if (!fig.dir.converged) {
+            refuse("Directivity integral of the element did not converge within " +
+                   std::to_string(engine::ROMBERG_WORK_LIMIT) + " pattern evaluations " + pass.where);
+        } else {
+            refuse("Directivity integral of the element failed " + pass.where);
         }
-        const double g0_db = 10.0 * std::log10(D(fig.G0));
-        const double d_db = 10.0 * std::log10(fig.dir.D);
-        if (!e.gain_above_directivity_reason.empty() && g0_db - d_db > GAIN_EXCESS_DB) {
-            auto db = [](double v) {
-                const std::string f = io::F(v, 12, 2);
-                return f.substr(f.find_first_not_of(' '));
-            };
-            refuse("Boresight gain " + db(g0_db) + " dB exceeds the directivity " + db(d_db) + " dB " + pass.where +
-                   ": " + e.gain_above_directivity_reason);
-            return PassEnd::AskElement;
-        }
+        return PassEnd::AskFrequency;
     }
-    // The element passed its checks: its description goes to the listing.
-    io::release(LISTING);
-    (e.figures_block ? e.figures_block : standard_figures_block)(fig);
+    const double g0_db = 10.0 * std::log10(D(fig.G0));
+    const double d_db = 10.0 * std::log10(fig.dir.D);
+    if (d.texts.gain_above_directivity && g0_db - d_db > GAIN_EXCESS_DB) {
+        auto db = [](double v) {
+            const std::string f = io::F(v, 12, 2);
+            return f.substr(f.find_first_not_of(' '));
+        };
+        refuse("Boresight gain " + db(g0_db) + " dB exceeds the directivity " + db(d_db) + " dB " + pass.where +
+               ": " + *d.texts.gain_above_directivity);
+        return PassEnd::AskElement;
+    }
+    return std::nullopt;
+}
+
+// The switch spacing (asked until it is a finite number), the beamwidths and
+// the element's blocks around them.
+void switch_and_beamwidths(const ProgramDescription& d, Figures& fig) {
+    Element& element = d.element;
+    element.figures_block(fig);
     for (;;) {
-        fig.switch_spacing = ask_real(e.switch_prompt);
+        fig.switch_spacing = ask_real(d.texts.switch_prompt);
         if (std::isfinite(fig.switch_spacing)) break;
         refuse("Switch spacing " + text_of(fig.switch_spacing) + " refused: it must be a finite number of wavelengths");
     }
-    if (e.beamwidth_code) {
-        fig.beam_code = e.beamwidth_code(fig);
-        fig.bw = beamwidths(fig.beam_code);
+    if (const std::optional<int> code = element.beamwidth_code(fig)) {
+        fig.beam_code = *code;
+        fig.bw = beamwidths(*code);
     }
-    (e.after_switch ? e.after_switch : standard_switch_block)(fig);
-    if (e.before_sweep) e.before_sweep(fig);
+    element.after_switch(fig);
+    element.before_sweep(fig);
+}
 
-    const int channel = e.sweep_channel == SweepChannel::Keyboard ? io::KEYBOARD : INPUTL.INUNIT;
-    const Sweep sweep = read_sweep(channel, SWEEP_PROMPT, e.sweep_limit);
-    const int nphi = ask_plane_count(power_db(fig.G0), sweep.count);
-    if (e.plane_count_listing == PlaneCountListing::GainAndPlanes) {
+// The sweep, the plane count and its listing lines, and the resistance file
+// opened with its header records.
+PlaneLoop sweep_and_file(const ProgramDescription& d, const Figures& fig) {
+    const ProgramTexts& t = d.texts;
+    const int channel = t.sweep_channel == SweepChannel::Keyboard ? io::KEYBOARD : INPUTL.INUNIT;
+    PlaneLoop loop;
+    loop.sweep = read_sweep(channel, SWEEP_PROMPT, t.sweep_limit);
+    loop.nphi = ask_plane_count(power_db(fig.G0), loop.sweep.count);
+    if (t.plane_count_listing == PlaneCountListing::GainAndPlanes) {
         listing(" Boresidght Gain (dB):" + io::F(power_db(fig.G0), 7, 2));
     } else {
         listing("");
     }
-    listing(" Number of Phi planes: " + io::I(nphi, 3));
+    listing(" Number of Phi planes: " + io::I(loop.nphi, 3));
     listing("");
     ResistanceFileRules rules;
-    rules.title = e.file_title;
-    rules.reserved = e.reserved_file_names;
-    open_resistance_file(fig.G0, sweep, nphi, rules);
+    rules.title = t.file_title;
+    rules.reserved = t.reserved_file_names;
+    open_resistance_file(fig.G0, loop.sweep, loop.nphi, rules);
+    return loop;
+}
 
-    PlaneLoop loop;
-    loop.table = e.table;
-    loop.sweep = sweep;
-    loop.table_size = e.sweep_limit;
-    loop.nphi = nphi;
+// The near and far terms of the form.
+void set_terms(PlaneLoop& loop, const ProgramDescription& d, const Figures& fig, PatternIntegrals& integrals) {
+    const Horizon header = d.texts.horizon;
+    if (const auto* r = std::get_if<ReactionForm>(&d.form)) {
+        loop.near_term = [r](const Plane& plane, float, float dist) {
+            if (r->overlapping(plane, dist))
+                return missing_term(Gap::Overlap, "the two elements overlap at this spacing: no reaction");
+            return reaction_term(r->map, plane, dist);
+        };
+        loop.far_term = [r](const Plane& plane, float s, float) { return reaction_far_term(*r, plane, s); };
+        return;
+    }
+    const auto& pi = std::get<PatternIntegralForm>(d.form);
+    loop.near_term = [&integrals](const Plane& plane, float s, float) { return pattern_term(integrals, plane, s); };
+    loop.far_term = [&pi, header, &fig](const Plane& plane, float s, float) {
+        return pattern_far_term(pi, header, fig.dir, plane, s);
+    };
+}
+
+}  // namespace
+
+PassEnd run_pass(const ProgramDescription& d, const Pass& pass, bool plots) {
+    const GainChoice gain = d.element.gain_rule();
+    const engine::ScopedPatternSetup scoped(pattern_setup_of(d.form, gain));
+    Figures fig;
+    fig.pass = pass;
+    PatternIntegrals integrals;
+    if (const auto refused = element_figures(d, gain, fig, integrals)) return *refused;
+    // The element passed its checks: its description goes to the listing.
+    io::release(LISTING);
+    switch_and_beamwidths(d, fig);
+
+    PlaneLoop loop = sweep_and_file(d, fig);
+    loop.table = d.texts.table;
+    loop.table_size = d.texts.sweep_limit;
     loop.switch_spacing = fig.switch_spacing;
     loop.wavelength = pass.wavelength;
     loop.unit_factor = pass.unit_factor;
     loop.plots = plots;
-    loop.plot_questions = e.plot_questions;
-    loop.horizon = [&e](float phi) { return horizon_value(e.horizon, phi); };
-    if (e.near == NearForm::Reaction) {
-        loop.near_term = [&e](const Plane& plane, float, float d) {
-            if (e.overlapping && e.overlapping(plane, d)) {
-                MutualTerm term;
-                term.valid = false;
-                term.reason = "the two elements overlap at this spacing: no reaction";
-                return term;
-            }
-            return reaction_term(e.reaction, plane, d);
-        };
-    } else {
-        loop.near_term = [&integrals](const Plane& plane, float s, float) { return pattern_term(integrals, plane, s); };
-    }
-    loop.far_term = [&e, &fig](const Plane& plane, float s, float) { return far_term(e, fig, plane, s); };
+    loop.plot_questions = d.texts.plot_questions;
+    loop.horizon = [header = d.texts.horizon](float phi) { return horizon_value(header, phi); };
+    set_terms(loop, d, fig, integrals);
     run_planes(loop);
     return PassEnd::Done;
 }
 
-void run_program(const ElementDescription& e) {
-    std::vector<std::string> outputs{e.stem + ".out"};
-    if (!e.current_stem.empty()) {
-        outputs.push_back(e.current_stem + ".cur");
-        outputs.push_back(e.current_stem + "1.cur");
+// The program's own files: its listing, its current files and any others.
+std::vector<std::string> program_outputs(const ProgramTexts& t) {
+    std::vector<std::string> outputs{t.stem + ".out"};
+    if (t.current_stem) {
+        outputs.push_back(*t.current_stem + ".cur");
+        outputs.push_back(*t.current_stem + "1.cur");
     }
-    outputs.insert(outputs.end(), e.reserved_file_names.begin(), e.reserved_file_names.end());
-    start_program(e.title, e.plot_form, outputs);
-    // Files the program writes itself on later passes are no plot files.
-    reserve_plot_file_names(e.reserved_file_names);
-    const bool plots = ask_yes(" Plot outputs? ");
-    if (e.read_run) e.read_run();
+    outputs.insert(outputs.end(), t.reserved_file_names.begin(), t.reserved_file_names.end());
+    return outputs;
+}
 
-    io::open_text(LISTING, e.stem + ".out", io::TextOpen::Rewrite);
-    if (!e.current_stem.empty()) {
-        io::open_direct(ELEMENT_FILE, e.current_stem + ".cur", engine::CURRENT_RECORD_BYTES);
-        io::open_direct(COPY_FILE, e.current_stem + "1.cur", engine::CURRENT_RECORD_BYTES);
-    }
-
+// The frequency loop of one element: how its last pass ended.
+PassEnd run_frequencies(const ProgramDescription& d, bool plots) {
     for (;;) {
-        if (e.read_element) e.read_element();
-        PassEnd end = PassEnd::Done;
-        for (;;) {
-            Pass pass;
-            // The pass's listing lines wait until its element passed every
-            // check (run_pass releases them): a refused element leaves
-            // nothing in the listing.
-            io::hold(LISTING);
-            end = e.build(pass);
-            if (end == PassEnd::Done) end = run_pass(e, pass, plots);
-            io::discard(LISTING);
-            if (end == PassEnd::AskFrequency) continue;
-            if (end == PassEnd::AskElement) break;
-            if (!e.new_frequency_question.empty() && ask_yes(e.new_frequency_question)) continue;
-            break;
-        }
-        if (end == PassEnd::AskElement) continue;
-        if (!ask_yes(e.closing_question)) break;
+        Pass pass;
+        // The pass's listing lines wait until its element passed every
+        // check (run_pass releases them): a refused element leaves
+        // nothing in the listing.
+        io::hold(LISTING);
+        PassEnd end = d.element.build(pass);
+        if (end == PassEnd::Done) end = run_pass(d, pass, plots);
+        io::discard(LISTING);
+        if (end == PassEnd::AskFrequency) continue;
+        if (end == PassEnd::AskElement) return end;
+        const auto& question = d.texts.new_frequency_question;
+        if (!question || !ask_yes(*question)) return end;
+    }
+}
+
+void run_program(const ProgramDescription& d) {
+    const ProgramTexts& t = d.texts;
+    start_program(t.title, t.plot_form, program_outputs(t));
+    // Files the program writes itself on later passes are no plot files.
+    reserve_plot_file_names(t.reserved_file_names);
+    const bool plots = ask_yes(" Plot outputs? ");
+    d.element.read_run();
+
+    io::open_text(LISTING, t.stem + ".out", io::TextOpen::Rewrite);
+    if (t.current_stem) {
+        io::open_direct(ELEMENT_FILE, *t.current_stem + ".cur", engine::CURRENT_RECORD_BYTES);
+        io::open_direct(COPY_FILE, *t.current_stem + "1.cur", engine::CURRENT_RECORD_BYTES);
+    }
+    for (;;) {
+        d.element.read_element();
+        if (run_frequencies(d, plots) == PassEnd::AskElement) continue;
+        if (!ask_yes(t.closing_question)) break;
     }
     io::stop(0);
 }

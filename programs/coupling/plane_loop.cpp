@@ -37,28 +37,27 @@ const TableLayout& resistance_table() {
     return layout;
 }
 
-namespace {
+MutualTerm missing_term(Gap gap, std::string reason) {
+    MutualTerm term;
+    term.gap = gap;
+    term.reason = std::move(reason);
+    return term;
+}
 
-// The tables of one plane, sized for the program's sweep limit.
-struct Tables {
-    explicit Tables(int n)
-        : S(static_cast<std::size_t>(n)), R(S.size()), X(S.size()), RDB(S.size()), CPL(S.size()), US(S.size()),
-          DIF(S.size()) {}
-    std::vector<float> S, R, X, RDB, CPL, US, DIF;
-
-    std::vector<float>& of(Column c) {
-        switch (c) {
-            case Column::Spacing: return S;
-            case Column::Resistance: return R;
-            case Column::Reactance: return X;
-            case Column::ResistanceDb: return RDB;
-            case Column::UnitSpacing: return US;
-            case Column::Coupling: return CPL;
-            case Column::SincDifference: return DIF;
-        }
-        return R;
+float Row::value(Column c) const {
+    switch (c) {
+        case Column::Spacing: return spacing;
+        case Column::Resistance: return R;
+        case Column::Reactance: return X;
+        case Column::ResistanceDb: return RDB;
+        case Column::UnitSpacing: return unit_spacing;
+        case Column::Coupling: return CPL;
+        case Column::SincDifference: return DIF;
     }
-};
+    return R;
+}
+
+namespace {
 
 std::string field(const ColumnFormat& f, float v) {
     if (!f.exponent) return io::F(v, f.width, f.decimals);
@@ -71,11 +70,11 @@ std::string field(const ColumnFormat& f, float v) {
 // zero of the oscillation).  Negative when either term has no value.
 double term_size(const PlaneLoop& loop, const TermFunction& term, const Plane& plane, float s, bool impedance) {
     const MutualTerm a = term(plane, s, store(D(s) * D(loop.wavelength)));
-    if (!a.valid || !std::isfinite(a.z.real()) || !std::isfinite(a.z.imag())) return -1.0;
+    if (!a.valid() || !std::isfinite(a.z.real()) || !std::isfinite(a.z.imag())) return -1.0;
     if (impedance) return std::abs(num::D(a.z));
     const float s2 = store(D(s) + 0.25);
     const MutualTerm b = term(plane, s2, store(D(s2) * D(loop.wavelength)));
-    if (!b.valid || !std::isfinite(b.z.real())) return -1.0;
+    if (!b.valid() || !std::isfinite(b.z.real())) return -1.0;
     return std::hypot(D(a.z.real()), D(b.z.real()));
 }
 
@@ -103,102 +102,156 @@ SwitchCheck check_switch(const PlaneLoop& loop, const Plane& plane) {
     return check;
 }
 
-void run_planes(const PlaneLoop& loop) {
+namespace {
+
+bool has_column(const TableLayout& table, Column c) {
+    for (const ColumnFormat& f : table.columns)
+        if (f.column == c) return true;
+    return false;
+}
+
+std::vector<std::string> plane_header(const PlaneLoop& loop, const Plane& plane) {
+    const std::string direction = " Direction of array: " + io::F(plane.phi_deg, 7, 2);
+    switch (loop.header) {
+        case PlaneHeader::Direction: return {"", direction, loop.table.header};
+        case PlaneHeader::Table: return {loop.table.header, ""};
+        case PlaneHeader::Standard: break;
+    }
+    return {"", direction, " Gain (@90) dB: " + io::F(power_db(plane.horizon), 7, 2), loop.table.header};
+}
+
+// The row at spacing i (1-based) from the near form up to the switch
+// spacing (or at every spacing without a far term), the far form beyond.
+Row compute_row(const PlaneLoop& loop, const Plane& plane, int i, bool near_only) {
+    Row row;
+    row.spacing = loop.sweep.spacing(i);
+    const float s = row.spacing;
+    const float d = store(D(s) * D(loop.wavelength));
+    row.unit_spacing = store(D(d) / D(loop.unit_factor));
+    row.far = !(s <= loop.switch_spacing || near_only);
+    row.term = row.far ? loop.far_term(plane, s, d) : loop.near_term(plane, s, d);
+    MutualTerm& term = row.term;
+    // No infinity or NaN reaches the listing, the graphs or the file.
+    if (term.valid() &&
+        !(std::isfinite(term.z.real()) && std::isfinite(term.z.imag()) && std::isfinite(term.coupling))) {
+        term = missing_term(Gap::NoValue, "no finite value at this spacing");
+    }
+    if (!term.valid()) {
+        row.RDB = power_db(0.0);
+        row.CPL = amplitude_db(0.0);
+        return row;
+    }
+    row.R = term.z.real();
+    row.X = term.z.imag();
+    row.RDB = power_db(std::fabs(D(row.R)));
+    row.CPL = term.coupling;
+    row.DIF = store(D(row.R) - D(SINC(store(2.0 * D(constants::PI) * D(s)))));
+    return row;
+}
+
+std::string row_text(const TableLayout& table, const Row& row) {
+    if (!row.term.valid()) return field(table.columns.front(), row.spacing) + "  " + row.term.reason;
+    std::string text;
+    for (const ColumnFormat& f : table.columns) text += field(f, row.value(f.column));
+    return text;
+}
+
+// The notes after a plane's rows: couplings above 0 dB, and forms that
+// differ at the switch.
+std::vector<std::string> plane_notes(const PlaneLoop& loop, const std::vector<Row>& rows, const SwitchCheck& check) {
+    std::vector<std::string> notes;
+    int above_0db = 0;
+    if (has_column(loop.table, Column::Coupling))
+        for (const Row& row : rows)
+            if (row.term.valid() && row.CPL > 0.0f) ++above_0db;
+    // Two passive elements cannot pass on more power than one radiates:
+    // a coupling above 0 dB says the element's model does not hold.
+    if (above_0db > 0) {
+        notes.push_back(" Coupling above 0 dB at " + std::to_string(above_0db) + " of " +
+                        std::to_string(rows.size()) +
+                        " spacings: more than passive elements can couple; the element's current"
+                        " model does not hold at these spacings");
+    }
+    if (std::fabs(check.step_db) > SWITCH_STEP_DB) {
+        notes.push_back(" Near and far-field forms differ by" + io::F(std::fabs(check.step_db), 7, 2) +
+                        " dB at the switch spacing" + io::F(loop.switch_spacing, 8, 3) +
+                        ": a larger switch spacing is advised");
+    }
+    return notes;
+}
+
+// A line in the listing (when the loop keeps one), then on the console.
+void listing_then_console(const PlaneLoop& loop, const std::string& line) {
+    if (loop.listing) listing(line);
+    console(line);
+}
+
+}  // namespace
+
+PlaneRows compute_plane(const PlaneLoop& loop, int p) {
+    PlaneRows out;
+    Plane& plane = out.plane;
+    plane.p = p;
+    plane.phi_deg = plane_angle(p, loop.nphi);
+    plane.phi = store(D(plane.phi_deg) * D(constants::DEGREE));
+    plane.horizon = loop.horizon(plane.phi);
+    out.header = plane_header(loop, plane);
+    const SwitchCheck check = check_switch(loop, plane);
+    if (check.no_far_term)
+        out.header.insert(out.header.end() - (out.header.empty() ? 0 : 1), std::string(NO_FAR_TERM_NOTE));
+    for (int i = 1; i <= loop.sweep.count; ++i) out.rows.push_back(compute_row(loop, plane, i, check.no_far_term));
+    out.notes = plane_notes(loop, out.rows, check);
+    return out;
+}
+
+void render_plane(const PlaneLoop& loop, const PlaneRows& plane) {
+    for (const auto& line : plane.header) console(line);
+    if (loop.listing)
+        for (const auto& line : plane.header) listing(line);
+    for (const Row& row : plane.rows) listing_then_console(loop, row_text(loop.table, row));
+    for (const auto& note : plane.notes) listing_then_console(loop, note);
+}
+
+void offer_plots(const PlaneLoop& loop, const PlaneRows& plane) {
+    if (!loop.plots) return;
+    std::vector<float> spacing;
+    for (const Row& row : plane.rows) spacing.push_back(row.spacing);
+    for (const auto& question : loop.plot_questions) {
+        if (question.blank_line_before) console("");
+        if (!ask_yes(question.prompt)) continue;
+        std::vector<float> values;
+        for (const Row& row : plane.rows) values.push_back(row.value(question.column));
+        RCPLT(spacing.data(), values.data(), static_cast<int>(values.size()), INPUTL.INUNIT);
+    }
+}
+
+std::vector<float> resistances(const PlaneRows& plane) {
+    std::vector<float> R;
+    for (const Row& row : plane.rows) R.push_back(row.R);
+    return R;
+}
+
+void store_resistances(const PlaneLoop& loop, const PlaneRows& plane) {
+    if (!loop.write_file) return;
+    const std::vector<float> R = resistances(plane);
+    resistance_file::write_plane(resistance_file::WRITE_CHANNEL, plane.plane.p, static_cast<int>(R.size()), R.data());
+}
+
+std::vector<PlaneRows> run_planes(const PlaneLoop& loop) {
     const int ns = loop.sweep.count;
     if (ns > loop.table_size) {
         console(" " + std::to_string(ns) + " spacings: more than the " + std::to_string(loop.table_size) +
                 " that the table holds");
         io::stop(REFUSED_STATUS);
     }
-    Tables tables(loop.table_size);
-    bool tabulates_coupling = false;
-    for (const ColumnFormat& f : loop.table.columns) tabulates_coupling |= f.column == Column::Coupling;
+    std::vector<PlaneRows> planes;
     for (int p = 1; p <= loop.nphi; ++p) {
-        Plane plane;
-        plane.p = p;
-        plane.phi_deg = plane_angle(p, loop.nphi);
-        plane.phi = store(D(plane.phi_deg) * D(constants::DEGREE));
-        plane.horizon = loop.horizon(plane.phi);
-        std::vector<std::string> header =
-            loop.plane_header ? loop.plane_header(plane)
-                              : std::vector<std::string>{
-                                    "",
-                                    " Direction of array: " + io::F(plane.phi_deg, 7, 2),
-                                    " Gain (@90) dB: " + io::F(power_db(plane.horizon), 7, 2),
-                                    loop.table.header,
-                                };
-        const SwitchCheck check = check_switch(loop, plane);
-        if (check.no_far_term) header.insert(header.end() - (header.empty() ? 0 : 1), std::string(NO_FAR_TERM_NOTE));
-        for (const auto& line : header) console(line);
-        if (loop.listing)
-            for (const auto& line : header) listing(line);
-
-        int above_0db = 0;
-        for (int i = 1; i <= ns; ++i) {
-            const float s = loop.sweep.spacing(i);
-            const float d = store(D(s) * D(loop.wavelength));
-            MutualTerm term = s <= loop.switch_spacing || check.no_far_term ? loop.near_term(plane, s, d)
-                                                                            : loop.far_term(plane, s, d);
-            // No infinity or NaN reaches the listing, the graphs or the file.
-            if (term.valid && !(std::isfinite(term.z.real()) && std::isfinite(term.z.imag()) &&
-                                std::isfinite(term.coupling))) {
-                term.valid = false;
-                term.reason = "no finite value at this spacing";
-            }
-            const std::size_t k = static_cast<std::size_t>(i - 1);
-            tables.S[k] = s;
-            tables.US[k] = store(D(d) / D(loop.unit_factor));
-            std::string row;
-            if (term.valid) {
-                tables.R[k] = term.z.real();
-                tables.X[k] = term.z.imag();
-                tables.RDB[k] = power_db(std::fabs(D(tables.R[k])));
-                tables.CPL[k] = term.coupling;
-                tables.DIF[k] = store(D(tables.R[k]) - D(SINC(store(2.0 * D(constants::PI) * D(s)))));
-                for (const ColumnFormat& f : loop.table.columns) row += field(f, tables.of(f.column)[k]);
-                if (tabulates_coupling && tables.CPL[k] > 0.0f) ++above_0db;
-            } else {
-                tables.R[k] = 0.0f;
-                tables.X[k] = 0.0f;
-                tables.RDB[k] = power_db(0.0);
-                tables.CPL[k] = amplitude_db(0.0);
-                tables.DIF[k] = 0.0f;
-                row = field(loop.table.columns.front(), s) + "  " + term.reason;
-            }
-            if (loop.listing) listing(row);
-            console(row);
-        }
-        // Two passive elements cannot pass on more power than one radiates:
-        // a coupling above 0 dB says the element's model does not hold.
-        if (above_0db > 0) {
-            const std::string note = " Coupling above 0 dB at " + std::to_string(above_0db) + " of " +
-                                     std::to_string(ns) +
-                                     " spacings: more than passive elements can couple; the element's current"
-                                     " model does not hold at these spacings";
-            if (loop.listing) listing(note);
-            console(note);
-        }
-        if (std::fabs(check.step_db) > SWITCH_STEP_DB) {
-            const std::string note = " Near and far-field forms differ by" + io::F(std::fabs(check.step_db), 7, 2) +
-                                     " dB at the switch spacing" + io::F(loop.switch_spacing, 8, 3) +
-                                     ": a larger switch spacing is advised";
-            if (loop.listing) listing(note);
-            console(note);
-        }
-
-        if (loop.plots) {
-            for (const auto& question : loop.plot_questions) {
-                if (question.blank_line_before) console("");
-                if (!ask_yes(question.prompt)) continue;
-                RCPLT(tables.S.data(), tables.of(question.column).data(), ns, INPUTL.INUNIT);
-            }
-        }
-        if (loop.store_plane) {
-            loop.store_plane(p, ns, tables.R.data());
-        } else {
-            resistance_file::write_plane(resistance_file::WRITE_CHANNEL, p, ns, tables.R.data());
-        }
+        planes.push_back(compute_plane(loop, p));
+        render_plane(loop, planes.back());
+        offer_plots(loop, planes.back());
+        store_resistances(loop, planes.back());
     }
+    return planes;
 }
 
 }  // namespace coupling

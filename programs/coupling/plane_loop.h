@@ -1,8 +1,9 @@
-// The plane loop of the coupling programs: for each phi plane a header, one
-// row per spacing from the near or the far term, the plot questions and the
-// plane's resistances into the normalized mutual resistance file.  The table
-// layout is data; the terms are handed each plane's angle and horizon
-// quantity as arguments.
+// The plane loop of the coupling programs: for each phi plane its header and
+// one row per spacing from the near or the far term are computed, then
+// rendered to the listing and the console, the plot questions draw their
+// graphs from the rows, and the plane's resistances go into the normalized
+// mutual resistance file.  The table layout is data; the terms are handed
+// each plane's angle and horizon quantity as arguments.
 #pragma once
 
 #include <functional>
@@ -61,16 +62,35 @@ struct Plane {
     float horizon = 0.0f;    // the header's " Gain (@90) dB: " quantity (linear)
 };
 
-// One spacing's result.  `valid` false: the value could not be formed (the
-// row then reports `reason` instead of numbers, and 0 is tabulated).
+// Why a spacing has no value.
+enum class Gap {
+    None,          // the term has its value
+    Overlap,       // the two elements overlap at this spacing
+    NotConverged,  // an integral was abandoned at its work bound
+    NoValue,       // the form has no finite value (or its integral failed)
+};
+
+// One spacing's result.  Without a value (`gap` not None) the row reports
+// `reason` instead of numbers, and 0 is tabulated.
 struct MutualTerm {
     num::complex z;      // normalized mutual impedance (resistance only: imag 0)
     float coupling = 0;  // coupling in dB (reaction tables)
-    bool valid = true;
+    Gap gap = Gap::None;
     std::string reason;
+    bool valid() const { return gap == Gap::None; }
 };
 
+// A term without a value.
+MutualTerm missing_term(Gap gap, std::string reason);
+
 using TermFunction = std::function<MutualTerm(const Plane& plane, float s, float d)>;
+
+// The header lines of a plane.
+enum class PlaneHeader {
+    Standard,   // an empty line, " Direction of array: ", " Gain (@90) dB: ", the table's header
+    Direction,  // an empty line, " Direction of array: ", the table's header
+    Table,      // the table's header, an empty line
+};
 
 struct PlaneLoop {
     TableLayout table;
@@ -89,12 +109,31 @@ struct PlaneLoop {
     TermFunction far_term;
     // Headers and rows also go to the listing file (channel 66).
     bool listing = true;
-    // The header lines of a plane; empty: an empty line, " Direction of
-    // array: ", " Gain (@90) dB: " and the table's header.
-    std::function<std::vector<std::string>(const Plane& plane)> plane_header;
-    // Where a plane's resistances go after its plots; empty: the normalized
-    // mutual resistance file on channel 55.
-    std::function<void(int p, int ns, const float* R)> store_plane;
+    PlaneHeader header = PlaneHeader::Standard;
+    // The planes' resistances go to the normalized mutual resistance file
+    // on channel 55 after their plots.
+    bool write_file = true;
+};
+
+// One row of a plane's table: the spacing, the term and where it came
+// from, and the tabulated quantities (0, and the dB floors, where the term
+// has no value).
+struct Row {
+    float spacing = 0.0f;       // wavelengths
+    float unit_spacing = 0.0f;  // in the entered length unit
+    bool far = false;           // from the far form
+    MutualTerm term;
+    float R = 0.0f, X = 0.0f, RDB = 0.0f, CPL = 0.0f, DIF = 0.0f;
+    // The row's value of a column.
+    float value(Column c) const;
+};
+
+// One plane computed: its header lines, its rows and the notes after them.
+struct PlaneRows {
+    Plane plane;
+    std::vector<std::string> header;
+    std::vector<Row> rows;
+    std::vector<std::string> notes;
 };
 
 // How far apart (dB, in amplitude) the near and far forms may lie at the
@@ -117,13 +156,26 @@ struct SwitchCheck {
 };
 SwitchCheck check_switch(const PlaneLoop& loop, const Plane& plane);
 
+// The steps of one plane: compute its header, rows and notes (no output);
+// render them (header on the console, then in the listing; each row and
+// note in the listing, then on the console); offer its graphs (the plot
+// questions, when plots are on); store its resistances (the file on
+// channel 55, when the loop writes it).
+PlaneRows compute_plane(const PlaneLoop& loop, int p);
+void render_plane(const PlaneLoop& loop, const PlaneRows& plane);
+void offer_plots(const PlaneLoop& loop, const PlaneRows& plane);
+void store_resistances(const PlaneLoop& loop, const PlaneRows& plane);
+// The resistances of a plane's rows, in spacing order.
+std::vector<float> resistances(const PlaneRows& plane);
+
 // For each plane: header (console, then listing), one row per spacing
 // (listing, then console), the plot questions when plots are on, and the
 // plane's resistances into the file on channel 55.  A plane without a far
 // term (check_switch) says so in its header and keeps the near term beyond
 // the switch spacing; a plane whose forms differ by more than SWITCH_STEP_DB
 // at the switch is followed by one line that says so.  A sweep longer than the
-// tables is refused (the run ends with REFUSED_STATUS).
-void run_planes(const PlaneLoop& loop);
+// tables is refused (the run ends with REFUSED_STATUS).  Returns the planes'
+// rows.
+std::vector<PlaneRows> run_planes(const PlaneLoop& loop);
 
 }  // namespace coupling

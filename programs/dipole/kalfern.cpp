@@ -9,32 +9,28 @@ int main() {
     using namespace coupling;
     vee::Dialogue vee(vee::Feed::AmplitudePhase, 2);
 
-    ElementDescription e;
-    e.title = " Mutual Resistance of Vee Dipole inf Gr.Pl.";
-    e.plot_form = PlotForm::Older;
-    e.stem = "kalfern";
-    e.current_stem = "kalfern";
-    e.read_run = [&] { vee.read_length_unit(); };
-    e.read_element = [&] { vee.read_element(); };
-    e.build = [&](Pass& pass) { return vee.build(pass); };
-    e.closing_question = " Another patch? ";
-    e.gain_above_directivity_reason = vee::GAIN_ABOVE_DIRECTIVITY;
-
-    e.gain_rule = GainRule::CircularOrMajor;
-    e.beamwidth_code = [&](const Figures&) { return vee.beamwidth_code(); };
-    e.sweep_channel = SweepChannel::Keyboard;
-    e.theta_limit = engine::HALF_SPACE;
-
-    e.near = NearForm::PatternIntegral;
-    e.horizon = Horizon::TotalGain;
+    PatternIntegralForm form;
+    form.theta_limit = engine::HALF_SPACE;
     // Both elements radiate into the upper half space only: half the
     // free-space far form.
-    e.far = {Horizon::TotalGain, 0.5};
-    e.table = resistance_table();
-    e.plot_questions = {
+    form.far_factor = Horizon::TotalGain;
+    form.far_scale = 0.5;
+
+    ProgramDescription program(vee, form);
+    ProgramTexts& t = program.texts;
+    t.title = " Mutual Resistance of Vee Dipole inf Gr.Pl.";
+    t.plot_form = PlotForm::Older;
+    t.stem = "kalfern";
+    t.current_stem = "kalfern";
+    t.closing_question = " Another patch? ";
+    t.gain_above_directivity = vee::GAIN_ABOVE_DIRECTIVITY;
+    t.sweep_channel = SweepChannel::Keyboard;
+    t.horizon = Horizon::TotalGain;
+    t.table = resistance_table();
+    t.plot_questions = {
         {" Plot normalized resistance? ", Column::Resistance},
         {" Plot normalized reactance? ", Column::Reactance},
         {" Plot normalized resistance dB? ", Column::ResistanceDb},
     };
-    run_program(e);
+    run_program(program);
 }

@@ -27,7 +27,7 @@ constexpr float RSQRT2 = 0.70710677f;
 
 }  // namespace
 
-void Dialogue::read_length_unit() {
+void Dialogue::read_run() {
     iunit_ = coupling::ask_length_unit();
     factor_ = constants::UNIT_TO_METRE[static_cast<std::size_t>(iunit_ - 1)];
 }
@@ -71,7 +71,7 @@ void Dialogue::read_element() {
     }
 }
 
-int Dialogue::beamwidth_code() {
+std::optional<int> Dialogue::beamwidth_code(const coupling::Figures&) {
     if (feed_ == Feed::Polarization) {
         if (pol_ == 0.0f) return 7;
         return pol_ == -1.0f ? 3 : 4;

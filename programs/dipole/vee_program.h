@@ -6,6 +6,7 @@
 // which form gives the near term (their mains say so).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "coupling_skeleton.h"
@@ -18,7 +19,6 @@ enum class Feed {
     AmplitudePhase,  // X and Y amplitude (dB) and phase, normalized to unit power
 };
 
-// The vee programs' own answers and the hooks they give the skeleton.
 // Why a vee whose boresight gain lies above its directivity is refused: the
 // gain comes from the impedance sum's input resistance, the directivity from
 // the pattern; they measure the same power only when the sum has converged
@@ -26,21 +26,22 @@ enum class Feed {
 inline const char* const GAIN_ABOVE_DIRECTIVITY =
     "the impedance sum has not converged (raise N1) or the thin-wire model does not hold for these dimensions";
 
-class Dialogue {
+// The vee element: its own answers and the hooks it gives the skeleton.
+class Dialogue : public coupling::Element {
 public:
     Dialogue(Feed feed, int impedance_decimals) : feed_(feed), impedance_decimals_(impedance_decimals) {}
 
     // " Enter length units: 1 in., 2 ft, 3 mm, 4 cm, 5 m " (once per run).
-    void read_length_unit();
+    void read_run() override;
     // Length and diameter, then the polarization or the two amplitudes and
     // phases (once per element).
-    void read_element();
+    void read_element() override;
     // Frequency, height and tilt, the listing's element block, N1 and N2,
     // the impedance lines and the pattern set (once per frequency).
-    coupling::PassEnd build(coupling::Pass& pass);
+    coupling::PassEnd build(coupling::Pass& pass) override;
     // The beamwidth component: from the polarization code (7, 3 or 4), or
     // asked (" Enter pattern polarization: 2 RHC, 3 LHC, 7 Linear ").
-    int beamwidth_code();
+    std::optional<int> beamwidth_code(const coupling::Figures&) override;
 
 private:
     Feed feed_;

@@ -202,7 +202,7 @@ void CircularHorn::read_mode(int m) {
             io::F(mode.rot, 7, 2));
 }
 
-void CircularHorn::read_horn() {
+void CircularHorn::read_element() {
     for (;;) {
         // The horn's listing lines wait until its modes are accepted: a horn
         // refused after some of them were entered leaves nothing in the
@@ -268,7 +268,7 @@ coupling::PassEnd CircularHorn::build(coupling::Pass& built) {
     const float k = wavenumber(f);
     const float wl = store(D(constants::LIGHT_SPEED) / D(f));
     const std::string where = "at " + text_of(f) + " GHz";
-    if (integrates_pattern && !pattern_resolvable(store(2.0 * D(ra_) / D(wl)), "aperture", where))
+    if (integrates_pattern_ && !pattern_resolvable(store(2.0 * D(ra_) / D(wl)), "aperture", where))
         return coupling::PassEnd::AskFrequency;
     // Every TE and TM mode propagates: one at or below its cut-off has no
     // aperture field of unit power and is refused, not left out.
@@ -439,7 +439,7 @@ void RectangularHorn::edit_modes() {
     }
 }
 
-void RectangularHorn::read_horn() {
+void RectangularHorn::read_element() {
     for (;;) {
         // The horn block and mode table wait until the mode powers are
         // accepted: a refused horn leaves nothing in the listing.
@@ -512,7 +512,7 @@ coupling::PassEnd RectangularHorn::build(coupling::Pass& built) {
     aw_ = store(D(a_) / D(wl));
     bw_ = store(D(b_) / D(wl));
     dmax_ = store(std::sqrt(D(a_) * D(a_) + D(b_) * D(b_)) / D(wl));
-    if (integrates_pattern && !pattern_resolvable(dmax_, "aperture's diagonal", where))
+    if (integrates_pattern_ && !pattern_resolvable(dmax_, "aperture's diagonal", where))
         return coupling::PassEnd::AskFrequency;
     std::array<float, MAX_MODES> kz{};
     for (int i = 1; i <= n_; ++i) {
@@ -580,51 +580,80 @@ void RectangularHorn::gain_lines(float g0_db, bool to_listing) const {
     size_lines(to_listing);
 }
 
+void CircularHorn::figures_block(const coupling::Figures& f) {
+    coupling::standard_figures_block(f);
+    console(" Diameter (wavelengths): " + io::F(dw_, 8, 2));
+}
+
+void CircularHorn::after_switch(const coupling::Figures& f) { gain_lines(coupling::power_db(f.G0), true); }
+
+void RectangularHorn::figures_block(const coupling::Figures& f) {
+    coupling::standard_figures_block(f);
+    size_lines(false);
+}
+
+void RectangularHorn::after_switch(const coupling::Figures& f) { gain_lines(coupling::power_db(f.G0), true); }
+
 // ---------------------------------------------------------------------------
 // Descriptions
 // ---------------------------------------------------------------------------
 
-namespace {
-
-coupling::ElementDescription horn_description(const std::string& stem, const std::string& current_stem) {
+coupling::ProgramTexts texts(const std::string& title, const std::string& stem, const std::string& current_stem) {
     using namespace coupling;
-    ElementDescription e;
-    e.plot_form = PlotForm::Older;
-    e.stem = stem;
-    e.current_stem = current_stem;
-    e.closing_question = " Another horn? ";
-    e.gain_rule = GainRule::Total;
-    e.switch_prompt = " Enter method switch spacing: ";
-    e.sweep_channel = SweepChannel::Keyboard;
-    e.plane_count_listing = PlaneCountListing::Planes;
-    e.theta_limit = engine::WHOLE_SPHERE;
-    e.horizon = Horizon::ComponentProduct;
-    return e;
+    ProgramTexts t;
+    t.title = title;
+    t.plot_form = PlotForm::Older;
+    t.stem = stem;
+    t.current_stem = current_stem;
+    t.closing_question = " Another horn? ";
+    t.switch_prompt = " Enter method switch spacing: ";
+    t.sweep_channel = SweepChannel::Keyboard;
+    t.plane_count_listing = PlaneCountListing::Planes;
+    t.horizon = Horizon::ComponentProduct;
+    return t;
 }
 
-}  // namespace
-
-coupling::ElementDescription circular_description(CircularHorn& horn, const std::string& stem) {
-    coupling::ElementDescription e = horn_description(stem, stem);
-    e.title = " Mutual Resistance of Multi-mode Circular Horn";
-    e.read_element = [&horn] { horn.read_horn(); };
-    e.build = [&horn](coupling::Pass& pass) { return horn.build(pass); };
-    e.after_switch = [&horn](const coupling::Figures& f) { horn.gain_lines(coupling::power_db(f.G0), true); };
-    e.overlapping = [&horn](const coupling::Plane&, float d) { return horn.overlapping(d); };
-    return e;
+coupling::ProgramTexts texts(const CircularHorn&, const std::string& stem) {
+    return texts(" Mutual Resistance of Multi-mode Circular Horn", stem, stem);
 }
 
-coupling::ElementDescription rectangular_description(RectangularHorn& horn, const std::string& stem,
-                                                     const std::string& current_stem) {
-    coupling::ElementDescription e = horn_description(stem, current_stem);
-    e.title = " Mutual Resistance of Multi-mode Rectangular Horn";
-    e.read_element = [&horn] { horn.read_horn(); };
-    e.build = [&horn](coupling::Pass& pass) { return horn.build(pass); };
-    e.after_switch = [&horn](const coupling::Figures& f) { horn.gain_lines(coupling::power_db(f.G0), true); };
-    e.overlapping = [&horn](const coupling::Plane& plane, float d) { return horn.overlapping(d, plane.phi); };
+coupling::ProgramTexts texts(const RectangularHorn&, const std::string& stem, const std::string& current_stem) {
+    coupling::ProgramTexts t = texts(" Mutual Resistance of Multi-mode Rectangular Horn", stem, current_stem);
     // The mode scratch files are rewritten at every frequency.
-    for (int i = 1; i <= RectangularHorn::MAX_MODES; ++i) e.reserved_file_names.push_back(RectangularHorn::scratch_name(i));
-    return e;
+    for (int i = 1; i <= RectangularHorn::MAX_MODES; ++i) t.reserved_file_names.push_back(RectangularHorn::scratch_name(i));
+    return t;
+}
+
+coupling::ReactionForm reaction_form(const CircularHorn& horn) {
+    coupling::ReactionForm form;
+    form.map = REACTION;
+    form.overlapping = [&horn](const coupling::Plane&, float d) { return horn.overlapping(d); };
+    return form;
+}
+
+coupling::ReactionForm reaction_form(const RectangularHorn& horn) {
+    coupling::ReactionForm form;
+    form.map = REACTION;
+    form.overlapping = [&horn](const coupling::Plane& plane, float d) { return horn.overlapping(d, plane.phi); };
+    return form;
+}
+
+coupling::MutualForm CircularHorn::form() const {
+    if (integrates_pattern_) return pattern_form();
+    return reaction_form(*this);
+}
+
+coupling::MutualForm RectangularHorn::form() const {
+    if (integrates_pattern_) return pattern_form();
+    return reaction_form(*this);
+}
+
+coupling::PatternIntegralForm pattern_form() {
+    coupling::PatternIntegralForm form;
+    form.theta_limit = engine::WHOLE_SPHERE;
+    form.far_factor = coupling::Horizon::ComponentProduct;
+    form.far_scale = 1.0;
+    return form;
 }
 
 }  // namespace horn

@@ -21,21 +21,30 @@
 
 namespace horn {
 
-class CircularHorn {
+class CircularHorn : public coupling::Element {
 public:
     static constexpr int MAX_MODES = 31;
-    // The program integrates the pattern (directivity): a frequency at which
-    // the aperture's lobes lie beyond what the integral can resolve is
-    // refused before the horn is built.
-    bool integrates_pattern = false;
+    // `near`: the form of the program's near term.  The pattern-integral
+    // form integrates the pattern (directivity): a frequency at which the
+    // aperture's lobes lie beyond what the integral can resolve is refused
+    // before the horn is built.
+    explicit CircularHorn(coupling::NearForm near) : integrates_pattern_(near == coupling::NearForm::PatternIntegral) {}
+    // The program's form: reaction_form(*this) or pattern_form().
+    coupling::MutualForm form() const;
 
     // Diameter, unit, slant radius, the mode table and the patch length.
-    void read_horn();
+    void read_element() override;
     // The frequency, the corrugated modes' roots, the mode sum into the set
     // and both current files, the listing's frequency block.
-    coupling::PassEnd build(coupling::Pass& pass);
-    // Console lines of the boresight figures: " Boresight gain (dB): "
-    // (7.2), " Diameter (wavelengths): " (8.2).
+    coupling::PassEnd build(coupling::Pass& pass) override;
+    // The total gain (code 9) at boresight.
+    coupling::GainChoice gain_rule() override { return {coupling::GainRule::Total, 9}; }
+    // The standard figures, then " Diameter (wavelengths): " (8.2).
+    void figures_block(const coupling::Figures& f) override;
+    // The gain lines into the listing.
+    void after_switch(const coupling::Figures& f) override;
+    // Lines of the boresight figures: " Boresight gain (dB): " (7.2),
+    // " Diameter (wavelengths): " (8.2).
     void gain_lines(float g0_db, bool to_listing) const;
     float diameter_wavelengths() const { return dw_; }
     // Two apertures of this horn overlap at the distance d (m).
@@ -52,6 +61,7 @@ private:
         float pn = 0.0f;   // share of the power
     };
     void read_mode(int m);
+    bool integrates_pattern_;
     int iunit_ = 1;
     float factor_ = 1.0f;
     float dia_ = 0.0f, sl_ = 0.0f, del_ = 0.0f;  // entered unit
@@ -64,18 +74,26 @@ private:
     float dw_ = 0.0f;
 };
 
-class RectangularHorn {
+class RectangularHorn : public coupling::Element {
 public:
     static constexpr int MAX_MODES = 9;
-    // As CircularHorn::integrates_pattern.
-    bool integrates_pattern = false;
+    // As CircularHorn's.
+    explicit RectangularHorn(coupling::NearForm near)
+        : integrates_pattern_(near == coupling::NearForm::PatternIntegral) {}
+    coupling::MutualForm form() const;
 
     // Dimensions, unit, slant radii, the mode table with its edit menu and
     // the integral numbers.
-    void read_horn();
+    void read_element() override;
     // The frequency, every mode into its scratch file, the sum into the set
     // and both current files, the listing's frequency block.
-    coupling::PassEnd build(coupling::Pass& pass);
+    coupling::PassEnd build(coupling::Pass& pass) override;
+    // The total gain (code 9) at boresight.
+    coupling::GainChoice gain_rule() override { return {coupling::GainRule::Total, 9}; }
+    // The standard figures, then the size lines on the console.
+    void figures_block(const coupling::Figures& f) override;
+    // The gain and size lines into the listing.
+    void after_switch(const coupling::Figures& f) override;
     // The boresight figures' size lines: X-axis height, Y-axis width and the
     // diagonal in wavelengths (8.2).
     void size_lines(bool to_listing) const;
@@ -103,6 +121,7 @@ private:
     bool mode_fits(const Mode& m, std::string& why) const;
     void read_modes();
     void edit_modes();
+    bool integrates_pattern_;
     int iunit_ = 1;
     float factor_ = 1.0f;
     float axu_ = 0.0f, byu_ = 0.0f, lxzu_ = 0.0f, lyzu_ = 0.0f;  // entered unit
@@ -116,12 +135,21 @@ private:
 // The reaction of the horn programs: Q = POWCOL = S/2, Z = -2Q/(1 - Q^2).
 inline const coupling::ReactionMap REACTION{{0.5, 0.0}, -1.0};
 
-// What both forms of a circular or rectangular horn program share: titles,
-// files, the horn's dialogue and build, gain code 9, the switch prompt and
-// the listing's gain and size lines, the keyboard sweep, the plane-count
-// listing, the whole-sphere integrals and the plane header's |G90|.
-coupling::ElementDescription circular_description(CircularHorn& horn, const std::string& stem);
-coupling::ElementDescription rectangular_description(RectangularHorn& horn, const std::string& stem,
-                                                     const std::string& current_stem);
+// What every horn program's texts share: the stems, the title, the
+// closing question, the switch prompt, the keyboard sweep, the plane-count
+// listing and the plane header's |G90|; a rectangular horn's mode scratch
+// files are refused as the resistance file.
+coupling::ProgramTexts texts(const std::string& title, const std::string& stem, const std::string& current_stem);
+coupling::ProgramTexts texts(const RectangularHorn& horn, const std::string& stem, const std::string& current_stem);
+coupling::ProgramTexts texts(const CircularHorn& horn, const std::string& stem);
+
+// The reaction form of a horn: REACTION, the apertures' overlap.
+coupling::ReactionForm reaction_form(const CircularHorn& horn);
+coupling::ReactionForm reaction_form(const RectangularHorn& horn);
+// The pattern-integral form of a horn: the whole sphere; far rows |G90|
+// taken relative to the pattern's own total (times 4 pi/T = D/PMAX), as the
+// near rows are, so that they continue them also where the aperture
+// currents radiate other than their unit-power measure.
+coupling::PatternIntegralForm pattern_form();
 
 }  // namespace horn

@@ -6,18 +6,15 @@
 
 int main() {
     using namespace coupling;
-    horn::RectangularHorn horn;
+    horn::RectangularHorn horn(NearForm::Reaction);
 
-    ElementDescription e = horn::rectangular_description(horn, "nuskor", "narvis");
-    e.near = NearForm::Reaction;
-    e.reaction = horn::REACTION;
-    e.directivity = false;
-    e.figures_block = [&](const Figures& f) { horn.gain_lines(power_db(f.G0), false); };
-    e.table = reaction_table();
-    e.plot_questions = {
+    ProgramDescription program(horn, horn.form());
+    program.texts = horn::texts(horn, "nuskor", "narvis");
+    program.texts.table = reaction_table();
+    program.texts.plot_questions = {
         {" Plot normalized resistance? ", Column::Resistance},
         {" Plot normalized reactance? ", Column::Reactance},
         {" Plot normalized resistance dB? ", Column::ResistanceDb},
     };
-    run_program(e);
+    run_program(program);
 }

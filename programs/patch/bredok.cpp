@@ -4,24 +4,23 @@
 #include "patch_program.h"
 
 int main() {
-    using coupling::Column;
-    patch::Program program;
-    program.stem = "bredok";
-    program.title = " Mutual Resistance of Circular Patch inf Gr.Pl.";
-    program.plot_form = PlotForm::Older;
-    program.shape = patch::Shape::Circular;
-    program.near = coupling::NearForm::PatternIntegral;
-    program.permittivity_prompt = " Circular Patch substrate dielectric constant ";
-    program.size_labels = {" Effective patch radius:   "};
-    program.wavelengths_label = " Effective diameter (wavelengths): ";
-    program.wavelengths_measure = patch::SizeMeasure::Diameter;
+    using namespace coupling;
+    patch::Labels labels;
+    labels.permittivity_prompt = " Circular Patch substrate dielectric constant ";
+    labels.size_labels = {" Effective patch radius:   "};
+    labels.wavelengths_label = " Effective diameter (wavelengths): ";
+    labels.wavelengths_measure = patch::SizeMeasure::Diameter;
     // The horizon factor: the product of the two patches' horizon fields
     // toward each other, without conjugation.
-    program.horizon = coupling::Horizon::GlobalProduct;
-    program.plot_questions = {
+    patch::Patch patch(patch::Shape::Circular, NearForm::PatternIntegral, labels, Horizon::GlobalProduct);
+
+    ProgramDescription program(patch, patch.form());
+    program.texts = patch.texts("bredok", " Mutual Resistance of Circular Patch inf Gr.Pl.");
+    program.texts.plot_form = PlotForm::Older;
+    program.texts.plot_questions = {
         {" Plot normalized resistance? ", Column::Resistance},
         {" Plot normalized reactance? ", Column::Reactance},
         {" Plot normalized resistance dB? ", Column::ResistanceDb},
     };
-    patch::run(program);
+    run_program(program);
 }

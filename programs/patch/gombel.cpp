@@ -4,21 +4,21 @@
 #include "patch_program.h"
 
 int main() {
-    using coupling::Column;
-    patch::Program program;
-    program.stem = "gombel";
-    program.title = " Mutual Resistance of Rectangular Patch inf Gr.Pl.";
-    program.plot_form = PlotForm::Current;
-    program.shape = patch::Shape::Rectangular;
-    program.near = coupling::NearForm::PatternIntegral;
-    program.permittivity_prompt = " Rectangular Patch substrate dielectric constant ";
-    program.size_labels = {" Effective patch resonant length: ", " Effective patch width:           "};
-    program.wavelengths_label = " Effective resonant length (wavelengths): ";
-    program.wavelengths_measure = patch::SizeMeasure::Length;
-    program.plot_questions = {
+    using namespace coupling;
+    patch::Labels labels;
+    labels.permittivity_prompt = " Rectangular Patch substrate dielectric constant ";
+    labels.size_labels = {" Effective patch resonant length: ", " Effective patch width:           "};
+    labels.wavelengths_label = " Effective resonant length (wavelengths): ";
+    labels.wavelengths_measure = patch::SizeMeasure::Length;
+    patch::Patch patch(patch::Shape::Rectangular, NearForm::PatternIntegral, labels);
+
+    ProgramDescription program(patch, patch.form());
+    program.texts = patch.texts("gombel", " Mutual Resistance of Rectangular Patch inf Gr.Pl.");
+    program.texts.plot_form = PlotForm::Current;
+    program.texts.plot_questions = {
         {" Plot normalized resistance? ", Column::Resistance},
         {" Plot normalized reactance? ", Column::Reactance},
         {" Plot normalized resistance dB? ", Column::ResistanceDb},
     };
-    patch::run(program);
+    run_program(program);
 }

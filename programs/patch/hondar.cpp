@@ -4,21 +4,21 @@
 #include "patch_program.h"
 
 int main() {
-    using coupling::Column;
-    patch::Program program;
-    program.stem = "hondar";
-    program.title = " Mutual Resistance of Square Patch inf Gr.Pl.";
-    program.plot_form = PlotForm::Older;
-    program.shape = patch::Shape::Square;
-    program.near = coupling::NearForm::PatternIntegral;
-    program.permittivity_prompt = " Square Patch substrate dielectric constant ";
-    program.size_labels = {" Effective patch width:    "};
-    program.wavelengths_label = " Effective width (wavelengths): ";
-    program.wavelengths_measure = patch::SizeMeasure::Width;
-    program.plot_questions = {
+    using namespace coupling;
+    patch::Labels labels;
+    labels.permittivity_prompt = " Square Patch substrate dielectric constant ";
+    labels.size_labels = {" Effective patch width:    "};
+    labels.wavelengths_label = " Effective width (wavelengths): ";
+    labels.wavelengths_measure = patch::SizeMeasure::Width;
+    patch::Patch patch(patch::Shape::Square, NearForm::PatternIntegral, labels);
+
+    ProgramDescription program(patch, patch.form());
+    program.texts = patch.texts("hondar", " Mutual Resistance of Square Patch inf Gr.Pl.");
+    program.texts.plot_form = PlotForm::Older;
+    program.texts.plot_questions = {
         {" Plot normalized resistance? ", Column::Resistance},
         {" Plot normalized reactance? ", Column::Reactance},
         {" Plot normalized resistance dB? ", Column::ResistanceDb},
     };
-    patch::run(program);
+    run_program(program);
 }

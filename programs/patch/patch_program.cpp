@@ -1,9 +1,9 @@
-// The dialogue of the patch coupling programs.
+// The patch element of the patch coupling programs.
 #include "patch_program.h"
 
 #include <cmath>
 #include <limits>
-#include <memory>
+#include <optional>
 
 #include "constants.h"
 #include "current.h"
@@ -21,23 +21,6 @@ using coupling::ask_int;
 using coupling::ask_real;
 using coupling::refuse;
 using coupling::text_of;
-
-// The answers of one patch (asked again after " Another patch? ").
-struct Answers {
-    float eps = 0.0f;
-    int iunit = 1;
-    float ratio = 1.0f;
-    float pol = 0.0f;
-    int n = 0;  // elements per edge, or on the rim
-};
-
-// The state of a run: the patch's answers and the pass's dimensions.
-struct State {
-    Answers patch;
-    float factor = 1.0f;  // metres per length unit
-    float wavelength = 0.0f;
-    Dimensions dims;
-};
 
 bool finite_positive(float v) { return v > 0.0f && std::isfinite(v); }
 
@@ -57,19 +40,21 @@ bool edge_power_fits(float eps, float ratio) {
     return P > 0.0f && std::isfinite(P) && std::isfinite(store(2.0 * std::sqrt(1.0 / D(P))));
 }
 
-void read_patch(const Program& program, State& st) {
-    Answers& a = st.patch;
+}  // namespace
+
+void Patch::read_element() {
+    Answers& a = answers_;
     for (;;) {
-        a.eps = ask_real(program.permittivity_prompt);
+        a.eps = ask_real(labels_.permittivity_prompt);
         // Below 1 the edge patches' power integral has a pole on the real
         // axis (cos^2 theta = eps_r) and the tables are left behind.
         if (a.eps >= 1.0f && std::isfinite(a.eps)) break;
         refuse("Dielectric constant " + text_of(a.eps) + " refused: a substrate's relative permittivity is 1 or more");
     }
     a.iunit = coupling::ask_length_unit();
-    st.factor = constants::UNIT_TO_METRE[a.iunit - 1];
+    factor_ = constants::UNIT_TO_METRE[a.iunit - 1];
     a.ratio = 1.0f;
-    if (program.shape == Shape::Rectangular) {
+    if (shape_ == Shape::Rectangular) {
         for (;;) {
             a.ratio = ask_real(" Enter ratio of non-resonant width/length ");
             if (!finite_positive(a.ratio)) {
@@ -86,8 +71,8 @@ void read_patch(const Program& program, State& st) {
         if (std::isfinite(a.pol)) break;
         refuse("Polarization " + text_of(a.pol) + " refused: it must be a finite weight");
     }
-    if (program.near == coupling::NearForm::PatternIntegral) {
-        a.n = program.shape == Shape::Circular ? FIXED_RIM_ELEMENTS : FIXED_EDGE_ELEMENTS;
+    if (near_ == coupling::NearForm::PatternIntegral) {
+        a.n = shape_ == Shape::Circular ? FIXED_RIM_ELEMENTS : FIXED_EDGE_ELEMENTS;
         return;
     }
     for (;;) {
@@ -96,27 +81,27 @@ void read_patch(const Program& program, State& st) {
             refuse("Edge integral points " + std::to_string(a.n) + " refused: they must be 1 or more");
             continue;
         }
-        if (coupling::elements_fit(element_count(program.shape, a.n),
+        if (coupling::elements_fit(element_count(shape_, a.n),
                                    "Edge integral points " + std::to_string(a.n)))
             break;
     }
 }
 
-float wavelengths_size(const Program& program, const State& st) {
-    double size = D(st.dims.w);
-    if (program.wavelengths_measure == SizeMeasure::Diameter) size = 2.0 * D(st.dims.a);
-    if (program.wavelengths_measure == SizeMeasure::Length) size = D(st.dims.l);
-    return store(size / D(st.wavelength));
+float Patch::wavelengths_size() const {
+    double size = D(dims_.w);
+    if (labels_.wavelengths_measure == SizeMeasure::Diameter) size = 2.0 * D(dims_.a);
+    if (labels_.wavelengths_measure == SizeMeasure::Length) size = D(dims_.l);
+    return store(size / D(wavelength_));
 }
 
 // Every figure of the size block and of the size-in-wavelengths line, and
 // the wavelength in the length unit (the spacing column's scale), is a finite
 // number: checked before anything of the pass is written.
-bool dimensions_fit(const Program& program, const State& st) {
-    const double metres[] = {D(st.wavelength), D(st.dims.a), D(st.dims.l), D(st.dims.w)};
+bool Patch::dimensions_fit() const {
+    const double metres[] = {D(wavelength_), D(dims_.a), D(dims_.l), D(dims_.w)};
     for (double m : metres)
-        if (!std::isfinite(store(m / D(st.factor))) || !std::isfinite(store(m))) return false;
-    const float size = wavelengths_size(program, st);
+        if (!std::isfinite(store(m / D(factor_))) || !std::isfinite(store(m))) return false;
+    const float size = wavelengths_size();
     return std::isfinite(size) && size > 0.0f;
 }
 
@@ -125,20 +110,20 @@ bool dimensions_fit(const Program& program, const State& st) {
 // y) cross.  Patches that only touch (the distance equal to the size within
 // single-precision rounding) do not overlap; the reaction reports their
 // coincident edge points itself.
-bool overlapping(const Program& program, const State& st, float d, float phi) {
+bool Patch::overlapping(float d, float phi) const {
     constexpr double inside = 1.0 - 1e-6;
-    if (program.shape == Shape::Circular) return D(d) < inside * 2.0 * D(st.dims.a);
-    return std::fabs(D(d) * std::cos(D(phi))) < inside * D(st.dims.l) &&
-           std::fabs(D(d) * std::sin(D(phi))) < inside * D(st.dims.w);
+    if (shape_ == Shape::Circular) return D(d) < inside * 2.0 * D(dims_.a);
+    return std::fabs(D(d) * std::cos(D(phi))) < inside * D(dims_.l) &&
+           std::fabs(D(d) * std::sin(D(phi))) < inside * D(dims_.w);
 }
 
-coupling::PassEnd build_patch(const Program& program, State& st, coupling::Pass& pass) {
+coupling::PassEnd Patch::build(coupling::Pass& pass) {
     const float F = coupling::ask_frequency(" Enter Frequency (GHz) ");
-    const Answers& a = st.patch;
-    st.wavelength = store(D(constants::LIGHT_SPEED) / D(F));
-    st.dims = dimensions(program.shape, st.wavelength, a.eps, a.ratio);
+    const Answers& a = answers_;
+    wavelength_ = store(D(constants::LIGHT_SPEED) / D(F));
+    dims_ = dimensions(shape_, wavelength_, a.eps, a.ratio);
     const std::string where = "at " + text_of(F) + " GHz";
-    if (!dimensions_fit(program, st)) {
+    if (!dimensions_fit()) {
         refuse("Frequency " + text_of(F) + " GHz refused: the patch's dimensions in the length unit and in"
                " wavelengths are not finite numbers in single precision there");
         return coupling::PassEnd::AskFrequency;
@@ -147,37 +132,35 @@ coupling::PassEnd build_patch(const Program& program, State& st, coupling::Pass&
     const std::string label = constants::UNIT_LABEL[a.iunit - 1];
     std::vector<std::string> lines = {"", " Operating Frequency (GHz):" + io::F(F, 8, 3)};
     std::vector<float> sizes;
-    if (program.shape == Shape::Circular) sizes = {st.dims.a};
-    if (program.shape == Shape::Rectangular) sizes = {st.dims.l, st.dims.w};
-    if (program.shape == Shape::Square) sizes = {st.dims.w};
-    for (std::size_t i = 0; i < sizes.size() && i < program.size_labels.size(); ++i)
-        lines.push_back(program.size_labels[i] + io::F(store(D(sizes[i]) / D(st.factor)), 8, 3) + label);
-    if (program.near == coupling::NearForm::Reaction) lines.push_back(program.points_label + io::I(a.n, 4));
+    if (shape_ == Shape::Circular) sizes = {dims_.a};
+    if (shape_ == Shape::Rectangular) sizes = {dims_.l, dims_.w};
+    if (shape_ == Shape::Square) sizes = {dims_.w};
+    for (std::size_t i = 0; i < sizes.size() && i < labels_.size_labels.size(); ++i)
+        lines.push_back(labels_.size_labels[i] + io::F(store(D(sizes[i]) / D(factor_)), 8, 3) + label);
+    if (near_ == coupling::NearForm::Reaction) lines.push_back(labels_.points_label + io::I(a.n, 4));
     for (const auto& line : lines) coupling::console_and_listing(line);
 
     const int IU = coupling::ELEMENT_FILE;
     bool built = false;
-    switch (program.shape) {
-        case Shape::Circular: built = CPACUR(st.dims.a, F, a.pol, 1, a.n, IU); break;
-        case Shape::Rectangular: built = RPACUR(st.dims.l, st.dims.w, F, a.pol, a.n, IU, 1.0f); break;
-        case Shape::Square: built = SPACUR(st.dims.w, F, a.pol, a.n, IU, 1.0f); break;
+    switch (shape_) {
+        case Shape::Circular: built = CPACUR(dims_.a, F, a.pol, 1, a.n, IU); break;
+        case Shape::Rectangular: built = RPACUR(dims_.l, dims_.w, F, a.pol, a.n, IU, 1.0f); break;
+        case Shape::Square: built = SPACUR(dims_.w, F, a.pol, a.n, IU, 1.0f); break;
     }
     if (!built) {
         refuse("Patch refused " + where + ": its unit-power currents are not finite numbers in single precision"
                " there (dielectric constant " + text_of(a.eps) +
-               (program.shape == Shape::Rectangular ? ", width ratio " + text_of(a.ratio) : std::string()) + ")");
+               (shape_ == Shape::Rectangular ? ", width ratio " + text_of(a.ratio) : std::string()) + ")");
         return coupling::PassEnd::AskElement;
     }
     CURCOM(IU);
     CURSAV(coupling::COPY_FILE);
 
-    pass.wavelength = st.wavelength;
-    pass.unit_factor = st.factor;
+    pass.wavelength = wavelength_;
+    pass.unit_factor = factor_;
     pass.where = where;
     return coupling::PassEnd::Done;
 }
-
-}  // namespace
 
 Dimensions dimensions(Shape shape, float wavelength, float eps, float ratio) {
     Dimensions d;
@@ -198,53 +181,47 @@ int beamwidth_code(float pol) {
     return 5;
 }
 
-coupling::ElementDescription describe(const Program& program) {
-    auto st = std::make_shared<State>();
-    const bool reaction = program.near == coupling::NearForm::Reaction;
-    coupling::ElementDescription e;
-    e.title = program.title;
-    e.plot_form = program.plot_form;
-    e.stem = program.stem;
-    e.current_stem = program.stem;
-    e.read_element = [program, st] { read_patch(program, *st); };
-    e.build = [program, st](coupling::Pass& pass) { return build_patch(program, *st, pass); };
-    e.closing_question = " Another patch? ";
-    e.gain_rule = coupling::GainRule::CircularOrMajor;
-    e.directivity = !reaction;
-    e.beamwidth_code = [st](const coupling::Figures&) { return beamwidth_code(st->patch.pol); };
-    e.before_sweep = [program, st](const coupling::Figures&) {
-        coupling::console(program.wavelengths_label + io::F(wavelengths_size(program, *st), 8, 3));
-    };
-    e.sweep_channel = reaction ? coupling::SweepChannel::AnswerChannel : coupling::SweepChannel::Keyboard;
-    e.file_title = program.file_title;
-    e.theta_limit = engine::HALF_SPACE;
-    e.near = program.near;
-    // Magnetic currents: with the reaction S = 2 POWCOL, s = S/4 and
-    // z = +2s/(1 - s^2).
-    e.reaction.amplitude = num::dcomplex(0.25, 0.0);
-    e.reaction.sign = 1.0;
-    e.horizon = program.horizon;
-    if (reaction) {
+std::optional<int> Patch::beamwidth_code(const coupling::Figures&) { return patch::beamwidth_code(answers_.pol); }
+
+void Patch::before_sweep(const coupling::Figures&) {
+    coupling::console(labels_.wavelengths_label + io::F(wavelengths_size(), 8, 3));
+}
+
+coupling::MutualForm Patch::form() const {
+    if (near_ == coupling::NearForm::Reaction) {
+        coupling::ReactionForm form;
+        // Magnetic currents: with the reaction S = 2 POWCOL, s = S/4 and
+        // z = +2s/(1 - s^2).
+        form.map.amplitude = num::dcomplex(0.25, 0.0);
+        form.map.sign = 1.0;
+        form.overlapping = [this](const coupling::Plane& plane, float d) { return overlapping(d, plane.phi); };
         // The reaction's own large-spacing limit through the map above,
         // j (G/2) exp(-jx)/x with G the complex product of the two horizon
         // fields: the far rows continue the near rows in every plane and
         // polarization.
-        e.far.scale = 1.0;
-    } else {
-        // Both patches radiate into the upper half space only: the far form
-        // is half the free-space j G exp(-jx)/x.
-        e.far.factor = program.horizon;
-        e.far.scale = 0.5;
+        form.far_scale = 1.0;
+        return form;
     }
-    if (reaction)
-        e.overlapping = [program, st](const coupling::Plane& plane, float d) {
-            return overlapping(program, *st, d, plane.phi);
-        };
-    e.table = reaction ? coupling::reaction_table() : coupling::resistance_table();
-    e.plot_questions = program.plot_questions;
-    return e;
+    coupling::PatternIntegralForm form;
+    form.theta_limit = engine::HALF_SPACE;
+    // Both patches radiate into the upper half space only: the far form is
+    // half the free-space j G exp(-jx)/x.
+    form.far_factor = horizon_;
+    form.far_scale = 0.5;
+    return form;
 }
 
-void run(const Program& program) { coupling::run_program(describe(program)); }
+coupling::ProgramTexts Patch::texts(const std::string& stem, const std::string& title) const {
+    const bool reaction = near_ == coupling::NearForm::Reaction;
+    coupling::ProgramTexts t;
+    t.title = title;
+    t.stem = stem;
+    t.current_stem = stem;
+    t.closing_question = " Another patch? ";
+    t.sweep_channel = reaction ? coupling::SweepChannel::AnswerChannel : coupling::SweepChannel::Keyboard;
+    t.horizon = horizon_;
+    t.table = reaction ? coupling::reaction_table() : coupling::resistance_table();
+    return t;
+}
 
 }  // namespace patch

@@ -2,9 +2,11 @@
 // patch on a substrate over an infinite ground plane, its dimensions derived
 // from the permittivity and the frequency, built as magnetic current
 // elements of unit power and swept in spacing over one or more phi planes.
-// A program is its texts and its shape; the coupling skeleton runs it.
+// A program is the patch element, its form and its texts; the coupling
+// skeleton runs it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,8 @@ enum class Shape {
 // The dimension that the size-in-wavelengths line reports.
 enum class SizeMeasure { Diameter, Width, Length };
 
-struct Program {
-    std::string stem;   // listing stem.out, current files stem.cur, stem1.cur
-    std::string title;  // first console line
-    PlotForm plot_form = PlotForm::Current;
-    Shape shape = Shape::Circular;
-    coupling::NearForm near = coupling::NearForm::Reaction;
+// The patch's own prompts and the labels of its listing block.
+struct Labels {
     std::string permittivity_prompt;
     // Labels of the size block's dimension lines: the radius (circular), the
     // resonant length and the width (rectangular), the width (square).
@@ -37,12 +35,6 @@ struct Program {
     std::string points_label;
     std::string wavelengths_label;  // size-in-wavelengths line before the sweep
     SizeMeasure wavelengths_measure = SizeMeasure::Width;
-    std::string file_title = " Normalized Mutual Resistance File Output ";
-    std::vector<coupling::PlotQuestion> plot_questions;
-    // Horizon quantity of the plane header and the far form (the
-    // pattern-integral form; the reaction form's far form is the limit of
-    // its reaction).
-    coupling::Horizon horizon = coupling::Horizon::TotalGain;
 };
 
 // Element counts of the pattern-integral form.
@@ -63,10 +55,61 @@ Dimensions dimensions(Shape shape, float wavelength, float eps, float ratio);
 // -1 (right-hand), 4 for +1 (left-hand), 5 (major axis) for any other weight.
 int beamwidth_code(float pol);
 
-// The skeleton's description of the program.
-coupling::ElementDescription describe(const Program& program);
+// A patch element: its answers (asked again after " Another patch? "), its
+// dimensions at the pass's frequency, and its magnetic currents built into
+// the set.  `near` says which form the program gives the near term: the
+// reaction form asks the edge points, the pattern-integral form has fixed
+// element counts.  `horizon` is the quantity of the plane header and of
+// the pattern-integral form's far rows.
+class Patch : public coupling::Element {
+public:
+    Patch(Shape shape, coupling::NearForm near, Labels labels, coupling::Horizon horizon = coupling::Horizon::TotalGain)
+        : shape_(shape), near_(near), labels_(std::move(labels)), horizon_(horizon) {}
 
-// Run the program to its end.
-[[noreturn]] void run(const Program& program);
+    // Permittivity, length unit, width ratio (rectangular), polarization and
+    // the edge points (reaction form).
+    void read_element() override;
+    // The frequency, the dimensions, the size block and the currents into
+    // the set and both current files.
+    coupling::PassEnd build(coupling::Pass& pass) override;
+    // From the polarization: beamwidth_code(pol).
+    std::optional<int> beamwidth_code(const coupling::Figures&) override;
+    // " ... (wavelengths): " with the size in wavelengths.
+    void before_sweep(const coupling::Figures&) override;
+
+    // The form of the program: the reaction (magnetic currents: S = 2 POWCOL,
+    // s = S/4, z = +2s/(1 - s^2), the patches' overlap, the reaction's own
+    // far limit), or the pattern integral over the upper half space with
+    // half the free-space far form: both patches radiate into the upper half
+    // space only.
+    coupling::MutualForm form() const;
+    // The texts every patch program shares: title, stems, the closing
+    // question, the sweep read from the answer channel (reaction form) or
+    // the keyboard, the table of the form and the plane header's horizon.
+    coupling::ProgramTexts texts(const std::string& stem, const std::string& title) const;
+
+    // Two patches overlap at the distance d (m) in the azimuth phi (rad).
+    bool overlapping(float d, float phi) const;
+
+private:
+    // The answers of one patch.
+    struct Answers {
+        float eps = 0.0f;
+        int iunit = 1;
+        float ratio = 1.0f;
+        float pol = 0.0f;
+        int n = 0;  // elements per edge, or on the rim
+    };
+    float wavelengths_size() const;
+    bool dimensions_fit() const;
+    Shape shape_;
+    coupling::NearForm near_;
+    Labels labels_;
+    coupling::Horizon horizon_;
+    Answers answers_;
+    float factor_ = 1.0f;  // metres per length unit
+    float wavelength_ = 0.0f;
+    Dimensions dims_;
+};
 
 }  // namespace patch

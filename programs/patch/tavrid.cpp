@@ -4,22 +4,22 @@
 #include "patch_program.h"
 
 int main() {
-    using coupling::Column;
-    patch::Program program;
-    program.stem = "tavrid";
-    program.title = " Mutual Resistance of Square Patch inf Gr.Pl.";
-    program.shape = patch::Shape::Square;
-    program.near = coupling::NearForm::Reaction;
-    program.permittivity_prompt = " Square Patch substrate dielectric constant ";
-    program.size_labels = {" Effective patch width:    "};
-    program.points_label = " Edge integral points:     ";
-    program.wavelengths_label = " Effective width (wavelengths): ";
-    program.wavelengths_measure = patch::SizeMeasure::Width;
-    program.plot_questions = {
+    using namespace coupling;
+    patch::Labels labels;
+    labels.permittivity_prompt = " Square Patch substrate dielectric constant ";
+    labels.size_labels = {" Effective patch width:    "};
+    labels.points_label = " Edge integral points:     ";
+    labels.wavelengths_label = " Effective width (wavelengths): ";
+    labels.wavelengths_measure = patch::SizeMeasure::Width;
+    patch::Patch patch(patch::Shape::Square, NearForm::Reaction, labels);
+
+    ProgramDescription program(patch, patch.form());
+    program.texts = patch.texts("tavrid", " Mutual Resistance of Square Patch inf Gr.Pl.");
+    program.texts.plot_questions = {
         {" Plot normalized resistance? ", Column::Resistance},
         {" Plot normalized reactance? ", Column::Reactance},
         {" Plot normalized resistance dB? ", Column::ResistanceDb},
         {" Plot coupling (dB)? ", Column::Coupling},
     };
-    patch::run(program);
+    run_program(program);
 }

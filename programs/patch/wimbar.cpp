@@ -4,22 +4,22 @@
 #include "patch_program.h"
 
 int main() {
-    using coupling::Column;
-    patch::Program program;
-    program.stem = "wimbar";
-    program.title = " Mutual Resistance of Circular Patch inf Gr.Pl.";
-    program.shape = patch::Shape::Circular;
-    program.near = coupling::NearForm::Reaction;
-    program.permittivity_prompt = " Circular Patch substrate dielectric constant ";
-    program.size_labels = {" Effective patch radius:   "};
-    program.points_label = " Edge integral points:     ";
-    program.wavelengths_label = " Effective diameter (wavelengths): ";
-    program.wavelengths_measure = patch::SizeMeasure::Diameter;
-    program.plot_questions = {
+    using namespace coupling;
+    patch::Labels labels;
+    labels.permittivity_prompt = " Circular Patch substrate dielectric constant ";
+    labels.size_labels = {" Effective patch radius:   "};
+    labels.points_label = " Edge integral points:     ";
+    labels.wavelengths_label = " Effective diameter (wavelengths): ";
+    labels.wavelengths_measure = patch::SizeMeasure::Diameter;
+    patch::Patch patch(patch::Shape::Circular, NearForm::Reaction, labels);
+
+    ProgramDescription program(patch, patch.form());
+    program.texts = patch.texts("wimbar", " Mutual Resistance of Circular Patch inf Gr.Pl.");
+    program.texts.plot_questions = {
         {" Plot resistance? ", Column::Resistance},
         {" Plot normalized reactance? ", Column::Reactance},
         {" Plot resistance dB? ", Column::ResistanceDb, true},
         {" Plot coupling (dB)? ", Column::Coupling},
     };
-    patch::run(program);
+    run_program(program);
 }

@@ -2,6 +2,7 @@
 #include "analytic_dialogue.h"
 
 #include <cmath>
+#include <variant>
 
 #include "beam_models.h"
 #include "constants.h"
@@ -29,17 +30,6 @@ void Printer::block(const std::vector<std::string>& lines) const {
 void Printer::listing_only(const std::vector<std::string>& lines) const {
     if (on)
         for (const auto& l : lines) coupling::listing(l);
-}
-
-void run_beam_program(const BeamProgram& program) {
-    coupling::start_keyboard_program(program.title, PlotForm::Older);
-    Printer printer;
-    printer.ask(program.stem);
-    const bool plots = program.asks_plots ? coupling::ask_yes(" Plot outputs? ") : true;
-    do {
-        program.pass(printer, plots);
-    } while (coupling::ask_yes(" Another Beamwidth? "));
-    io::stop(0);
 }
 
 coupling::Sweep ask_sweep(int limit) {
@@ -138,7 +128,7 @@ void ask_conical_beam(ConicalBeam& beam, const Printer& printer) {
 coupling::MutualTerm theta_integral_term(float r) {
     coupling::MutualTerm t;
     if (qrombcn_state.end == RombergEnd::WorkLimit) {
-        t.valid = false;
+        t.gap = coupling::Gap::NotConverged;
         t.reason = "pattern integral did not converge within " + std::to_string(QROMBCN_WORK_LIMIT) +
                    " pattern evaluations at this spacing";
         return t;
@@ -174,6 +164,9 @@ const coupling::TableLayout& conical_table() {
     return layout;
 }
 
+namespace {
+
+// The spacing table as the plane loop sees it for these programs.
 coupling::PlaneLoop beam_plane_loop(const coupling::TableLayout& table, const coupling::Sweep& sweep, int limit,
                                     const Printer& printer) {
     coupling::PlaneLoop loop;
@@ -189,26 +182,231 @@ coupling::PlaneLoop beam_plane_loop(const coupling::TableLayout& table, const co
 
 void run_symmetric_plane(coupling::PlaneLoop& loop, bool plots, float gain, int name_width, bool must_not_exist) {
     using coupling::Column;
-    const std::string header = loop.table.header;
-    loop.plane_header = [header](const coupling::Plane&) { return std::vector<std::string>{header, ""}; };
+    loop.header = coupling::PlaneHeader::Table;
+    loop.write_file = false;
     loop.plots = plots;
     loop.plot_questions = {{" Plot resistance? ", Column::Resistance, true},
                            {" Plot resistance dB? ", Column::ResistanceDb}};
-    std::vector<float> R;
-    loop.store_plane = [&R](int, int ns, const float* r) { R.assign(r, r + ns); };
-    coupling::run_planes(loop);
-    disc_file_output(gain, loop.sweep, R, name_width, must_not_exist);
+    const std::vector<coupling::PlaneRows> planes = coupling::run_planes(loop);
+    disc_file_output(gain, loop.sweep, coupling::resistances(planes.front()), name_width, must_not_exist);
 }
 
 void run_direction_planes(coupling::PlaneLoop& loop, bool plots) {
     using coupling::Column;
-    const std::string header = loop.table.header;
-    loop.plane_header = [header](const coupling::Plane& p) {
-        return std::vector<std::string>{"", " Direction of array: " + io::F(p.phi_deg, 7, 2), header};
-    };
+    loop.header = coupling::PlaneHeader::Direction;
     loop.plots = plots;
     loop.plot_questions = {{" Plot resistance? ", Column::Resistance}, {" Plot resistance dB? ", Column::ResistanceDb}};
     coupling::run_planes(loop);
+}
+
+// The planes of the pass, after the sweep: one symmetric plane, or the
+// plane count, the resistance file and the planes in several directions.
+struct PlanesStep {
+    const BeamDescription& d;
+    const Printer& printer;
+    coupling::PlaneLoop& loop;
+    bool plots;
+
+    void operator()(const SymmetricPlane& plane) const {
+        printer.listing_only(d.element.listing_block(1));
+        run_symmetric_plane(loop, plots, d.element.file_gain(), plane.name_width, plane.must_not_exist);
+    }
+    void operator()(const DirectionPlanes& planes) const {
+        loop.nphi = coupling::ask_plane_count(d.element.gain_line(), loop.sweep.count);
+        if (planes.listing_before_file) printer.listing_only(d.element.listing_block(loop.nphi));
+        coupling::open_resistance_file(d.element.file_gain(), loop.sweep, loop.nphi, planes.file_rules);
+        if (!planes.listing_before_file) printer.listing_only(d.element.listing_block(loop.nphi));
+        run_direction_planes(loop, plots);
+        if (planes.close_file) io::close(resistance_file::WRITE_CHANNEL);
+    }
+};
+
+}  // namespace
+
+void run_beam_pass(const BeamDescription& d, const Printer& printer, bool plots) {
+    BeamElement& element = d.element;
+    element.read_beam(printer);
+    for (const auto& line : element.figures_lines()) coupling::console(line);
+    const float SW = d.texts.switch_prompt ? coupling::ask_real(*d.texts.switch_prompt) : INFINITY;
+    const coupling::Sweep sweep = ask_sweep(d.texts.sweep_limit);
+    coupling::PlaneLoop loop = beam_plane_loop(d.texts.table, sweep, d.texts.sweep_limit, printer);
+    loop.switch_spacing = SW;
+    loop.horizon = [&element](float phi) { return element.horizon(phi); };
+    loop.near_term = [&element](const coupling::Plane& p, float s, float) { return element.near_term(p, s); };
+    loop.far_term = [&element](const coupling::Plane& p, float s, float) { return element.far_term(p, s); };
+    std::visit(PlanesStep{d, printer, loop, plots}, d.planes);
+}
+
+void run_beam_program(const BeamDescription& d) {
+    coupling::start_keyboard_program(d.texts.title, PlotForm::Older);
+    Printer printer;
+    printer.ask(d.texts.stem);
+    const bool plots = d.texts.asks_plots ? coupling::ask_yes(" Plot outputs? ") : true;
+    do {
+        run_beam_pass(d, printer, plots);
+    } while (coupling::ask_yes(" Another Beamwidth? "));
+    io::stop(0);
+}
+
+// ---------------------------------------------------------------------------
+// The beams
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The Gaussian model's constant K: 2 pi in single precision.
+const float BEAM_K = store(2.0 * D(constants::PI));
+
+// A near term from a QROMBC8 double integral.
+coupling::MutualTerm pair_term(const PairResistance& r) {
+    // Abandoned at the integrator's work bound (the integral grows with the
+    // spacing): said so instead of a value.
+    if (!r.converged)
+        return coupling::missing_term(coupling::Gap::NotConverged, "pattern integral did not converge at this spacing");
+    coupling::MutualTerm t;
+    t.z = num::complex(r.r, 0.0f);
+    return t;
+}
+
+// E- and H-plane beamwidths and a level, asked until `usable` accepts both
+// widths and `resolvable` the beam they give.
+template <class Usable>
+void ask_two_widths(float& BWE, float& BWH, float& L, Usable usable) {
+    using coupling::refuse;
+    for (;;) {
+        coupling::ask_reals(" Enter Beamwidths E, H Planes, level dB ", BWE, BWH, L);
+        if (!usable(BWE) || !usable(BWH)) {
+            refuse("Beamwidths and level refused: each beamwidth must lie between 0 and 360 degrees and the "
+                   "level must not be 0");
+            continue;
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+void ConicalBeamElement::read_beam(const Printer& printer) { ask_conical_beam(beam_, printer); }
+
+float ConicalBeamElement::horizon(float) const {
+    return beam_.half_angle ? half_angle_horizon_gain(beam_.G, beam_.power, beam_.BW) : 0.0f;
+}
+
+coupling::MutualTerm ConicalBeamElement::near_term(const coupling::Plane&, float s) {
+    return theta_integral_term(beam_.half_angle ? half_angle_resistance(beam_.power, s)
+                                                : cos_power_resistance(beam_.power, s));
+}
+
+coupling::MutualTerm ConicalBeamElement::far_term(const coupling::Plane& plane, float s) {
+    // cos^Q(theta) has no far form: the integral at every spacing.
+    if (!beam_.half_angle) return near_term(plane, s);
+    return BeamElement::far_term(plane, s);
+}
+
+void EllipticGaussianElement::read_beam(const Printer&) {
+    for (;;) {
+        ask_two_widths(BWE_, BWH_, L_, [this](float bw) { return gaussian_beam_usable(bw, L_); });
+        const float AE = GAUEXP(BEAM_K, BWE_, L_);
+        const float AH = GAUEXP(BEAM_K, BWH_, L_);
+        if (!gaussian_resolvable(BEAM_K, AE) || !gaussian_resolvable(BEAM_K, AH)) {
+            coupling::refuse("Beamwidths refused: too narrow for the integration");
+            continue;
+        }
+        pair_.emplace(BEAM_K, AE, AH);
+        return;
+    }
+}
+
+std::string EllipticGaussianElement::gain_line() const {
+    return " Gain = " + io::F(coupling::power_db(pair_->boresight()), 8, 3) +
+           " Directivity = " + io::F(coupling::power_db(pair_->directivity().D), 8, 3);
+}
+
+std::vector<std::string> EllipticGaussianElement::listing_block(int) const {
+    return {" Mutual Resistance of Gaussian Beam Pattern",
+            " Beamwidths: " + io::F(BWE_, 7, 2) + io::F(BWH_, 7, 2) + " @" + io::F(L_, 7, 2) + " dB",
+            " Gain dB: " + io::F(coupling::power_db(pair_->boresight()), 7, 2)};
+}
+
+float EllipticGaussianElement::file_gain() const { return pair_->directivity().D; }
+
+float EllipticGaussianElement::horizon(float phi) const { return pair_->horizon_factor(phi); }
+
+coupling::MutualTerm EllipticGaussianElement::near_term(const coupling::Plane& plane, float s) {
+    return pair_term(pair_->resistance(s, plane.phi));
+}
+
+void EllipticConicalElement::read_beam(const Printer&) {
+    for (;;) {
+        ask_two_widths(BWE_, BWH_, L_, [this](float bw) { return conical_beam_usable(bw, L_, true); });
+        const float twoNE = half_angle_power_exponent(BWE_, L_);
+        const float twoNH = half_angle_power_exponent(BWH_, L_);
+        if (!half_angle_resolvable(twoNE) || !half_angle_resolvable(twoNH)) {
+            coupling::refuse("Beamwidths refused: too narrow for the integration");
+            continue;
+        }
+        pair_.emplace(twoNE, twoNH);
+        return;
+    }
+}
+
+std::string EllipticConicalElement::gain_line() const {
+    return " Gain = " + io::F(coupling::power_db(pair_->gain()), 8, 3);
+}
+
+std::vector<std::string> EllipticConicalElement::listing_block(int nphi) const {
+    return {" Mutual Resistance of Conical Beam Pattern",
+            "",
+            " Beamwidths: " + io::F(BWE_, 7, 2) + io::F(BWH_, 7, 2) + " Level dB: " + io::F(L_, 7, 2),
+            " Gain (dB):" + io::F(coupling::power_db(pair_->gain()), 7, 2),
+            " Number of Phi planes: " + io::I(nphi, 3),
+            ""};
+}
+
+float EllipticConicalElement::file_gain() const { return pair_->gain(); }
+
+float EllipticConicalElement::horizon(float phi) const { return pair_->horizon_factor(phi); }
+
+coupling::MutualTerm EllipticConicalElement::near_term(const coupling::Plane& plane, float s) {
+    return pair_term(pair_->resistance(s, plane.phi));
+}
+
+void GaussianBeamElement::read_beam(const Printer&) {
+    using coupling::refuse;
+    for (;;) {
+        coupling::ask_reals(" Enter Beamwidth, level dB ", BW_, L_);
+        if (!gaussian_beam_usable(BW_, L_)) {
+            refuse("Beamwidth and level refused: the beamwidth must lie between 0 and 360 degrees and the "
+                   "level must not be 0");
+            continue;
+        }
+        const float A = GAUEXP(BEAM_K, BW_, L_);
+        if (!gaussian_resolvable(BEAM_K, A)) {
+            refuse("Beamwidth refused: too narrow for the integration");
+            continue;
+        }
+        pair_.emplace(BEAM_K, A);
+        return;
+    }
+}
+
+std::vector<std::string> GaussianBeamElement::figures_lines() const {
+    return {" Gain = " + io::F(coupling::power_db(pair_->boresight()), 8, 3) +
+            " Directivity = " + io::F(coupling::power_db(pair_->directivity().D), 8, 3)};
+}
+
+std::vector<std::string> GaussianBeamElement::listing_block(int) const {
+    return {" Mutual Resistance of Gaussian Beam Pattern",
+            " Beamwidth: " + io::F(BW_, 7, 2) + " @" + io::F(L_, 7, 2) + " dB",
+            " Gain dB: " + io::F(coupling::power_db(pair_->boresight()), 7, 2)};
+}
+
+float GaussianBeamElement::file_gain() const { return pair_->directivity().D; }
+
+float GaussianBeamElement::horizon(float) const { return pair_->horizon_factor(); }
+
+coupling::MutualTerm GaussianBeamElement::near_term(const coupling::Plane&, float s) {
+    return theta_integral_term(pair_->resistance(s));
 }
 
 }  // namespace pattern

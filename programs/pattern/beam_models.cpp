@@ -239,3 +239,108 @@ float GBITF_ULMETH(float* X) {
 }
 
 bool pattern::resolvable_beam(double log_falloff) { return std::isfinite(log_falloff) && log_falloff < 69.0; }
+
+namespace pattern {
+
+namespace {
+
+// |E1|^2 of a linear Gaussian pattern at boresight.
+float boresight_power(float K, float AE, float AH) {
+    num::complex e1, e2;
+    GAUPAT(K, 0.0f, 0.0f, AE, AH, 0.0f, e1, e2);
+    return store(D(e1.real()) * D(e1.real()) + D(e1.imag()) * D(e1.imag()));
+}
+
+}  // namespace
+
+bool gaussian_resolvable(float K, float A) {
+    return resolvable_beam(2.0 * D(K) * D(A) * (1.0 - std::cos(D(constants::PI) / 32.0)));
+}
+
+bool half_angle_resolvable(float twoN) {
+    const double fall = -std::log(std::cos(D(constants::PI) / 64.0));
+    return resolvable_beam(D(twoN) * fall);
+}
+
+float half_angle_horizon_gain(float G, float NN, float bw_deg) {
+    return bw_deg > 0.0f ? store(D(G) * std::pow(std::cos(D(constants::PI) / 4.0), D(NN))) : 1.0f;
+}
+
+EllipticGaussianPair::EllipticGaussianPair(float K, float AE, float AH)
+    : K_(K), AE_(AE), AH_(AH), P0_(boresight_power(K, AE, AH)), dir_(ovindo_directivity(K, AE, AH)) {
+    X_[2] = AE;
+    X_[3] = AH;
+    X_[7] = K;
+}
+
+float EllipticGaussianPair::horizon_factor(float phi) const {
+    num::complex a, b;
+    GAUPAT(K_, store(D(constants::PI) / 2.0), phi, AE_, AH_, -1.0f, a, b);
+    const double re = D(a.real()) - D(b.imag()), im = D(a.imag()) + D(b.real());
+    return store(D(dir_.D) * ((re * re + im * im) / 2.0) / D(P0_));
+}
+
+PairResistance EllipticGaussianPair::resistance(float s, float phi) {
+    X_[4] = store(D(constants::PI) * D(s));
+    X_[5] = phi;
+    X_[6] = 0.0f;
+    double ri = 0.0;
+    QROMBC8(GBITF_OVINDO, X_, 2, 0.0, 2.0 * constants::DPI, ri);
+    PairResistance r;
+    if (engine::romberg_work_exhausted()) {
+        r.converged = false;
+        return r;
+    }
+    r.r = store(D(dir_.D) / D(P0_) * ri / (2.0 * constants::DPI) - 1.0);
+    return r;
+}
+
+EllipticConicalPair::EllipticConicalPair(float twoNE, float twoNH) : twoNE_(twoNE), twoNH_(twoNH) {
+    const double nE = D(twoNE) / 2.0, nH = D(twoNH) / 2.0;
+    G_ = store(2.0 / (1.0 / (nE + 1.0) + 1.0 / (nH + 1.0)));
+    X_[2] = twoNE;
+    X_[3] = twoNH;
+}
+
+float EllipticConicalPair::horizon_factor(float phi) const {
+    const double c = std::cos(D(phi)), s = std::sin(D(phi));
+    const double q = std::cos(D(constants::PI) / 4.0);
+    return store(D(G_) * (c * c * std::pow(q, D(twoNE_)) + s * s * std::pow(q, D(twoNH_))));
+}
+
+PairResistance EllipticConicalPair::resistance(float s, float phi) {
+    X_[4] = store(D(constants::PI) * D(s));
+    X_[5] = phi;
+    X_[6] = 0.0f;
+    double ri = 0.0;
+    QROMBC8(CBITF_ISKADI, X_, 2, 0.0, 2.0 * constants::DPI, ri);
+    PairResistance r;
+    if (engine::romberg_work_exhausted()) {
+        r.converged = false;
+        return r;
+    }
+    r.r = store(D(G_) / (2.0 * constants::DPI) * ri - 1.0);
+    return r;
+}
+
+GaussianPair::GaussianPair(float K, float A)
+    : K_(K), A_(A), P0_(boresight_power(K, A, A)), dir_(ulmeth_directivity(K, A)) {
+    num::complex e1, e2;
+    GAUPAT(K, store(D(constants::PI) / 2.0), 0.0f, A, A, 0.0f, e1, e2);
+    CF_ = store(D(dir_.D) * (D(e1.real()) * D(e1.real()) + D(e1.imag()) * D(e1.imag())) / D(P0_));
+}
+
+float GaussianPair::resistance(float s) const {
+    float X[8] = {};
+    X[2] = A_;
+    X[3] = A_;
+    X[4] = store(2.0 * D(constants::PI) * D(s));
+    X[7] = K_;
+    int nmin = num::trunc_int(4.0 * D(s));
+    if (nmin == 0) nmin = 1;
+    float ri = 0.0f;
+    QROMBCN(GBITF_ULMETH, X, 1, 0.0f, constants::PI, nmin, ri);
+    return store(D(dir_.D) / D(P0_) * D(ri) / 2.0 - 1.0);
+}
+
+}  // namespace pattern

@@ -118,3 +118,93 @@ namespace pattern {
 // integral cannot be formed.
 bool resolvable_beam(double log_falloff_at_first_sample);
 }  // namespace pattern
+
+// ---------------------------------------------------------------------------
+// The analytic-beam pairs of the coupling programs
+// ---------------------------------------------------------------------------
+
+namespace pattern {
+
+// The near-form resistance of a pair at one spacing; `converged` false when
+// its integral was abandoned at the integrator's work bound (the integral
+// grows with the spacing), and then `r` is no value.
+struct PairResistance {
+    float r = 0.0f;
+    bool converged = true;
+};
+
+// True when a Gaussian beam of exponent A keeps its value at the first
+// sample of the integrations (pi/32 off boresight): 2 K A (1 - cos(pi/32))
+// within resolvable_beam.
+bool gaussian_resolvable(float K, float A);
+// The same for a cos^twoN(theta/2) beam (pi/64 off boresight).
+bool half_angle_resolvable(float twoN);
+
+// The gain toward the partner (theta = 90 degrees) of akrell's
+// cos^NN(theta/2) beam of gain G: G cos^NN(pi/4); 1 for a beam without a
+// positive beamwidth.
+float half_angle_horizon_gain(float G, float NN, float bw_deg);
+
+// ovindo's pair: Gaussian beams of E- and H-plane exponents AE and AH
+// (GAUEXP), circularly polarized, seen in several array directions.
+class EllipticGaussianPair {
+public:
+    EllipticGaussianPair(float K, float AE, float AH);
+    // Boresight power |E1|^2 of the linear pattern (linear).
+    float boresight() const { return P0_; }
+    const GaussianDirectivity& directivity() const { return dir_; }
+    // CF = D P90 / P0: the circular power toward the partner at the
+    // azimuth phi (radians), relative to the boresight, times D.
+    float horizon_factor(float phi) const;
+    // D / P0 times the double integral of GBITF_OVINDO over phi from 0 to
+    // 2 pi, over 2 pi, less 1, at spacing s (wavelengths) in the plane phi.
+    PairResistance resistance(float s, float phi);
+
+private:
+    float K_, AE_, AH_;
+    float P0_;
+    GaussianDirectivity dir_;
+    float X_[8] = {};  // the integrands' parameters, kept from spacing to spacing
+};
+
+// iskadi's pair: cos^twoNE(theta/2) in the E-plane, cos^twoNH(theta/2) in
+// the H-plane, seen in several array directions.
+class EllipticConicalPair {
+public:
+    EllipticConicalPair(float twoNE, float twoNH);
+    // G = 2 / (1/(nE + 1) + 1/(nH + 1)), n = twoN / 2.
+    float gain() const { return G_; }
+    // The gain toward the partner at the azimuth phi (radians):
+    // G (cos^2 phi cos^twoNE(pi/4) + sin^2 phi cos^twoNH(pi/4)).
+    float horizon_factor(float phi) const;
+    // G / (2 pi) times the double integral of CBITF_ISKADI over phi from 0
+    // to 2 pi, less 1, at spacing s (wavelengths) in the plane phi.
+    PairResistance resistance(float s, float phi);
+
+private:
+    float twoNE_, twoNH_;
+    float G_;
+    float X_[8] = {};  // the integrands' parameters; X(8) keeps the running peak
+};
+
+// ulmeth's pair: rotationally symmetric Gaussian beams of exponent A.
+class GaussianPair {
+public:
+    GaussianPair(float K, float A);
+    float boresight() const { return P0_; }
+    const GaussianDirectivity& directivity() const { return dir_; }
+    // CF = D P90 / P0 with the linear power at theta = 90 degrees, phi = 0.
+    float horizon_factor() const { return CF_; }
+    // D / P0 times the QROMBCN theta integral of GBITF_ULMETH from 0 to pi
+    // (from nmin = trunc(4 s) intervals, at least 1), over 2, less 1; the
+    // integrator's end is left in qrombcn_state.
+    float resistance(float s) const;
+
+private:
+    float K_, A_;
+    float P0_;
+    GaussianDirectivity dir_;
+    float CF_;
+};
+
+}  // namespace pattern

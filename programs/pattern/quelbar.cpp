@@ -2,32 +2,22 @@
 // cos^Q(theta) over the forward hemisphere, versus spacing, from the single
 // theta integral of the pattern times 1 + J0(2 pi s sin theta) at every
 // spacing.  Every answer at the keyboard.
-#include <cmath>
-
 #include "analytic_dialogue.h"
-#include "beam_models.h"
 
 int main() {
-    using namespace coupling;
-    constexpr int LIMIT = 2401;
-    pattern::ConicalBeam beam;
-    beam.half_angle = false;
+    pattern::ConicalBeamElement beam(false);
 
-    pattern::BeamProgram program;
-    program.title = " Mutual Resistance of cos(Theta)**q Conical Pattern";
-    program.stem = "quelbar";
-    program.asks_plots = false;  // the graphs are always offered
-    program.pass = [&](const pattern::Printer& printer, bool plots) {
-        pattern::ask_conical_beam(beam, printer);
-        const float Q = beam.power;
-        const Sweep sweep = pattern::ask_sweep(LIMIT);
-        PlaneLoop loop = pattern::beam_plane_loop(pattern::conical_table(), sweep, LIMIT, printer);
-        loop.switch_spacing = INFINITY;  // no far form: every spacing integrated
-        loop.near_term = [Q](const Plane&, float s, float) {
-            return pattern::theta_integral_term(pattern::cos_power_resistance(Q, s));
-        };
-        loop.far_term = loop.near_term;
-        pattern::run_symmetric_plane(loop, plots, beam.G, 21, true);
-    };
+    pattern::SymmetricPlane plane;
+    plane.name_width = 21;
+    plane.must_not_exist = true;
+
+    pattern::BeamDescription program(beam, plane);
+    pattern::BeamTexts& t = program.texts;
+    t.title = " Mutual Resistance of cos(Theta)**q Conical Pattern";
+    t.stem = "quelbar";
+    t.asks_plots = false;          // the graphs are always offered
+    t.switch_prompt.reset();       // no far form: every spacing integrated
+    t.sweep_limit = 2401;
+    t.table = pattern::conical_table();
     pattern::run_beam_program(program);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "built_program.h"
@@ -127,18 +129,37 @@ protected:
     std::string console_;
 };
 
-// An element description with nothing of the vee: the isotropic source over
-// the whole sphere, pattern-integral near form, far factor the horizon gain.
-coupling::ElementDescription isotropic_description(Isotropic& field) {
-    coupling::ElementDescription e;
-    e.stem = "stub";
-    e.gain_rule = coupling::GainRule::Total;
-    e.field_source = &field;
-    e.theta_limit = engine::WHOLE_SPHERE;
-    e.near = coupling::NearForm::PatternIntegral;
-    e.horizon = coupling::Horizon::TotalGain;
-    e.far = {coupling::Horizon::TotalGain, 1.0};
-    e.table = coupling::resistance_table();
+// An element that only the pass sees (the tests load its set themselves):
+// the total gain at boresight, nothing asked, nothing built.
+class StubElement : public coupling::Element {
+public:
+    coupling::PassEnd build(coupling::Pass&) override { return coupling::PassEnd::Done; }
+    coupling::GainChoice gain_rule() override { return {coupling::GainRule::Total, 9}; }
+};
+StubElement stub_element;
+
+// A description with nothing of the vee: the isotropic source over the
+// whole sphere, pattern-integral near form, far factor the horizon gain.
+coupling::ProgramDescription isotropic_description(Isotropic& field) {
+    coupling::PatternIntegralForm form;
+    form.field_source = &field;
+    form.theta_limit = engine::WHOLE_SPHERE;
+    form.far_factor = coupling::Horizon::TotalGain;
+    form.far_scale = 1.0;
+    coupling::ProgramDescription e(stub_element, form);
+    e.texts.stem = "stub";
+    e.texts.horizon = coupling::Horizon::TotalGain;
+    e.texts.table = coupling::resistance_table();
+    return e;
+}
+
+// A description of the short dipoles' reaction: Q = S/2, Z = -2Q/(1 - Q^2).
+coupling::ProgramDescription reaction_description(const coupling::ReactionForm& base = {}) {
+    coupling::ReactionForm form = base;
+    form.map = {{0.5, 0.0}, -1.0};
+    coupling::ProgramDescription e(stub_element, form);
+    e.texts.stem = "stub";
+    e.texts.table = coupling::reaction_table();
     return e;
 }
 
@@ -152,7 +173,7 @@ coupling::Pass one_metre() {
 
 TEST_F(SkeletonPass, IsotropicPairGivesSinXOverXInBothForms) {
     Isotropic field;
-    const coupling::ElementDescription e = isotropic_description(field);
+    const coupling::ProgramDescription e = isotropic_description(field);
     // switch at 1.5 wavelengths; spacings 0 to 3 in quarter wavelengths; two planes
     begin("1.5\n0 3 0.25\n2\niso.nmr\n");
     EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
@@ -221,8 +242,8 @@ public:
 TEST_F(SkeletonPass, DirectivityThatNeverConvergesIsRefused) {
     Isotropic isotropic;
     NoisyField field;
-    coupling::ElementDescription e = isotropic_description(isotropic);
-    e.field_source = &field;
+    coupling::ProgramDescription e = isotropic_description(isotropic);
+    std::get<coupling::PatternIntegralForm>(e.form).field_source = &field;
     begin("1.5\n0 3 0.25\n1\nnoise.nmr\n");
     EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::AskFrequency);
     (void)end();
@@ -236,7 +257,7 @@ TEST_F(SkeletonPass, DirectivityThatNeverConvergesIsRefused) {
 // number is refused and asked again at the keyboard, before any row.
 TEST_F(SkeletonPass, SwitchSpacingThatIsNoFiniteNumberIsAskedAgain) {
     Isotropic field;
-    const coupling::ElementDescription e = isotropic_description(field);
+    const coupling::ProgramDescription e = isotropic_description(field);
     begin("nan\n1e39\n1.5\n0 1 0.5\n1\niso.nmr\n");
     EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
     const std::string listing = end();
@@ -272,18 +293,10 @@ cd short_dipole_pair(double s) {
 }
 
 TEST_F(SkeletonPass, ShortDipolesSideBySideFollowTheClosedForm) {
-    coupling::ElementDescription e;
-    e.stem = "stub";
-    e.gain_rule = coupling::GainRule::Total;
-    e.directivity = false;
-    e.theta_limit = engine::WHOLE_SPHERE;
-    e.near = coupling::NearForm::Reaction;
     // Free space: Zn = -S; with Q = S/2 the table's -2Q/(1 - Q^2) is
     // Zn / (1 - Zn^2/4).
-    e.reaction = {{0.5, 0.0}, -1.0};
-    e.horizon = coupling::Horizon::TotalGain;
-    e.far = {coupling::Horizon::TotalGain, 1.0};
-    e.table = coupling::reaction_table();
+    coupling::ProgramDescription e = reaction_description();
+    e.texts.horizon = coupling::Horizon::TotalGain;
     // spacings 0.25 to 4 wavelengths, the reaction up to 2
     begin("2\n0.25 4 0.25\n3\ndip.nmr\n");
     io::open_direct(coupling::ELEMENT_FILE, "stub.cur", engine::CURRENT_RECORD_BYTES);
@@ -327,8 +340,8 @@ TEST_F(SkeletonPass, ShortDipolesSideBySideFollowTheClosedForm) {
 
 TEST_F(SkeletonPass, ResistanceFileRefusesTheProgramsOwnFileNames) {
     Isotropic field;
-    coupling::ElementDescription e = isotropic_description(field);
-    e.reserved_file_names = {"SCR1.DAT", "SCR2.DAT"};
+    coupling::ProgramDescription e = isotropic_description(field);
+    e.texts.reserved_file_names = {"SCR1.DAT", "SCR2.DAT"};
     begin("-1\n1 2 1\n1\nSCR2.DAT\niso.nmr\n");
     EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
     end();
@@ -340,18 +353,12 @@ TEST_F(SkeletonPass, ResistanceFileRefusesTheProgramsOwnFileNames) {
 }
 
 TEST_F(SkeletonPass, OverlappingElementsReportTheirReactionRows) {
-    coupling::ElementDescription e;
-    e.stem = "stub";
-    e.gain_rule = coupling::GainRule::Total;
-    e.directivity = false;
-    e.near = coupling::NearForm::Reaction;
-    e.reaction = {{0.5, 0.0}, -1.0};
-    e.far = {coupling::Horizon::TotalGain, 1.0};
-    e.table = coupling::reaction_table();
+    coupling::ReactionForm form;
     // elements 1.1 m wide along x, 0.6 m along y
-    e.overlapping = [](const coupling::Plane& plane, float d) {
+    form.overlapping = [](const coupling::Plane& plane, float d) {
         return std::fabs(d * std::cos(plane.phi)) < 1.1f && std::fabs(d * std::sin(plane.phi)) < 0.6f;
     };
+    const coupling::ProgramDescription e = reaction_description(form);
     begin("2\n0.5 1.5 0.5\n2\nov.nmr\n");
     io::open_direct(coupling::ELEMENT_FILE, "stub.cur", engine::CURRENT_RECORD_BYTES);
     io::open_direct(coupling::COPY_FILE, "stub1.cur", engine::CURRENT_RECORD_BYTES);
@@ -383,13 +390,7 @@ TEST_F(SkeletonPass, OverlappingElementsReportTheirReactionRows) {
 // the array axis), and whose near rows at 8, 16 and 32 wavelengths close in
 // on them as 1/x.
 TEST_F(SkeletonPass, ReactionLimitFarFormContinuesTheNearRows) {
-    coupling::ElementDescription e;
-    e.stem = "stub";
-    e.gain_rule = coupling::GainRule::Total;
-    e.directivity = false;
-    e.near = coupling::NearForm::Reaction;
-    e.reaction = {{0.5, 0.0}, -1.0};
-    e.table = coupling::reaction_table();
+    const coupling::ProgramDescription e = reaction_description();
     std::map<double, cd> near[3], far[3];
     for (const char* sw : {"40", "0"}) {
         begin(std::string(sw) + "\n8 32.25 0.25\n3\nlim.nmr\n");
@@ -426,6 +427,105 @@ TEST_F(SkeletonPass, ReactionLimitFarFormContinuesTheNearRows) {
     }
 }
 
+// The plane loop computes a plane's rows without writing a line, then
+// renders them: the near form up to and including the switch spacing, the
+// far form beyond; a term without a value (an overlap, or a value that is no
+// finite number) is a row of its reason, tabulated as 0 and the dB floor.
+TEST_F(SkeletonPass, PlaneRowsAreComputedFirstThenRendered) {
+    coupling::PlaneLoop loop;
+    loop.table = coupling::resistance_table();
+    loop.sweep = {0.5f, 2.0f, 0.5f, 4};
+    loop.switch_spacing = 1.0f;
+    loop.wavelength = 1.0f;
+    loop.write_file = false;
+    loop.horizon = [](float) { return 1.0f; };
+    loop.near_term = [](const coupling::Plane&, float s, float) {
+        if (s == 0.5f) return coupling::missing_term(coupling::Gap::Overlap, "overlap here");
+        coupling::MutualTerm t;
+        t.z = num::complex(0.25f, 0.0f);
+        return t;
+    };
+    loop.far_term = [](const coupling::Plane&, float s, float) {
+        coupling::MutualTerm t;
+        t.z = num::complex(s == 2.0f ? NAN : 0.25f, 0.0f);
+        return t;
+    };
+    begin("");
+    const coupling::PlaneRows plane = coupling::compute_plane(loop, 1);
+    EXPECT_EQ(io::test_console(), "");
+    ASSERT_EQ(plane.rows.size(), 4u);
+    const bool far[4] = {false, false, true, true};
+    const coupling::Gap gap[4] = {coupling::Gap::Overlap, coupling::Gap::None, coupling::Gap::None,
+                                  coupling::Gap::NoValue};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(plane.rows[i].far, far[i]) << i;
+        EXPECT_EQ(plane.rows[i].term.gap, gap[i]) << i;
+    }
+    EXPECT_EQ(plane.rows[3].R, 0.0f);
+    EXPECT_EQ(plane.rows[3].RDB, -240.0f);
+    EXPECT_EQ(coupling::resistances(plane), (std::vector<float>{0.0f, 0.25f, 0.25f, 0.0f}));
+    EXPECT_TRUE(plane.notes.empty());
+
+    coupling::render_plane(loop, plane);
+    const std::string text = "\n"
+                             " Direction of array:    0.00\n"
+                             " Gain (@90) dB:    0.00\n"
+                             " Spacing (wavel.)  Resistance    Resist. dB\n"
+                             "          0.500  overlap here\n"
+                             "          1.000     2.5000E-01     -6.02\n"
+                             "          1.500     2.5000E-01     -6.02\n"
+                             "          2.000  no finite value at this spacing\n";
+    const std::string listing = end();
+    EXPECT_EQ(console_, text);
+    EXPECT_EQ(listing, text);
+}
+
+// The skeleton calls the element's hooks in the order the interface
+// declares them, around the switch-spacing and sweep prompts.
+class RecordingElement : public coupling::Element {
+public:
+    std::vector<std::string> calls;
+    coupling::PassEnd build(coupling::Pass&) override { return coupling::PassEnd::Done; }
+    coupling::GainChoice gain_rule() override {
+        calls.push_back("gain_rule");
+        return {coupling::GainRule::Total, 9};
+    }
+    void figures_block(const coupling::Figures&) override { note("figures_block"); }
+    std::optional<int> beamwidth_code(const coupling::Figures&) override {
+        note("beamwidth_code");
+        return std::nullopt;
+    }
+    void after_switch(const coupling::Figures&) override { note("after_switch"); }
+    void before_sweep(const coupling::Figures&) override { note("before_sweep"); }
+
+private:
+    void note(const std::string& hook) {
+        calls.push_back(hook);
+        coupling::console(" <" + hook + ">");
+    }
+};
+
+TEST_F(SkeletonPass, ElementHooksAreCalledInTheirDeclaredOrder) {
+    Isotropic field;
+    RecordingElement element;
+    coupling::PatternIntegralForm form;
+    form.field_source = &field;
+    form.theta_limit = engine::WHOLE_SPHERE;
+    coupling::ProgramDescription e(element, form);
+    e.texts.stem = "stub";
+    e.texts.table = coupling::resistance_table();
+    begin("-1\n1 2 1\n1\nhooks.nmr\n");
+    EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
+    (void)end();
+    EXPECT_EQ(element.calls, (std::vector<std::string>{"gain_rule", "figures_block", "beamwidth_code",
+                                                        "after_switch", "before_sweep"}));
+    EXPECT_EQ(console_.rfind(" <figures_block>\n Enter method switch spacing (wavelengths):  <beamwidth_code>\n"
+                             " <after_switch>\n <before_sweep>\n Enter Spacing (wavelengths)  Start,Stop,Step ",
+                             0),
+              0u)
+        << console_;
+}
+
 // Sweep limits: the tables hold what the program's limit allows; one more
 // spacing is refused with a message.  The isotropic element in the far form
 // only (switch spacing below the sweep) keeps the long sweeps fast.
@@ -443,8 +543,8 @@ class SweepLimit : public SkeletonPass, public ::testing::WithParamInterface<Lim
 TEST_P(SweepLimit, TablesHoldTheProgramsLimit) {
     const LimitCase& c = GetParam();
     Isotropic field;
-    coupling::ElementDescription e = isotropic_description(field);
-    e.sweep_limit = c.limit;
+    coupling::ProgramDescription e = isotropic_description(field);
+    e.texts.sweep_limit = c.limit;
     char sweep[64];
     std::snprintf(sweep, sizeof sweep, "0.5 24.5 %.9g", static_cast<double>(c.step));
     const std::string keyboard = std::string("-1\n") + sweep + "\n2\nlong.nmr\n";
