@@ -1,20 +1,18 @@
-// Single-precision Romberg integration with a minimum refinement, and
+// Single-precision Romberg with a minimum refinement, and the tables of the
 // Gauss-Legendre rules of eleven orders.
 #include "quadrature.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "numerics.h"
 
 using num::D;
-using num::store;
 
-namespace pattern {
+namespace engine {
 
-QrombcnState qrombcn_state;
-PolintState polint_state;
+int qrombcn_window(int NMIN) {
+    return NMIN >= 1 ? num::trunc_int(std::log(D(NMIN)) / D(0.6931472f) + D(1.2f)) : 1;
+}
 
 // Nodes and weights of the standard Gauss-Legendre rules on [-1, 1]
 // (Abramowitz and Stegun, table 25.4), rounded to single precision.
@@ -80,165 +78,15 @@ const std::array<float, 58> GL_WEIGHTS = {
     0.007018610009f,
 };
 
-}  // namespace pattern
-
-using pattern::qrombcn_state;
-
-void TRAPZD(pattern::SingleIntegrand FUNC, float* X, int IVAR, float A, float B, float& S, int N) {
-    float& x = X[IVAR - 1];
-    int& IT = qrombcn_state.IT;
-    if (N == 1) {
-        x = A;
-        float fa = FUNC(X);
-        x = B;
-        float fb = FUNC(X);
-        qrombcn_state.evaluations += 2;
-        S = store(0.5 * (D(B) - D(A)) * (D(fa) + D(fb)));
-        IT = 1;
-        return;
-    }
-    float tnm = static_cast<float>(IT);
-    float del = store((D(B) - D(A)) / D(tnm));
-    x = store(D(A) + 0.5 * D(del));
-    float sum = 0.0f;
-    for (int j = 0; j < IT; ++j) {
-        sum = store(D(sum) + D(FUNC(X)));
-        x = store(D(x) + D(del));
-    }
-    qrombcn_state.evaluations += IT;
-    S = store(0.5 * (D(S) + (D(B) - D(A)) * D(sum) / D(tnm)));
-    IT *= 2;
-}
-
-void QROMBCN(pattern::SingleIntegrand FUNC, float* X, int IVAR, float A, float B, int NMIN, float& S) {
-    using pattern::RombergEnd;
-    auto& st = qrombcn_state;
-    // Stage K0 has a power of two of intervals between 0.57 and 1.15 NMIN.
-    st.K0 = NMIN >= 1 ? num::trunc_int(std::log(D(NMIN)) / D(0.6931472f) + D(1.2f)) : 1;
-    st.evaluations = 0;
-    st.H[0] = 1.0f;
-    S = 0.0f;
-    // Twenty stages past the window's start at most (and never beyond the
-    // tables): past that, single-precision sums and abscissas stepped by
-    // repeated addition no longer improve the estimate, and an integral whose
-    // value is lost in rounding (near zero) would otherwise run to 2^40 points.
-    const int last = std::min(st.K0 + pattern::QROMBCN_EXTRA_STAGES, pattern::QROMBCN_TABLE - 1);
-    // Stages 1 to J evaluate 2^(J-1) + 1 points.  When the first
-    // extrapolation (stage K0 + 5) lies beyond the work bound the integral
-    // cannot converge within it: abandoned before any evaluation.
-    auto points_through = [](int J) { return (1L << (J - 1)) + 1; };
-    const int first_extrapolation = st.K0 + 5;
-    if (first_extrapolation > 40 || points_through(first_extrapolation) > pattern::QROMBCN_WORK_LIMIT) {
-        st.stage = 0;
-        S = std::numeric_limits<float>::quiet_NaN();
-        st.end = RombergEnd::WorkLimit;
-        return;
-    }
-    for (int J = 1; J <= last; ++J) {
-        if (points_through(J) > pattern::QROMBCN_WORK_LIMIT) {
-            S = std::numeric_limits<float>::quiet_NaN();
-            st.end = RombergEnd::WorkLimit;
-            return;
-        }
-        st.stage = J;
-        TRAPZD(FUNC, X, IVAR, A, B, st.S[J - 1], J);
-        if (!std::isfinite(st.S[J - 1])) {
-            // A NaN or infinite sample never converges: stop on it.
-            S = st.S[J - 1];
-            st.end = RombergEnd::NonFinite;
-            return;
-        }
-        if (J - st.K0 >= 5) {
-            float dss = 0.0f;
-            int ierr = 0;
-            POLINT(&st.H[J - 5], &st.S[J - 5], 5, 0.0f, S, dss, ierr);
-            if (!std::isfinite(S) || !std::isfinite(dss)) {
-                st.end = RombergEnd::NonFinite;
-                return;
-            }
-            if (std::fabs(D(dss)) < D(1.0e-6f) * std::fabs(D(S))) {
-                st.end = RombergEnd::Converged;
-                return;
-            }
-            if (S == 0.0f && dss == 0.0f) {
-                // Zero at every sample: the strict relative test cannot pass.
-                st.end = RombergEnd::Zero;
-                return;
-            }
-        }
-        st.S[J] = st.S[J - 1];
-        st.H[J] = store(0.25 * D(st.H[J - 1]));
-    }
-    st.end = RombergEnd::StageLimit;
-}
-
-void POLINT(const float* XA, const float* YA, int N, float XX, float& Y, float& DY, int& IERR) {
-    auto& C = pattern::polint_state.C;
-    auto& Dt = pattern::polint_state.Dtab;
-    IERR = -1;
-    if (N > pattern::POLINT_MAX) return;
-    int ns = 1;
-    float dif = store(std::fabs(D(XX) - D(XA[0])));
-    for (int i = 1; i <= N; ++i) {
-        float dift = store(std::fabs(D(XX) - D(XA[i - 1])));
-        if (dift < dif) {
-            ns = i;
-            dif = dift;
-        }
-        C[i - 1] = YA[i - 1];
-        Dt[i - 1] = YA[i - 1];
-    }
-    Y = YA[ns - 1];
-    ns -= 1;
-    IERR = -2;
-    for (int m = 1; m <= N - 1; ++m) {
-        for (int i = 1; i <= N - m; ++i) {
-            float ho = store(D(XA[i - 1]) - D(XX));
-            float hp = store(D(XA[i + m - 1]) - D(XX));
-            float w = store(D(C[i]) - D(Dt[i - 1]));
-            float den = store(D(ho) - D(hp));
-            if (den == 0.0f) return;
-            den = store(D(w) / D(den));
-            Dt[i - 1] = store(D(hp) * D(den));
-            C[i - 1] = store(D(ho) * D(den));
-        }
-        if (2 * ns < N - m) {
-            DY = C[ns];
-        } else {
-            DY = Dt[ns - 1];
-            ns -= 1;
-        }
-        Y = store(D(Y) + D(DY));
-    }
-    IERR = 0;
-}
-
-void GLINN(float A, float B, float* X, int IVAR, pattern::SingleIntegrand FUNC, int N, float& S) {
-    using namespace pattern;
+int gauss_rule(int N) {
     int rule = -1;
     for (int r = 0; r < GL_RULES; ++r)
-        if (GL_ORDER[r] == N) rule = r;
-    S = 0.0f;
-    if (rule < 0) return;
-    float& x = X[IVAR - 1];
-    float half = store((D(B) - D(A)) / 2.0);
-    float mid = store((D(B) + D(A)) / 2.0);
-    int M = N / 2;
-    bool odd = N > 2 * M;
-    const int w0 = GL_WEIGHT_START[rule];
-    const int wstart = odd ? w0 + 1 : w0;
-    for (int i = 0; i < M; ++i) {
-        float xi = GL_NODES[GL_NODE_START[rule] + i];
-        float wi = GL_WEIGHTS[wstart + i];
-        x = store(D(mid) - D(half) * D(xi));
-        S = store(D(S) + D(wi) * D(FUNC(X)));
-        x = store(D(mid) + D(half) * D(xi));
-        S = store(D(S) + D(wi) * D(FUNC(X)));
-    }
-    if (odd) {
-        x = mid;
-        S = store((D(S) + D(GL_WEIGHTS[w0]) * D(FUNC(X))) * D(half));
-    } else {
-        S = store(D(half) * D(S));
-    }
+        if (GL_ORDER[static_cast<std::size_t>(r)] == N) rule = r;
+    return rule;
+}
+
+}  // namespace engine
+
+void POLINT(const float* XA, const float* YA, int N, float XX, float& Y, float& DY, int& IERR) {
+    engine::neville(XA, YA, N, XX, Y, DY, IERR);
 }

@@ -31,7 +31,7 @@ int main() {
             beam.BW > 0.0f ? store(D(beam.G) * std::pow(std::cos(D(constants::PI) / 4.0), D(NN))) : 1.0f;
         loop.switch_spacing = SW;
         loop.near_term = [NN](const Plane&, float s, float) {
-            return pattern::theta_integral_term(pattern::half_angle_resistance(NN, s));
+            return pattern::theta_integral_term(pattern::half_angle_integral(NN, s));
         };
         loop.far_term = [CF](const Plane&, float s, float) { return pattern::sinc_term(CF, s); };
         pattern::run_symmetric_plane(loop, plots, beam.G, 21, false);

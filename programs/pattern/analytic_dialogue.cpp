@@ -135,15 +135,15 @@ void ask_conical_beam(ConicalBeam& beam, const Printer& printer) {
         printer.block({"", title, "", exponent, gain, widths});
 }
 
-coupling::MutualTerm theta_integral_term(float r) {
+coupling::MutualTerm theta_integral_term(const ThetaIntegral& integral) {
     coupling::MutualTerm t;
-    if (qrombcn_state.end == RombergEnd::WorkLimit) {
+    if (integral.end == engine::RombergEnd::WorkLimit) {
         t.valid = false;
-        t.reason = "pattern integral did not converge within " + std::to_string(QROMBCN_WORK_LIMIT) +
+        t.reason = "pattern integral did not converge within " + std::to_string(engine::QROMBCN_WORK_LIMIT) +
                    " pattern evaluations at this spacing";
         return t;
     }
-    t.z = num::complex(r, 0.0f);
+    t.z = num::complex(integral.r, 0.0f);
     return t;
 }
 

@@ -64,15 +64,15 @@ int main() {
             const double q = std::cos(D(constants::PI) / 4.0);
             return store(D(G) * (c * c * std::pow(q, D(twoNE)) + s * s * std::pow(q, D(twoNH))));
         };
-        float X[8] = {};
-        X[2] = twoNE;
-        X[3] = twoNH;
-        loop.near_term = [&X, G](const Plane& p, float s, float) {
-            X[4] = store(D(constants::PI) * D(s));
-            X[5] = p.phi;
-            X[6] = 0.0f;
+        CBITF_ISKADI pair;
+        pair.e_power = twoNE;
+        pair.h_power = twoNH;
+        loop.near_term = [&pair, G](const Plane& p, float s, float) {
+            pair.pi_s = store(D(constants::PI) * D(s));
+            pair.phi0 = p.phi;
+            pair.psi = 0.0f;
             double ri = 0.0;
-            QROMBC8(CBITF_ISKADI, X, 2, 0.0, 2.0 * constants::DPI, ri);
+            QROMBC8(pair, 0.0, 2.0 * constants::DPI, ri);
             MutualTerm t;
             t.z = num::complex(store(D(G) / (2.0 * constants::DPI) * ri - 1.0), 0.0f);
             return t;

@@ -68,16 +68,16 @@ int main() {
             const double re = D(a.real()) - D(b.imag()), im = D(a.imag()) + D(b.real());
             return store(D(dir.D) * ((re * re + im * im) / 2.0) / D(P0));
         };
-        float X[8] = {};
-        X[2] = AE;
-        X[3] = AH;
-        X[7] = K;
-        loop.near_term = [&X, dir, P0](const Plane& p, float s, float) {
-            X[4] = store(D(constants::PI) * D(s));
-            X[5] = p.phi;
-            X[6] = 0.0f;
+        GBITF_OVINDO pair;
+        pair.AE = AE;
+        pair.AH = AH;
+        pair.K = K;
+        loop.near_term = [&pair, dir, P0](const Plane& p, float s, float) {
+            pair.pi_s = store(D(constants::PI) * D(s));
+            pair.phi0 = p.phi;
+            pair.psi = 0.0f;
             double ri = 0.0;
-            QROMBC8(GBITF_OVINDO, X, 2, 0.0, 2.0 * constants::DPI, ri);
+            QROMBC8(pair, 0.0, 2.0 * constants::DPI, ri);
             MutualTerm t;
             t.z = num::complex(store(D(dir.D) / D(P0) * ri / (2.0 * constants::DPI) - 1.0), 0.0f);
             return t;

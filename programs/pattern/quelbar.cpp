@@ -24,7 +24,7 @@ int main() {
         PlaneLoop loop = pattern::beam_plane_loop(pattern::conical_table(), sweep, LIMIT, printer);
         loop.switch_spacing = INFINITY;  // no far form: every spacing integrated
         loop.near_term = [Q](const Plane&, float s, float) {
-            return pattern::theta_integral_term(pattern::cos_power_resistance(Q, s));
+            return pattern::theta_integral_term(pattern::cos_power_integral(Q, s));
         };
         loop.far_term = loop.near_term;
         pattern::run_symmetric_plane(loop, plots, beam.G, 21, true);

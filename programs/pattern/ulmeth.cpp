@@ -58,16 +58,17 @@ int main() {
         PlaneLoop loop = pattern::beam_plane_loop(table, sweep, LIMIT, printer);
         loop.switch_spacing = SW;
         loop.near_term = [=](const Plane&, float s, float) {
-            float X[8] = {};
-            X[2] = A;
-            X[3] = A;
-            X[4] = store(2.0 * D(constants::PI) * D(s));
-            X[7] = K;
+            GBITF_ULMETH f;
+            f.AE = A;
+            f.AH = A;
+            f.x = store(2.0 * D(constants::PI) * D(s));
+            f.K = K;
             int nmin = num::trunc_int(4.0 * D(s));
             if (nmin == 0) nmin = 1;
             float ri = 0.0f;
-            QROMBCN(GBITF_ULMETH, X, 1, 0.0f, constants::PI, nmin, ri);
-            return pattern::theta_integral_term(store(D(dir.D) / D(P0) * D(ri) / 2.0 - 1.0));
+            engine::QrombcnState state;
+            QROMBCN(f, 0.0f, constants::PI, nmin, ri, state);
+            return pattern::theta_integral_term({store(D(dir.D) / D(P0) * D(ri) / 2.0 - 1.0), state.end});
         };
         loop.far_term = [CF](const Plane&, float s, float) { return pattern::sinc_term(CF, s); };
         pattern::run_symmetric_plane(loop, plots, dir.D, 40, false);
