@@ -391,8 +391,8 @@ void QROMBC8(F&& FUNC, double A, double B, double& S) {
     engine::RombergState state;
     QROMBC8(FUNC, A, B, S, state);
 }
-// The inner integral of a nested pair: the same integrator, which needs no
-// second copy now that its tables live in the call.
+// The inner integral of a nested pair: the same integrator (its tables live
+// in the call, so it runs inside another integral's integrand as it is).
 template <class F>
 void QROMBC82(F&& FUNC, double A, double B, double& S, engine::RombergState& state) {
     QROMBC8(FUNC, A, B, S, state);
