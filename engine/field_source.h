@@ -49,7 +49,7 @@ FieldSource& current_element_field();
 constexpr double HALF_SPACE = 1.570796327;   // elements over a ground plane
 constexpr double WHOLE_SPHERE = 3.141592654; // horns radiating into all space
 
-// How ZELDX keeps the running peak X(3).
+// How ZELDX raises its running peak (ZELDF::peak, the PMAX of the directivity).
 enum class PeakRule {
     TotalGain,  // 0.182637^2 (|Et|^2 + |Ep|^2)
     Component,  // |OUTCC(peak_code, 0.182637 Et, 0.182637 Ep)|^2

@@ -9,10 +9,10 @@
 //   one field: only the array factor depends on the spacing, and the
 //   Romberg stages sample the same points at every spacing and plane;
 // - ZELDF and ZELTF share the phi points of an outer stage out over the
-//   threads, each inner integral on a copy of the parameter vector with a
-//   state of its own; the stage sum is then taken in point order, and the
-//   running peaks combined as the calls one after the other would leave
-//   them (a running maximum does not depend on the order it meets values).
+//   threads, each inner integral with a running peak and tables of its own;
+//   the stage sum is then taken in point order, and the running peaks
+//   combined as the calls one after the other would leave them (a running
+//   maximum does not depend on the order it meets values).
 #include "pattern_integrands.h"
 
 #include <atomic>
@@ -59,52 +59,41 @@ double gain_raising_peak(num::complex et, num::complex ep, float& running) {
 }
 }  // namespace
 
-double ZELDX(float* X) {
+double ZELDX::operator()(float theta) const {
     num::complex et, ep;
-    engine::active_field_source().far_field(X[0], X[1], et, ep);
-    return gain_raising_peak(et, ep, X[2]) * std::sin(D(X[0]));
+    engine::active_field_source().far_field(theta, phi, et, ep);
+    return gain_raising_peak(et, ep, peak) * std::sin(D(theta));
 }
 
-double ZELTX(float* X) {
+double ZELTX::operator()(float theta) const {
     num::complex et, ep;
-    engine::active_field_source().far_field(X[0], store(D(X[1]) - D(X[5])), et, ep);
+    engine::active_field_source().far_field(theta, store(D(phi) - D(phi0)), et, ep);
     double G = gain_of(et, ep);
     // The array factor w is a single-precision variable; V is double.
-    float w = store(std::cos(D(X[4]) * std::sin(D(X[0])) * std::cos(D(X[1])) - D(X[6])));
+    float w = store(std::cos(D(pi_s) * std::sin(D(theta)) * std::cos(D(phi)) - D(psi)));
     double V = G * D(w) * D(w);
-    if (V > D(X[7])) X[7] = store(V);
-    return V * std::sin(D(X[0]));
+    if (V > D(peak)) peak = store(V);
+    return V * std::sin(D(theta));
 }
 
-double ZELDF(float* X) {
+double ZELDF::operator()(float phi) {
     double S = 0.0;
-    QROMBC82(ZELDX, X, 1, 0.0, engine::pattern_setup.theta_limit, S);
+    QROMBC82(ZELDX{phi, peak}, 0.0, engine::pattern_setup.theta_limit, S, inner);
     return S;
 }
 
-double ZELTF(float* X) {
+double ZELTF::operator()(float phi) {
     double S = 0.0;
-    QROMBC82(ZELTX, X, 1, 0.0, engine::pattern_setup.theta_limit, S);
+    QROMBC82(ZELTX{phi, pi_s, phi0, psi, peak}, 0.0, engine::pattern_setup.theta_limit, S, inner);
     return S;
 }
 
 namespace {
 
-// Elements of the parameter vector.
-constexpr int X_ELEMENTS = 8;
-
 std::uint32_t bits_of(float f) {
     std::uint32_t u;
     std::memcpy(&u, &f, sizeof u);
     return u;
-}
-
-// Point by point, for a variable other than the one a stage form serves.
-void point_by_point(engine::Integrand FUNC, float* X, int IVAR, const float* points, int count, double* values) {
-    for (int i = 0; i < count; ++i) {
-        X[IVAR - 1] = points[i];
-        values[i] = FUNC(X);
-    }
 }
 
 // Scratch of one thread's theta stage.
@@ -226,62 +215,65 @@ const ThetaStage* theta_stage(const float* theta, int count) {
 // before the points are shared out).
 thread_local AzimuthGains* current_azimuth = nullptr;
 
-void ZELDX_stage(float* X, int IVAR, const float* theta, int count, double* values) {
-    if (IVAR != 1) return point_by_point(ZELDX, X, IVAR, theta, count, values);
-    field_of_stage(engine::active_field_source(), theta, X[1], count);
+}  // namespace
+
+void ZELDX::stage(const float* theta, int count, double* values) const {
+    field_of_stage(engine::active_field_source(), theta, phi, count);
     for (int i = 0; i < count; ++i) {
         const num::complex et = scratch.et[static_cast<std::size_t>(i)];
         const num::complex ep = scratch.ep[static_cast<std::size_t>(i)];
-        values[i] = gain_raising_peak(et, ep, X[2]) * std::sin(D(theta[i]));
+        values[i] = gain_raising_peak(et, ep, peak) * std::sin(D(theta[i]));
     }
 }
 
-void ZELTX_stage(float* X, int IVAR, const float* theta, int count, double* values) {
-    if (IVAR != 1) return point_by_point(ZELTX, X, IVAR, theta, count, values);
+void ZELTX::stage(const float* theta, int count, double* values) const {
     const std::size_t n = static_cast<std::size_t>(count);
-    const float phi = store(D(X[1]) - D(X[5]));
+    const float element_phi = store(D(phi) - D(phi0));
     const double* gain = nullptr;
     const double* sin_theta = nullptr;
     std::unique_lock<std::mutex> held;
     if (gain_memory.active) {
         const ThetaStage* stage = theta_stage(theta, count);
         sin_theta = stage->sin_theta.data();
-        AzimuthGains& a = current_azimuth && current_azimuth->phi_bits == bits_of(phi) ? *current_azimuth
-                                                                                       : *gain_memory.azimuth(phi);
+        AzimuthGains& a = current_azimuth && current_azimuth->phi_bits == bits_of(element_phi)
+                              ? *current_azimuth
+                              : *gain_memory.azimuth(element_phi);
         held = std::unique_lock<std::mutex>(a.busy);
         for (const GainStage& g : a.stages)
             if (g.stage == stage) gain = g.gain.data();
         if (!gain) {
-            gain = gains_of_stage(theta, phi, count);
+            gain = gains_of_stage(theta, element_phi, count);
             if (gain_memory.room_for(count)) {
                 a.stages.push_back({stage, scratch.gain});
                 gain = a.stages.back().gain.data();
             }
         }
     } else {
-        gain = gains_of_stage(theta, phi, count);
+        gain = gains_of_stage(theta, element_phi, count);
         scratch.sin_theta.resize(n);
         for (std::size_t i = 0; i < n; ++i) scratch.sin_theta[i] = std::sin(D(theta[i]));
         sin_theta = scratch.sin_theta.data();
     }
     // The array factor w is a single-precision variable; V is double.
-    const double cos_phi = std::cos(D(X[1]));
+    const double cos_phi = std::cos(D(phi));
     scratch.argument.resize(n);
     scratch.factor.resize(n);
-    for (std::size_t i = 0; i < n; ++i) scratch.argument[i] = D(X[4]) * sin_theta[i] * cos_phi - D(X[6]);
+    for (std::size_t i = 0; i < n; ++i) scratch.argument[i] = D(pi_s) * sin_theta[i] * cos_phi - D(psi);
     engine::detail::single_cosines(scratch.argument.data(), count, scratch.factor.data());
     for (std::size_t i = 0; i < n; ++i) {
         const float w = scratch.factor[i];
         const double V = gain[i] * D(w) * D(w);
-        if (V > D(X[7])) X[7] = store(V);
+        if (V > D(peak)) peak = store(V);
         values[i] = V * sin_theta[i];
     }
 }
 
-// Per-thread work of an outer stage: the parameter vector of each point,
-// the inner integral's state and its value.
+namespace {
+
+// Per-thread work of an outer stage: the running peak of each point, the
+// inner integral's tables and its value.
 struct OuterPoint {
-    float X[X_ELEMENTS];
+    float peak;
     engine::RombergState state;
     AzimuthGains* azimuth;  // ZELTF: the point's entry in the gain memory
     double seconds;         // time the inner integral took
@@ -289,26 +281,30 @@ struct OuterPoint {
 std::vector<OuterPoint> outer_points;
 
 // The inner theta integrals of an outer (phi) stage, one per point, on as
-// many threads as the source allows.  `peak` is the element of X that the
-// inner integrand raises as a running maximum.
-void theta_integrals(engine::Integrand inner, int peak, float* X, const float* phi, int count, double* values) {
+// many threads as the source allows.  `inner(phi, peak)` is the theta
+// integrand at the azimuth phi raising `peak`; `element_turn` the angle the
+// two-element integrand turns the element pattern by (its gains are kept by
+// the azimuth phi - element_turn), or nothing for the directivity.
+template <class ThetaIntegrand>
+void theta_integrals(ThetaIntegrand inner, const float* element_turn, float& peak, engine::RombergState& last_inner,
+                     const float* phi, int count, double* values) {
     engine::FieldSource& source = engine::active_field_source();
     source.prepare();
     const double limit = engine::pattern_setup.theta_limit;
     const std::size_t n = static_cast<std::size_t>(count);
     outer_points.resize(n);
     for (std::size_t j = 0; j < n; ++j) {
-        std::memcpy(outer_points[j].X, X, sizeof outer_points[j].X);
-        outer_points[j].X[1] = phi[j];
-        // ZELTX's element pattern is taken at the azimuth X(2) - X(6).
-        outer_points[j].azimuth = gain_memory.active ? gain_memory.azimuth(store(D(phi[j]) - D(X[5]))) : nullptr;
+        outer_points[j].peak = peak;
+        outer_points[j].azimuth = gain_memory.active && element_turn
+                                      ? gain_memory.azimuth(store(D(phi[j]) - D(*element_turn)))
+                                      : nullptr;
     }
     auto integral = [&](long j) {
         const auto start = std::chrono::steady_clock::now();
         OuterPoint& p = outer_points[static_cast<std::size_t>(j)];
         p.state = engine::RombergState{};
         current_azimuth = p.azimuth;
-        engine::romberg_integrate(p.state, inner, p.X, 1, 0.0, limit, values[j]);
+        QROMBC82(inner(phi[j], p.peak), 0.0, limit, values[j], p.state);
         current_azimuth = nullptr;
         p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
@@ -324,21 +320,21 @@ void theta_integrals(engine::Integrand inner, int peak, float* X, const float* p
     double work = 0.0;
     for (std::size_t j = 0; j < n; ++j) work += outer_points[j].seconds;
     seconds_per_point = work / count;
-    // As after the calls one after the other: theta where the last inner
-    // integral left it, the largest running peak, the last inner state.
+    // As after the calls one after the other: the largest running peak, the
+    // last inner integral's tables.
     for (std::size_t j = 0; j < n; ++j)
-        if (outer_points[j].X[peak] > X[peak]) X[peak] = outer_points[j].X[peak];
-    X[0] = outer_points[n - 1].X[0];
-    engine::qrombc82_state = outer_points[n - 1].state;
+        if (outer_points[j].peak > peak) peak = outer_points[j].peak;
+    last_inner = outer_points[n - 1].state;
 }
 
-void ZELDF_stage(float* X, int IVAR, const float* phi, int count, double* values) {
-    if (IVAR != 2) return point_by_point(ZELDF, X, IVAR, phi, count, values);
-    theta_integrals(ZELDX, 2, X, phi, count, values);
+}  // namespace
+
+void ZELDF::stage(const float* phi, int count, double* values) {
+    auto theta_integrand = [](float azimuth, float& p) { return ZELDX{azimuth, p}; };
+    theta_integrals(theta_integrand, nullptr, peak, this->inner, phi, count, values);
 }
 
-void ZELTF_stage(float* X, int IVAR, const float* phi, int count, double* values) {
-    if (IVAR != 2) return point_by_point(ZELTF, X, IVAR, phi, count, values);
+void ZELTF::stage(const float* phi, int count, double* values) {
     engine::FieldSource& source = engine::active_field_source();
     source.prepare();
     const unsigned long tag = source.field_tag();
@@ -347,16 +343,7 @@ void ZELTF_stage(float* X, int IVAR, const float* phi, int count, double* values
         gain_memory.tag = tag;
     }
     gain_memory.active = tag != 0;
-    theta_integrals(ZELTX, 7, X, phi, count, values);
+    auto theta_integrand = [this](float azimuth, float& p) { return ZELTX{azimuth, pi_s, phi0, psi, p}; };
+    theta_integrals(theta_integrand, &phi0, peak, this->inner, phi, count, values);
     gain_memory.active = false;
-}
-
-}  // namespace
-
-engine::StageIntegrand engine::stage_form(Integrand FUNC) {
-    if (FUNC == ZELDX) return ZELDX_stage;
-    if (FUNC == ZELTX) return ZELTX_stage;
-    if (FUNC == ZELDF) return ZELDF_stage;
-    if (FUNC == ZELTF) return ZELTF_stage;
-    return nullptr;
 }

@@ -1,23 +1,57 @@
 // The directivity and two-element pattern integrands of the pattern
-// programs, functions of the parameter vector X that QROMBC8 and QROMBC82
-// integrate (romberg.h), with their theta integrals.  The field comes from
-// the engine's field source in force, the theta range and the peak rule from
-// its pattern setup (field_source.h).
+// programs, which QROMBC8 integrates over phi (romberg.h), with their theta
+// integrals inside.  The field comes from the engine's field source in
+// force, the theta range and the peak rule from its pattern setup
+// (field_source.h).
 //
-// Parameter vector (8 elements, X(n) stored at X[n-1]):
-//   X(1) theta (inner variable), X(2) phi (outer variable),
-//   X(3) running peak of the gain (ZELDX), X(5) pi s, s the spacing in
-//   wavelengths, X(6) plane angle phi0, X(7) phase term psi,
-//   X(8) running maximum of the two-element integrand (ZELTX).
+//   ZELDF directivity{};
+//   double T = 0.0;
+//   QROMBC8(directivity, 0.0, 2.0 * constants::DPI, T);
+//   const float PMAX = directivity.peak;
+//
+// Each has a stage form (romberg.h) that gives the same values bit for bit.
 #pragma once
 
-// Directivity integrand: gain at (X(1), X(2)) times sin X(1); raises X(3).
-double ZELDX(float* X);
+#include "romberg.h"
+
+// Directivity integrand over theta in the azimuth phi: the gain at
+// (theta, phi) times sin theta; raises `peak`.
+struct ZELDX {
+    float phi = 0.0f;  // azimuth, radians
+    float& peak;       // running peak of the gain (or of the component the setup names), in and out
+    double operator()(float theta) const;
+    void stage(const float* theta, int count, double* values) const;
+};
+
 // Integral of ZELDX over theta from 0 to the theta limit (pi/2 unless the
-// program set engine::pattern_setup.theta_limit).
-double ZELDF(float* X);
-// Two-element integrand: gain at (X(1), X(2) - X(6)) times
-// cos^2(X(5) sin X(1) cos X(2) - X(7)), times sin X(1); raises X(8).
-double ZELTX(float* X);
-// Integral of ZELTX over theta from 0 to the theta limit.
-double ZELTF(float* X);
+// program set engine::pattern_setup.theta_limit), as a function of phi.
+struct ZELDF {
+    float peak = 0.0f;           // the largest gain met at any sample, in and out
+    engine::RombergState inner;  // the last theta integral's tables and end
+    double operator()(float phi);
+    void stage(const float* phi, int count, double* values);
+};
+
+// Two-element integrand over theta in the azimuth phi (from the array axis):
+// the gain at (theta, phi - phi0) times cos^2(pi_s sin theta cos phi - psi),
+// times sin theta; raises `peak` to the largest gain times cos^2.
+struct ZELTX {
+    float phi = 0.0f;   // azimuth of the integration, radians
+    float pi_s = 0.0f;  // pi s, s the spacing in wavelengths
+    float phi0 = 0.0f;  // plane angle, radians
+    float psi = 0.0f;   // phase term, radians
+    float& peak;        // running maximum of gain times cos^2, in and out
+    double operator()(float theta) const;
+    void stage(const float* theta, int count, double* values) const;
+};
+
+// Integral of ZELTX over theta from 0 to the theta limit, as a function of phi.
+struct ZELTF {
+    float pi_s = 0.0f;           // pi s, s the spacing in wavelengths
+    float phi0 = 0.0f;           // plane angle, radians
+    float psi = 0.0f;            // phase term, radians (0 in every program)
+    float peak = 0.0f;           // running maximum of gain times cos^2 (no program reads it)
+    engine::RombergState inner;  // the last theta integral's tables and end
+    double operator()(float phi);
+    void stage(const float* phi, int count, double* values);
+};

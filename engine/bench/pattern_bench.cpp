@@ -43,43 +43,52 @@ void make_element() {
 long samples = 0;
 bool point_by_point_field = false;
 
-double counting_ZELTX(float* X) {
-    ++samples;
-    num::complex et, ep;
-    const float origin[3] = {0, 0, 0};
-    const float phi = store(D(X[1]) - D(X[5]));
-    if (point_by_point_field)
-        engine_test::element_far_field(origin, X[0], phi, et, ep);
-    else
-        FFPATR(origin, X[0], phi, et, ep);
-    const double g = D(constants::GAIN_FACTOR) * D(constants::GAIN_FACTOR);
-    const double G = g * (std::norm(num::D(et)) + std::norm(num::D(ep)));
-    const float w = store(std::cos(D(X[4]) * std::sin(D(X[0])) * std::cos(D(X[1])) - D(X[6])));
-    return G * D(w) * D(w) * std::sin(D(X[0]));
-}
-double counting_ZELTF(float* X) {
-    double S = 0.0;
-    QROMBC82(counting_ZELTX, X, 1, 0.0, engine::pattern_setup.theta_limit, S);
-    return S;
-}
+// The two-element integrand point by point, counting its samples.
+struct CountingZELTX {
+    float phi, pi_s, phi0;
+    double operator()(float theta) const {
+        ++samples;
+        num::complex et, ep;
+        const float origin[3] = {0, 0, 0};
+        const float element_phi = store(D(phi) - D(phi0));
+        if (point_by_point_field)
+            engine_test::element_far_field(origin, theta, element_phi, et, ep);
+        else
+            FFPATR(origin, theta, element_phi, et, ep);
+        const double g = D(constants::GAIN_FACTOR) * D(constants::GAIN_FACTOR);
+        const double G = g * (std::norm(num::D(et)) + std::norm(num::D(ep)));
+        const float w = store(std::cos(D(pi_s) * std::sin(D(theta)) * std::cos(D(phi))));
+        return G * D(w) * D(w) * std::sin(D(theta));
+    }
+};
+struct CountingZELTF {
+    float pi_s, phi0;
+    double operator()(float phi) const {
+        double S = 0.0;
+        QROMBC82(CountingZELTX{phi, pi_s, phi0}, 0.0, engine::pattern_setup.theta_limit, S);
+        return S;
+    }
+};
 
-// Spacings 0.25 to 2.5 wavelengths in the planes 0 and 90 degrees.
+// Spacings 0.25 to 2.5 wavelengths in the planes 0 and 90 degrees;
+// integral(pi s, phi0, S2).
 template <class Integral>
 void sweep(Integral integral) {
-    float X[8] = {};
     for (float phi0 : {0.0f, 1.5707964f})
         for (int i = 1; i <= 10; ++i) {
-            X[4] = store(D(constants::PI) * 0.25 * i);
-            X[5] = phi0;
             double S2 = 0.0;
-            integral(X, S2);
+            integral(store(D(constants::PI) * 0.25 * i), phi0, S2);
             benchmark::DoNotOptimize(S2);
         }
 }
 
+void counting_integral(float pi_s, float phi0, double& S) {
+    QROMBC8(CountingZELTF{pi_s, phi0}, 0.0, 2.0 * constants::DPI, S);
+}
+
 long sweep_samples() {
     samples = 0;
-    sweep([](float* X, double& S) { QROMBC8(counting_ZELTF, X, 2, 0.0, 2.0 * constants::DPI, S); });
+    sweep(counting_integral);
     return samples;
 }
 
@@ -97,7 +106,12 @@ void BM_ZELTF_sweep(benchmark::State& state) {
     const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1))
                                            : static_cast<int>(std::thread::hardware_concurrency());
     engine::detail::set_thread_count(threads);
-    auto run = [](float* X, double& S) { QROMBC8(ZELTF, X, 2, 0.0, 2.0 * constants::DPI, S); };
+    auto run = [](float pi_s, float phi0, double& S) {
+        ZELTF pair{};
+        pair.pi_s = pi_s;
+        pair.phi0 = phi0;
+        QROMBC8(pair, 0.0, 2.0 * constants::DPI, S);
+    };
     sweep(run);
     for (auto _ : state) {
         if (state.range(0) == 0) {
@@ -121,7 +135,7 @@ void BM_ZELTF_sweep_point_by_point(benchmark::State& state) {
     make_element();
     point_by_point_field = true;
     const long n = sweep_samples();
-    for (auto _ : state) sweep([](float* X, double& S) { QROMBC8(counting_ZELTF, X, 2, 0.0, 2.0 * constants::DPI, S); });
+    for (auto _ : state) sweep(counting_integral);
     point_by_point_field = false;
     count(state, n, 1);
 }

@@ -48,26 +48,28 @@ TEST(PatternIntegrands, TwoElementFactorIsASinglePrecisionCosineSquared) {
     for (float s : {0.37f, 1.3f, 2.9f})
         for (float th : {0.2f, 0.9f, 1.4f})
             for (float ph : {0.1f, 2.0f, 4.4f}) {
-                float X[8] = {th, ph, 0.0f, 0.0f, num::store(num::D(3.1415927f) * s), 0.7f, 0.05f, 0.0f};
-                double arg = num::D(X[4]) * std::sin(num::D(th)) * std::cos(num::D(ph)) - num::D(X[6]);
+                float pair_peak = 0.0f;
+                const ZELTX pair{ph, num::store(num::D(3.1415927f) * s), 0.7f, 0.05f, pair_peak};
+                double arg = num::D(pair.pi_s) * std::sin(num::D(th)) * std::cos(num::D(ph)) - num::D(pair.psi);
                 float w = num::store(std::cos(arg));
                 double want = g * num::D(w) * num::D(w) * std::sin(num::D(th));
                 double unrounded = g * std::cos(arg) * std::cos(arg) * std::sin(num::D(th));
                 if (want != unrounded) ++discriminating;
-                double got = ZELTX(X);
+                double got = pair(th);
                 worst = std::max(worst, std::fabs(got - want));
                 EXPECT_EQ(got, want) << "s " << s << " theta " << th << " phi " << ph;
                 EXPECT_EQ(field.last_theta, th);
                 EXPECT_EQ(field.last_phi, num::store(num::D(ph) - num::D(0.7f)));
                 // The running maximum holds g w^2, in single precision.
-                EXPECT_EQ(X[7], num::store(g * num::D(w) * num::D(w)));
+                EXPECT_EQ(pair_peak, num::store(g * num::D(w) * num::D(w)));
                 // ZELDX: the gain times sin theta, the peak raised to the gain.
-                X[2] = 0.0f;
-                EXPECT_EQ(ZELDX(X), g * std::sin(num::D(th)));
-                EXPECT_EQ(X[2], num::store(g));
-                X[2] = 1.0f;  // a larger peak stays
-                ZELDX(X);
-                EXPECT_EQ(X[2], 1.0f);
+                float peak = 0.0f;
+                const ZELDX single{ph, peak};
+                EXPECT_EQ(single(th), g * std::sin(num::D(th)));
+                EXPECT_EQ(peak, num::store(g));
+                peak = 1.0f;  // a larger peak stays
+                single(th);
+                EXPECT_EQ(peak, 1.0f);
             }
     engine::reset_pattern_setup();
     engine_test::report("two-element integrand against its stored-cosine form", worst);

@@ -47,20 +47,24 @@ struct Directivity {
     double T, PMAX, D;
 };
 
-Directivity directivity(float* X) {
-    X[2] = 0.0f;
+Directivity directivity() {
+    ZELDF f{};
     double T = 0;
-    QROMBC8(ZELDF, X, 2, 0.0, TWO_PI_PROGRAMS, T);
-    double pmax = X[2];
+    QROMBC8(f, 0.0, TWO_PI_PROGRAMS, T);
+    double pmax = f.peak;
     return {T, pmax, 4 * 3.141592654 * pmax / T};
 }
 
-double pattern_resistance(float* X, const Directivity& d, double s, double phi0) {
-    X[4] = num::store(num::D(3.1415927f) * s);
-    X[5] = num::store(phi0);
-    X[6] = 0.0f;
+// `peak` is the two-element integrand's running maximum, in and out.
+double pattern_resistance(float& peak, const Directivity& d, double s, double phi0) {
+    ZELTF f{};
+    f.pi_s = num::store(num::D(3.1415927f) * s);
+    f.phi0 = num::store(phi0);
+    f.psi = 0.0f;
+    f.peak = peak;
     double S2 = 0;
-    QROMBC8(ZELTF, X, 2, 0.0, TWO_PI_PROGRAMS, S2);
+    QROMBC8(f, 0.0, TWO_PI_PROGRAMS, S2);
+    peak = f.peak;
     return num::store(d.D * S2 / (2 * 3.141592654 * d.PMAX) - 1);
 }
 
@@ -72,18 +76,18 @@ protected:
         engine::reset_pattern_setup();
     }
     void TearDown() override { engine::reset_pattern_setup(); }
-    float X[8] = {};
+    float pair_peak = 0.0f;
 };
 
 TEST_F(PatternPhysics, VerticalMomentHasDirectivityThreeOverTheHalfSpace) {
     engine_test::set_elements({{{0, 0, 0}, {{0, 0}, {0, 0}, {0.01f, 0}}, {}}}, 1, 6.2831853f);
-    Directivity d = directivity(X);
+    Directivity d = directivity();
     engine_test::report("directivity of a vertical moment minus 3", std::fabs(d.D - 3.0));
     EXPECT_NEAR(d.D, 3.0, 3e-5);
     EXPECT_EQ(engine::romberg_tally.non_finite, 0);
     // Over the whole sphere the same moment has 1.5.
     engine::pattern_setup.theta_limit = engine::WHOLE_SPHERE;
-    d = directivity(X);
+    d = directivity();
     engine_test::report("directivity over the whole sphere minus 1.5", std::fabs(d.D - 1.5));
     EXPECT_NEAR(d.D, 1.5, 1.5e-5);
 }
@@ -111,21 +115,21 @@ double closed_form_resistance(double s, double phi0) {
 
 TEST_F(PatternPhysics, HorizontalMomentOverGroundPlane) {
     horizontal_pair();
-    Directivity d = directivity(X);
+    Directivity d = directivity();
     double want = 12 * PI * PI / (2 * PI * PI + 3);
     engine_test::report("directivity of the quarter-wave pair, relative", std::fabs(d.D - want) / want);
     EXPECT_NEAR(d.D / want, 1.0, 1e-5);
     double worst = 0.0;
     for (double phi0 : {0.0, PI / 4, PI / 2})
         for (double s : {0.0, 0.25, 0.5, 0.8, 1.3}) {
-            double r = pattern_resistance(X, d, s, phi0);
+            double r = pattern_resistance(pair_peak, d, s, phi0);
             double w = closed_form_resistance(s, phi0);
             EXPECT_NEAR(r, w, 1e-4) << "s " << s << " phi0 " << phi0;
             worst = std::max(worst, std::fabs(r - w));
         }
     engine_test::report("pattern-integral resistance of the quarter-wave pair", worst);
     EXPECT_EQ(engine::romberg_tally.non_finite, 0);
-    EXPECT_GT(X[7], 0.0f);  // the running maximum of the two-element integrand
+    EXPECT_GT(pair_peak, 0.0f);  // the running maximum of the two-element integrand
 }
 
 // A field whose gain is the constant 2 in every direction, E-theta and
@@ -146,11 +150,11 @@ private:
 TEST_F(PatternPhysics, ConstantGainFromAProgramsOwnFieldSource) {
     ConstantGain field(0.25);
     engine::pattern_setup.source = &field;
-    Directivity d = directivity(X);
+    Directivity d = directivity();
     EXPECT_NEAR(d.T, 4 * PI, 1e-5);
     EXPECT_NEAR(d.PMAX, 2.0, 1e-5);
     EXPECT_NEAR(d.D, 2.0, 1e-5);
-    EXPECT_NEAR(pattern_resistance(X, d, 0.0, 0.0), 1.0, 1e-6);
+    EXPECT_NEAR(pattern_resistance(pair_peak, d, 0.0, 0.0), 1.0, 1e-6);
     // The peak can follow one polarization component while the integral
     // stays the total gain; the scoped setup gives the previous one back.
     {
@@ -158,26 +162,26 @@ TEST_F(PatternPhysics, ConstantGainFromAProgramsOwnFieldSource) {
         component.peak = engine::PeakRule::Component;
         component.peak_code = 1;
         engine::ScopedPatternSetup scoped(component);
-        Directivity e = directivity(X);
+        Directivity e = directivity();
         EXPECT_NEAR(e.T, 4 * PI, 1e-5);
         EXPECT_NEAR(e.PMAX, 0.5, 1e-5);
     }
     EXPECT_EQ(engine::pattern_setup.peak, engine::PeakRule::TotalGain);
     EXPECT_EQ(engine::pattern_setup.source, &field);
-    EXPECT_NEAR(directivity(X).PMAX, 2.0, 1e-5);
+    EXPECT_NEAR(directivity().PMAX, 2.0, 1e-5);
 }
 
 TEST_F(PatternPhysics, ElementThatRadiatesNothingEndsTheIntegralAndIsDetected) {
     // All feed weights zero: every sample is zero.
     engine_test::set_elements({{{0, 0, 0.25f}, {}, {}}, {{0, 0, -0.25f}, {}, {}}}, 1, 6.2831853f);
-    Directivity d = directivity(X);
+    Directivity d = directivity();
     EXPECT_EQ(d.T, 0.0);
     EXPECT_FALSE(engine::usable_pattern_integral(d.T));
     EXPECT_EQ(engine::romberg_tally.zero, 18);  // 17 theta integrals and the phi integral
     // A moment that is not a number.
     engine::reset_romberg();
     engine_test::set_elements({{{0, 0, 0}, {{std::nanf(""), 0}, {0, 0}, {0, 0}}, {}}}, 1, 6.2831853f);
-    d = directivity(X);
+    d = directivity();
     EXPECT_FALSE(engine::usable_pattern_integral(d.T));
     EXPECT_GE(engine::romberg_tally.non_finite, 1);
 }

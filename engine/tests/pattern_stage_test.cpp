@@ -4,10 +4,10 @@
 // on one thread.
 //
 // Source of truth: integrands written here from the formulas of ZELDX and
-// ZELTX over the element-by-element far field (element_far_field.h), which
-// the integrator has no stage form for, so QROMBC8 and QROMBC82 call them
-// one point after the other.  Every result must agree bit for bit: the
-// integral, the running peaks, and the inner integrator's state.
+// ZELTX over the element-by-element far field (element_far_field.h), whose
+// types have no stage form, so QROMBC8 and QROMBC82 call them one point
+// after the other.  Every result must agree bit for bit: the integral, the
+// running peaks, and the inner and outer integrators' tables.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,41 +47,73 @@ void field(float theta, float phi, num::complex& et, num::complex& ep) {
     engine_test::element_far_field(origin, theta, phi, et, ep);
 }
 
-double point_ZELDX(float* X) {
-    num::complex et, ep;
-    field(X[0], X[1], et, ep);
-    const double G = gain(et, ep);
-    double peak = G;
-    if (engine::pattern_setup.peak == engine::PeakRule::Component) {
-        num::complex c;
-        OUTCC(engine::pattern_setup.peak_code, store(D(et) * D(constants::GAIN_FACTOR)),
-              store(D(ep) * D(constants::GAIN_FACTOR)), c);
-        peak = D(c.real()) * D(c.real()) + D(c.imag()) * D(c.imag());
+struct PointZELDX {
+    float phi;
+    float& peak;
+    double operator()(float theta) const {
+        num::complex et, ep;
+        field(theta, phi, et, ep);
+        const double G = gain(et, ep);
+        double p = G;
+        if (engine::pattern_setup.peak == engine::PeakRule::Component) {
+            num::complex c;
+            OUTCC(engine::pattern_setup.peak_code, store(D(et) * D(constants::GAIN_FACTOR)),
+                  store(D(ep) * D(constants::GAIN_FACTOR)), c);
+            p = D(c.real()) * D(c.real()) + D(c.imag()) * D(c.imag());
+        }
+        if (p > D(peak)) peak = store(p);
+        return G * std::sin(D(theta));
     }
-    if (peak > D(X[2])) X[2] = store(peak);
-    return G * std::sin(D(X[0]));
-}
+};
 
-double point_ZELTX(float* X) {
-    num::complex et, ep;
-    field(X[0], store(D(X[1]) - D(X[5])), et, ep);
-    const double G = gain(et, ep);
-    const float w = store(std::cos(D(X[4]) * std::sin(D(X[0])) * std::cos(D(X[1])) - D(X[6])));
-    const double V = G * D(w) * D(w);
-    if (V > D(X[7])) X[7] = store(V);
-    return V * std::sin(D(X[0]));
-}
+struct PointZELTX {
+    float phi, pi_s, phi0, psi;
+    float& peak;
+    double operator()(float theta) const {
+        num::complex et, ep;
+        field(theta, store(D(phi) - D(phi0)), et, ep);
+        const double G = gain(et, ep);
+        const float w = store(std::cos(D(pi_s) * std::sin(D(theta)) * std::cos(D(phi)) - D(psi)));
+        const double V = G * D(w) * D(w);
+        if (V > D(peak)) peak = store(V);
+        return V * std::sin(D(theta));
+    }
+};
 
-double point_ZELDF(float* X) {
-    double S = 0.0;
-    QROMBC82(point_ZELDX, X, 1, 0.0, engine::pattern_setup.theta_limit, S);
-    return S;
-}
+struct PointZELDF {
+    float peak = 0.0f;
+    engine::RombergState inner;
+    double operator()(float phi) {
+        double S = 0.0;
+        QROMBC82(PointZELDX{phi, peak}, 0.0, engine::pattern_setup.theta_limit, S, inner);
+        return S;
+    }
+};
 
-double point_ZELTF(float* X) {
-    double S = 0.0;
-    QROMBC82(point_ZELTX, X, 1, 0.0, engine::pattern_setup.theta_limit, S);
-    return S;
+struct PointZELTF {
+    float pi_s = 0.0f, phi0 = 0.0f, psi = 0.0f;
+    float peak = 0.0f;
+    engine::RombergState inner;
+    double operator()(float phi) {
+        double S = 0.0;
+        QROMBC82(PointZELTX{phi, pi_s, phi0, psi, peak}, 0.0, engine::pattern_setup.theta_limit, S, inner);
+        return S;
+    }
+};
+
+static_assert(engine::has_stage_form<ZELDF>::value && engine::has_stage_form<ZELTX>::value);
+static_assert(!engine::has_stage_form<PointZELDF>::value && !engine::has_stage_form<PointZELTX>::value);
+
+// The two-element integrand of either kind at pi s, plane angle phi0, psi 0
+// and the running peak `peak`.
+template <class F>
+F pair_integrand(float pi_s, float phi0, float peak) {
+    F f;
+    f.pi_s = pi_s;
+    f.phi0 = phi0;
+    f.psi = 0.0f;
+    f.peak = peak;
+    return f;
 }
 
 std::uint64_t bits(double d) {
@@ -93,24 +125,23 @@ std::uint64_t bits(double d) {
 // What one outer integral leaves behind.
 struct Outcome {
     double S;
-    float X[8];
+    float peak;
     engine::RombergState inner, outer;
 };
 
-Outcome integrate(engine::Integrand outer, const float* X0) {
+template <class Outer>
+Outcome integrate(Outer outer) {
     Outcome o;
-    std::memcpy(o.X, X0, sizeof o.X);
-    QROMBC8(outer, o.X, 2, 0.0, TWO_PI_PROGRAMS, o.S);
-    o.inner = engine::qrombc82_state;
-    o.outer = engine::qrombc8_state;
+    QROMBC8(outer, 0.0, TWO_PI_PROGRAMS, o.S, o.outer);
+    o.peak = outer.peak;
+    o.inner = outer.inner;
     return o;
 }
 
 // Empty when the two outcomes agree bit for bit, otherwise what differs.
 std::string difference(const Outcome& a, const Outcome& b) {
     if (bits(a.S) != bits(b.S)) return "integral";
-    for (int i = 0; i < 8; ++i)
-        if (std::memcmp(&a.X[i], &b.X[i], sizeof(float)) != 0) return "X(" + std::to_string(i + 1) + ")";
+    if (std::memcmp(&a.peak, &b.peak, sizeof(float)) != 0) return "running peak";
     for (const auto* s : {&a.inner, &a.outer}) {
         const auto& t = s == &a.inner ? b.inner : b.outer;
         const char* which = s == &a.inner ? "inner" : "outer";
@@ -118,8 +149,8 @@ std::string difference(const Outcome& a, const Outcome& b) {
         // The stages of the last integral (entries past them are left from
         // longer integrals before and never read).
         const std::size_t used = static_cast<std::size_t>(s->stages);
-        if (std::memcmp(s->SJ.data(), t.SJ.data(), used * sizeof(double)) != 0 ||
-            std::memcmp(s->HJ.data(), t.HJ.data(), used * sizeof(float)) != 0)
+        if (std::memcmp(s->S.data(), t.S.data(), used * sizeof(double)) != 0 ||
+            std::memcmp(s->H.data(), t.H.data(), used * sizeof(float)) != 0)
             return std::string(which) + " sums";
     }
     return "";
@@ -183,20 +214,16 @@ TEST_F(PatternStages, SweepAgreesBitForBitWithThePointByPointIntegrals) {
                         {3.0f, 0.0f},  {1.75f, 1.5707964f}, {0.25f, 0.0f}, {3.0f, 0.7853982f}};
     for (int threads : {1, 4}) {
         engine::detail::set_thread_count(threads);
-        float X0[8] = {};
-        const Outcome dir = integrate(ZELDF, X0);
-        const Outcome dir_ref = integrate(point_ZELDF, X0);
+        const Outcome dir = integrate(ZELDF{});
+        const Outcome dir_ref = integrate(PointZELDF{});
         EXPECT_EQ(difference(dir, dir_ref), "") << "directivity, " << threads << " threads";
-        float X[8];
-        std::memcpy(X, dir.X, sizeof X);
+        float peak = 0.0f;  // the two-element integrand's running peak, carried over the sweep
         for (const Row& r : rows) {
-            X[4] = store(D(constants::PI) * D(r.s));
-            X[5] = r.phi0;
-            X[6] = 0.0f;
-            const Outcome got = integrate(ZELTF, X);
-            const Outcome want = integrate(point_ZELTF, X);
+            const float pi_s = store(D(constants::PI) * D(r.s));
+            const Outcome got = integrate(pair_integrand<ZELTF>(pi_s, r.phi0, peak));
+            const Outcome want = integrate(pair_integrand<PointZELTF>(pi_s, r.phi0, peak));
             EXPECT_EQ(difference(got, want), "") << "s " << r.s << " phi0 " << r.phi0 << ", " << threads << " threads";
-            std::memcpy(X, got.X, sizeof X);
+            peak = got.peak;
         }
     }
 }
@@ -206,14 +233,13 @@ TEST_F(PatternStages, SweepAgreesBitForBitWithThePointByPointIntegrals) {
 TEST_F(PatternStages, KeptGainsFollowAChangeOfTheSet) {
     element();
     engine::detail::set_thread_count(3);
-    float X[8] = {};
-    X[4] = store(D(constants::PI) * 1.25);
-    const Outcome first = integrate(ZELTF, X);
-    EXPECT_EQ(difference(first, integrate(point_ZELTF, X)), "");
+    const float pi_s = store(D(constants::PI) * 1.25);
+    const Outcome first = integrate(pair_integrand<ZELTF>(pi_s, 0.0f, 0.0f));
+    EXPECT_EQ(difference(first, integrate(pair_integrand<PointZELTF>(pi_s, 0.0f, 0.0f))), "");
     CURRENJ.CJ[4][0] = num::complex(0.02f, -0.01f);
-    const Outcome second = integrate(ZELTF, X);
+    const Outcome second = integrate(pair_integrand<ZELTF>(pi_s, 0.0f, 0.0f));
     EXPECT_NE(bits(second.S), bits(first.S)) << "the changed element did not change the integral";
-    EXPECT_EQ(difference(second, integrate(point_ZELTF, X)), "");
+    EXPECT_EQ(difference(second, integrate(pair_integrand<PointZELTF>(pi_s, 0.0f, 0.0f))), "");
 }
 
 // A field source of the program's own, with the whole sphere and the peak
@@ -228,11 +254,11 @@ TEST_F(PatternStages, SourceOfItsOwnAgreesOverTheWholeSphereWithAComponentPeak) 
     setup.peak_code = 3;
     engine::ScopedPatternSetup scoped(setup);
     engine::detail::set_thread_count(4);
-    float X[8] = {};
-    EXPECT_EQ(difference(integrate(ZELDF, X), integrate(point_ZELDF, X)), "");
-    X[4] = store(D(constants::PI) * 0.8);
-    X[5] = 0.3f;
-    EXPECT_EQ(difference(integrate(ZELTF, X), integrate(point_ZELTF, X)), "");
+    EXPECT_EQ(difference(integrate(ZELDF{}), integrate(PointZELDF{})), "");
+    const float pi_s = store(D(constants::PI) * 0.8);
+    EXPECT_EQ(difference(integrate(pair_integrand<ZELTF>(pi_s, 0.3f, 0.0f)),
+                         integrate(pair_integrand<PointZELTF>(pi_s, 0.3f, 0.0f))),
+              "");
 }
 
 }  // namespace

@@ -116,9 +116,9 @@ num::complex horizon_product(float phi) {
 
 const Directivity& PatternIntegrals::directivity() {
     dir_ = Directivity{};
-    X_[2] = 0.0f;
-    QROMBC8(ZELDF, X_.data(), 2, 0.0, 2.0 * constants::DPI, dir_.T);
-    dir_.PMAX = X_[2];
+    ZELDF directivity{};
+    QROMBC8(directivity, 0.0, 2.0 * constants::DPI, dir_.T);
+    dir_.PMAX = directivity.peak;
     dir_.converged = !engine::romberg_work_exhausted();
     dir_.D = 4.0 * constants::DPI * D(dir_.PMAX) / dir_.T;
     dir_.usable = dir_.converged && engine::usable_pattern_integral(dir_.T) && dir_.PMAX > 0.0f &&
@@ -127,11 +127,14 @@ const Directivity& PatternIntegrals::directivity() {
 }
 
 float PatternIntegrals::resistance(float s, float phi, bool& usable) {
-    X_[4] = store(D(constants::PI) * D(s));
-    X_[5] = phi;
-    X_[6] = 0.0f;
+    ZELTF pattern{};
+    pattern.pi_s = store(D(constants::PI) * D(s));
+    pattern.phi0 = phi;
+    pattern.psi = 0.0f;
+    pattern.peak = pattern_peak_;
     double S2 = 0.0;
-    QROMBC8(ZELTF, X_.data(), 2, 0.0, 2.0 * constants::DPI, S2);
+    QROMBC8(pattern, 0.0, 2.0 * constants::DPI, S2);
+    pattern_peak_ = pattern.peak;
     resistance_converged_ = !engine::romberg_work_exhausted();
     const double R = dir_.D * S2 / (2.0 * constants::DPI * D(dir_.PMAX)) - 1.0;
     usable = dir_.usable && engine::usable_pattern_integral(S2) && std::isfinite(R);

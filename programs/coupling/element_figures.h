@@ -66,23 +66,23 @@ struct Directivity {
     bool converged = true;  // false: abandoned at the integrator's work bound
 };
 
-// The pattern integrals of one element: owns the integrands' parameter
-// vector and the directivity that the resistance formula needs.
+// The pattern integrals of one element: owns the directivity that the
+// resistance formula needs.
 class PatternIntegrals {
 public:
-    // Directivity by nested Romberg integration (X(3) set to 0 first).
+    // Directivity by nested Romberg integration (the peak starting at 0).
     const Directivity& directivity();
     // Pattern-integral normalized mutual resistance at spacing s
-    // (wavelengths) in the plane phi (radians): X(5) = pi s, X(6) = phi,
-    // X(7) = 0; R = D S2 / (2 pi PMAX) - 1.  `usable` is false when the
-    // integral or the directivity is not.
+    // (wavelengths) in the plane phi (radians): the two-element integral
+    // with pi s, plane angle phi and phase term 0; R = D S2 / (2 pi PMAX) - 1.
+    // `usable` is false when the integral or the directivity is not.
     float resistance(float s, float phi, bool& usable);
     // False when the last resistance's integral was abandoned at the
     // integrator's work bound.
     bool resistance_converged() const { return resistance_converged_; }
 
 private:
-    std::array<float, 8> X_{};
+    float pattern_peak_ = 0.0f;  // running maximum of the two-element integrand over the sweep
     Directivity dir_;
     bool resistance_converged_ = true;
 };

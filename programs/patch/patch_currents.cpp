@@ -216,41 +216,37 @@ void LUMERM(float U, float L, float W, float* POS, num::complex* J, int E, float
     J[1] = along_y ? value : zero;
 }
 
-// The rule of the analytic-beam programs over X(1); it keeps no state, so
-// that it may run inside its own integrand.
-void GLIN1(float A, float B, float* X, GaussIntegrand FUN, int N, float& S) { GLINN(A, B, X, 1, FUN, N, S); }
-void GLIN2(float A, float B, float* X, GaussIntegrand FUN, int N, float& S) { GLINN(A, B, X, 1, FUN, N, S); }
-
-float PRIN2(float* Y) {
-    const double phi = D(Y[0]);
-    const double st = D(Y[6]);
-    const float a = store(std::sin(D(Y[2]) * st * std::sin(phi)));
+float PRIN2::operator()(float azimuth) const {
+    const double phi = D(azimuth);
+    const double st = D(sin_theta);
+    const float a = store(std::sin(D(half_kw) * st * std::sin(phi)));
     const float q = store(D(a) * std::cos(phi) / (D(constants::PI) * std::sin(phi) * st));
-    const double slot = 2.0 * D(a) * D(Y[7]) / D(constants::PI);
-    return store(D(q) * D(q) + slot * slot);
+    const double s = 2.0 * D(a) * D(slot) / D(constants::PI);
+    return store(D(q) * D(q) + s * s);
 }
 
-float PRIN(float* X) {
-    const double theta = D(X[0]);
-    float Y[8] = {0.0f, X[1], X[2], X[3], X[4], 0.0f, 0.0f, 0.0f};
-    Y[5] = store(std::cos(theta));
-    Y[6] = store(std::sin(theta));
-    Y[7] = store(D(Y[5]) * D(Y[6]) / (D(Y[5]) * D(Y[5]) - D(Y[4])));
+float PRIN::operator()(float elevation) const {
+    const double theta = D(elevation);
+    PRIN2 inner;
+    inner.half_kw = half_kw;
+    const float ct = store(std::cos(theta));
+    inner.sin_theta = store(std::sin(theta));
+    inner.slot = store(D(ct) * D(inner.sin_theta) / (D(ct) * D(ct) - D(ratio)));
     float I = 0.0f;
-    GLIN2(-1.570796f, 1.570796f, Y, PRIN2, 16, I);
-    const double array = std::cos(D(X[3]) * std::cos(theta));
+    GLIN2(-1.570796f, 1.570796f, inner, 16, I);
+    const double array = std::cos(D(half_kl) * std::cos(theta));
     return store(4.0 * D(I) * array * array * std::sin(theta));
 }
 
 void MPPRD(float W, float L, float F, float& P) {
     const float k = store(20.958446 * D(F));
-    float X[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    X[2] = store(D(k) * D(W) / 2.0);
-    X[3] = store(D(k) * D(L) / 2.0);
+    PRIN outer;
+    outer.half_kw = store(D(k) * D(W) / 2.0);
+    outer.half_kl = store(D(k) * D(L) / 2.0);
     const double r = D(constants::PI) / (D(k) * D(L));
-    X[4] = store(r * r);
+    outer.ratio = store(r * r);
     float S = 0.0f;
-    GLIN1(0.0f, constants::PI, X, PRIN, 16, S);
+    GLIN1(0.0f, constants::PI, outer, 16, S);
     P = store(D(S) / D(constants::ETA0));
 }
 

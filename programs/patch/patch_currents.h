@@ -25,6 +25,7 @@
 #pragma once
 
 #include "numerics.h"
+#include "quadrature.h"
 
 // Circular patch of radius A: N rim elements of mode order M (0 or more).
 bool CPACUR(float A, float F, float POL, int M, int N, int IU);
@@ -45,16 +46,31 @@ void LUMERM(float U, float L, float W, float* POS, num::complex* J, int E, float
 // Radiated power P of the resonant mode for unit edge amplitude (the double
 // integral divided by 376.73).
 void MPPRD(float W, float L, float F, float& P);
-// Outer (theta) and inner (phi) integrands of MPPRD's power integral.
-float PRIN(float* X);
-float PRIN2(float* Y);
-// Gauss-Legendre rule of order N (3 to 10, 12, 16, 32) over A to B; X(1)
-// takes each abscissa before FUN is called.  Another order gives S = 0
-// without a call.  The two are one rule; either may run inside the other's
-// integrand.
-using GaussIntegrand = float (*)(float* X);
-void GLIN1(float A, float B, float* X, GaussIntegrand FUN, int N, float& S);
-void GLIN2(float A, float B, float* X, GaussIntegrand FUN, int N, float& S);
+// Inner (phi) integrand of MPPRD's power integral at one theta.
+struct PRIN2 {
+    float half_kw = 0.0f;    // k W / 2
+    float sin_theta = 0.0f;  // sin theta
+    float slot = 0.0f;       // cos theta sin theta / (cos^2 theta - (pi / (k L))^2)
+    float operator()(float phi) const;
+};
+// Outer (theta) integrand of MPPRD's power integral.
+struct PRIN {
+    float half_kw = 0.0f;  // k W / 2
+    float half_kl = 0.0f;  // k L / 2
+    float ratio = 0.0f;    // (pi / (k L))^2
+    float operator()(float theta) const;
+};
+// Gauss-Legendre rule of order N (3 to 10, 12, 16, 32) of FUN (float
+// FUN(float)) over A to B.  Another order gives S = 0 without a call.  The
+// two are one rule (GLINN); either may run inside the other's integrand.
+template <class F>
+void GLIN1(float A, float B, F&& FUN, int N, float& S) {
+    GLINN(A, B, FUN, N, S);
+}
+template <class F>
+void GLIN2(float A, float B, F&& FUN, int N, float& S) {
+    GLINN(A, B, FUN, N, S);
+}
 
 // Square patch of side W: N elements per edge.
 bool SPACUR(float W, float F, float POL, int N, int IU, float R);

@@ -125,15 +125,15 @@ void ask_conical_beam(ConicalBeam& beam, const Printer& printer) {
         printer.block({"", title, "", exponent, gain, widths});
 }
 
-coupling::MutualTerm theta_integral_term(float r) {
+coupling::MutualTerm theta_integral_term(const ThetaIntegral& integral) {
     coupling::MutualTerm t;
-    if (qrombcn_state.end == RombergEnd::WorkLimit) {
+    if (integral.end == engine::RombergEnd::WorkLimit) {
         t.gap = coupling::Gap::NotConverged;
-        t.reason = "pattern integral did not converge within " + std::to_string(QROMBCN_WORK_LIMIT) +
+        t.reason = "pattern integral did not converge within " + std::to_string(engine::QROMBCN_WORK_LIMIT) +
                    " pattern evaluations at this spacing";
         return t;
     }
-    t.z = num::complex(r, 0.0f);
+    t.z = num::complex(integral.r, 0.0f);
     return t;
 }
 
@@ -293,8 +293,8 @@ float ConicalBeamElement::horizon(float) const {
 }
 
 coupling::MutualTerm ConicalBeamElement::near_term(const coupling::Plane&, float s) {
-    return theta_integral_term(beam_.half_angle ? half_angle_resistance(beam_.power, s)
-                                                : cos_power_resistance(beam_.power, s));
+    return theta_integral_term(beam_.half_angle ? half_angle_integral(beam_.power, s)
+                                                : cos_power_integral(beam_.power, s));
 }
 
 coupling::MutualTerm ConicalBeamElement::far_term(const coupling::Plane& plane, float s) {

@@ -56,10 +56,10 @@ struct ConicalBeam {
 // and leaves the beam as it was.
 void ask_conical_beam(ConicalBeam& beam, const Printer& printer);
 
-// The near term of resistance r from a QROMBCN theta integral: r as it is,
-// or, when that integral was abandoned at its work bound, a row that says
-// so instead of a number.
-coupling::MutualTerm theta_integral_term(float r);
+// The near term of a resistance from a QROMBCN theta integral: its value as
+// it is, or, when that integral was abandoned at its work bound, a row that
+// says so instead of a number.
+coupling::MutualTerm theta_integral_term(const ThetaIntegral& integral);
 
 // R = CF sin x / x, x = 2 pi s: the far term of a gain CF toward the partner.
 coupling::MutualTerm sinc_term(float cf, float s);

@@ -40,77 +40,87 @@ bool conical_beam_usable(float bw_deg, float level_db, bool half_angle) {
 
 }  // namespace pattern
 
-float CBITF2(float* X) {
-    double th = D(X[0]);
+float CBITF2::operator()(float theta) const {
+    double th = D(theta);
     double c = std::cos(th);
     // The upper limit pi/2 rounds to 1.5707964 in single precision, just
     // past the horizon (cos = -4.4e-8): that sample is the horizon's, where
     // cos^0 is 1 (an isotropic half space) and any positive power is 0.
     if (c > -1.0e-6 && c <= 0.0) c = 0.0;
     if (c < 0.0) return 0.0f;
-    float j0 = BESSJ0(store(D(X[3]) * std::sin(th)));
-    return store((1.0 + D(j0)) * std::pow(c, D(X[2])) * std::sin(th));
+    float j0 = BESSJ0(store(D(x) * std::sin(th)));
+    return store((1.0 + D(j0)) * std::pow(c, D(power)) * std::sin(th));
 }
 
-float CBITF_AKRELL(float* X) {
-    double th = D(X[0]);
+float CBITF_AKRELL::operator()(float theta) const {
+    double th = D(theta);
     double c = std::cos(th / 2.0);
     if (!(c > 0.0)) return 0.0f;
-    float j0 = BESSJ0(store(D(X[3]) * std::sin(th)));
-    return store((1.0 + D(j0)) * std::pow(c, D(X[2])) * std::sin(th));
+    float j0 = BESSJ0(store(D(x) * std::sin(th)));
+    return store((1.0 + D(j0)) * std::pow(c, D(power)) * std::sin(th));
 }
 
 namespace pattern {
 
 namespace {
 
-// The integral of `f` over theta from 0 to `top` at spacing s, the
-// extrapolation window from about trunc(k s) intervals (at least 1).
-float theta_integral(SingleIntegrand f, float power, float s, float top, double k) {
-    float X[8] = {};
-    X[2] = power;
-    X[3] = store(2.0 * D(constants::PI) * D(s));
+// The integral of the integrand of exponent `power` over theta from 0 to
+// `top` at spacing s, the extrapolation window from about trunc(k s)
+// intervals (at least 1); `end` says how it ended.
+template <class Integrand>
+float theta_integral(float power, float s, float top, double k, engine::RombergEnd& end) {
+    const Integrand f{power, store(2.0 * D(constants::PI) * D(s))};
     int nmin = num::trunc_int(k * D(s));
     if (nmin == 0) nmin = 1;
     float ri = 0.0f;
-    QROMBCN(f, X, 1, 0.0f, top, nmin, ri);
+    engine::QrombcnState state;
+    QROMBCN(f, 0.0f, top, nmin, ri, state);
+    end = state.end;
     return ri;
 }
 
 }  // namespace
 
-float cos_power_resistance(float Q, float s) {
-    const float ri = theta_integral(CBITF2, Q, s, store(D(constants::PI) / 2.0), 2.0);
-    return store((D(Q) + 1.0) * D(ri) - 1.0);
+ThetaIntegral cos_power_integral(float Q, float s) {
+    ThetaIntegral t;
+    const float ri = theta_integral<CBITF2>(Q, s, store(D(constants::PI) / 2.0), 2.0, t.end);
+    t.r = store((D(Q) + 1.0) * D(ri) - 1.0);
+    return t;
 }
 
-float half_angle_resistance(float NN, float s) {
-    const float ri = theta_integral(CBITF_AKRELL, NN, s, constants::PI, 4.0);
-    return store((D(NN) / 2.0 + 1.0) / 2.0 * D(ri) - 1.0);
+float cos_power_resistance(float Q, float s) { return cos_power_integral(Q, s).r; }
+
+ThetaIntegral half_angle_integral(float NN, float s) {
+    ThetaIntegral t;
+    const float ri = theta_integral<CBITF_AKRELL>(NN, s, constants::PI, 4.0, t.end);
+    t.r = store((D(NN) / 2.0 + 1.0) / 2.0 * D(ri) - 1.0);
+    return t;
 }
+
+float half_angle_resistance(float NN, float s) { return half_angle_integral(NN, s).r; }
 
 }  // namespace pattern
 
-double CBITX(float* X) {
-    double th = D(X[0]);
-    double ph = D(X[1]);
+double CBITX::operator()(float theta) const {
+    double th = D(theta);
+    double ph = D(phi);
     double c = std::cos(th / 2.0);
     double p = 0.0;
     if (c > 0.0) {
-        double dp = ph - D(X[5]);
+        double dp = ph - D(phi0);
         double ce = std::cos(dp);
         double se = std::sin(dp);
-        p = std::pow(c, D(X[2])) * ce * ce + std::pow(c, D(X[3])) * se * se;
+        p = std::pow(c, D(e_power)) * ce * ce + std::pow(c, D(h_power)) * se * se;
     }
-    double af = std::cos(D(X[4]) * std::sin(th) * std::cos(ph) - D(X[6]));
+    double af = std::cos(D(pi_s) * std::sin(th) * std::cos(ph) - D(psi));
     double v = p * af * af;
-    if (v > D(X[7])) X[7] = store(v);
+    if (v > D(peak)) peak = store(v);
     return v * std::sin(th);
 }
 
-double CBITF_ISKADI(float* X) {
+double CBITF_ISKADI::operator()(float phi) {
     double s = 0.0;
-    QROMBC82(CBITX, X, 1, 0.0, constants::DPI, s);
+    QROMBC82(CBITX{phi, e_power, h_power, pi_s, phi0, psi, peak}, 0.0, constants::DPI, s);
     return s;
 }
 
@@ -214,28 +224,28 @@ GaussianDirectivity ulmeth_directivity(float K, float A) {
 
 }  // namespace pattern
 
-double GBITX(float* X) {
+double GBITX::operator()(float theta) const {
     num::complex e1, e2;
-    GAUPAT(X[7], X[0], store(D(X[1]) - D(X[5])), X[2], X[3], -1.0f, e1, e2);
+    GAUPAT(K, theta, store(D(phi) - D(phi0)), AE, AH, -1.0f, e1, e2);
     double re = D(e1.real()) - D(e2.imag());
     double im = D(e1.imag()) + D(e2.real());
     double P = (re * re + im * im) / 2.0;
-    double af = std::cos(D(X[4]) * std::sin(D(X[0])) * std::cos(D(X[1])) - D(X[6]));
-    return P * af * af * std::sin(D(X[0]));
+    double af = std::cos(D(pi_s) * std::sin(D(theta)) * std::cos(D(phi)) - D(psi));
+    return P * af * af * std::sin(D(theta));
 }
 
-double GBITF_OVINDO(float* X) {
+double GBITF_OVINDO::operator()(float phi) const {
     double s = 0.0;
-    QROMBC82(GBITX, X, 1, 0.0, constants::DPI, s);
+    QROMBC82(GBITX{phi, AE, AH, pi_s, phi0, psi, K}, 0.0, constants::DPI, s);
     return s;
 }
 
-float GBITF_ULMETH(float* X) {
+float GBITF_ULMETH::operator()(float theta) const {
     num::complex e1, e2;
-    GAUPAT(X[7], X[0], 0.0f, X[2], X[3], 0.0f, e1, e2);
-    float j0 = BESSJ0(store(D(X[4]) * std::sin(D(X[0]))));
+    GAUPAT(K, theta, 0.0f, AE, AH, 0.0f, e1, e2);
+    float j0 = BESSJ0(store(D(x) * std::sin(D(theta))));
     double p = D(e1.real()) * D(e1.real()) + D(e1.imag()) * D(e1.imag());
-    return store((1.0 + D(j0)) * p * std::sin(D(X[0])));
+    return store((1.0 + D(j0)) * p * std::sin(D(theta)));
 }
 
 bool pattern::resolvable_beam(double log_falloff) { return std::isfinite(log_falloff) && log_falloff < 69.0; }
@@ -268,9 +278,9 @@ float half_angle_horizon_gain(float G, float NN, float bw_deg) {
 
 EllipticGaussianPair::EllipticGaussianPair(float K, float AE, float AH)
     : K_(K), AE_(AE), AH_(AH), P0_(boresight_power(K, AE, AH)), dir_(ovindo_directivity(K, AE, AH)) {
-    X_[2] = AE;
-    X_[3] = AH;
-    X_[7] = K;
+    integrand_.AE = AE;
+    integrand_.AH = AH;
+    integrand_.K = K;
 }
 
 float EllipticGaussianPair::horizon_factor(float phi) const {
@@ -281,11 +291,11 @@ float EllipticGaussianPair::horizon_factor(float phi) const {
 }
 
 PairResistance EllipticGaussianPair::resistance(float s, float phi) {
-    X_[4] = store(D(constants::PI) * D(s));
-    X_[5] = phi;
-    X_[6] = 0.0f;
+    integrand_.pi_s = store(D(constants::PI) * D(s));
+    integrand_.phi0 = phi;
+    integrand_.psi = 0.0f;
     double ri = 0.0;
-    QROMBC8(GBITF_OVINDO, X_, 2, 0.0, 2.0 * constants::DPI, ri);
+    QROMBC8(integrand_, 0.0, 2.0 * constants::DPI, ri);
     PairResistance r;
     if (engine::romberg_work_exhausted()) {
         r.converged = false;
@@ -298,8 +308,8 @@ PairResistance EllipticGaussianPair::resistance(float s, float phi) {
 EllipticConicalPair::EllipticConicalPair(float twoNE, float twoNH) : twoNE_(twoNE), twoNH_(twoNH) {
     const double nE = D(twoNE) / 2.0, nH = D(twoNH) / 2.0;
     G_ = store(2.0 / (1.0 / (nE + 1.0) + 1.0 / (nH + 1.0)));
-    X_[2] = twoNE;
-    X_[3] = twoNH;
+    integrand_.e_power = twoNE;
+    integrand_.h_power = twoNH;
 }
 
 float EllipticConicalPair::horizon_factor(float phi) const {
@@ -309,11 +319,11 @@ float EllipticConicalPair::horizon_factor(float phi) const {
 }
 
 PairResistance EllipticConicalPair::resistance(float s, float phi) {
-    X_[4] = store(D(constants::PI) * D(s));
-    X_[5] = phi;
-    X_[6] = 0.0f;
+    integrand_.pi_s = store(D(constants::PI) * D(s));
+    integrand_.phi0 = phi;
+    integrand_.psi = 0.0f;
     double ri = 0.0;
-    QROMBC8(CBITF_ISKADI, X_, 2, 0.0, 2.0 * constants::DPI, ri);
+    QROMBC8(integrand_, 0.0, 2.0 * constants::DPI, ri);
     PairResistance r;
     if (engine::romberg_work_exhausted()) {
         r.converged = false;
@@ -330,17 +340,18 @@ GaussianPair::GaussianPair(float K, float A)
     CF_ = store(D(dir_.D) * (D(e1.real()) * D(e1.real()) + D(e1.imag()) * D(e1.imag())) / D(P0_));
 }
 
-float GaussianPair::resistance(float s) const {
-    float X[8] = {};
-    X[2] = A_;
-    X[3] = A_;
-    X[4] = store(2.0 * D(constants::PI) * D(s));
-    X[7] = K_;
+ThetaIntegral GaussianPair::resistance(float s) const {
+    GBITF_ULMETH f;
+    f.AE = A_;
+    f.AH = A_;
+    f.x = store(2.0 * D(constants::PI) * D(s));
+    f.K = K_;
     int nmin = num::trunc_int(4.0 * D(s));
     if (nmin == 0) nmin = 1;
     float ri = 0.0f;
-    QROMBCN(GBITF_ULMETH, X, 1, 0.0f, constants::PI, nmin, ri);
-    return store(D(dir_.D) / D(P0_) * D(ri) / 2.0 - 1.0);
+    engine::QrombcnState state;
+    QROMBCN(f, 0.0f, constants::PI, nmin, ri, state);
+    return {store(D(dir_.D) / D(P0_) * D(ri) / 2.0 - 1.0), state.end};
 }
 
 }  // namespace pattern

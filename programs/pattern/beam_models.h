@@ -7,6 +7,7 @@
 #pragma once
 
 #include "numerics.h"
+#include "romberg.h"
 
 namespace pattern {
 
@@ -31,30 +32,60 @@ bool conical_beam_usable(float bw_deg, float level_db, bool half_angle);
 
 }  // namespace pattern
 
-// quelbar's integrand: (1 + J0(X(4) sin theta)) cos^X(3)(theta) sin theta for
-// cos theta > 0, else 0; theta = X(1).
-float CBITF2(float* X);
-// akrell's integrand: (1 + J0(X(4) sin theta)) cos^X(3)(theta/2) sin theta
-// for cos(theta/2) > 0, else 0.
-float CBITF_AKRELL(float* X);
+// quelbar's integrand over theta: (1 + J0(x sin theta)) cos^power(theta)
+// sin theta for cos theta > 0, else 0.
+struct CBITF2 {
+    float power = 0.0f;  // field exponent Q of cos^Q(theta)
+    float x = 0.0f;      // 2 pi s, s the spacing in wavelengths
+    float operator()(float theta) const;
+};
+// akrell's integrand over theta: (1 + J0(x sin theta)) cos^power(theta/2)
+// sin theta for cos(theta/2) > 0, else 0.
+struct CBITF_AKRELL {
+    float power = 0.0f;  // exponent NN of cos^NN(theta/2)
+    float x = 0.0f;      // 2 pi s
+    float operator()(float theta) const;
+};
 
 namespace pattern {
+// A normalized mutual resistance from a QROMBCN theta integral, and how that
+// integral ended.
+struct ThetaIntegral {
+    float r = 0.0f;
+    engine::RombergEnd end = engine::RombergEnd::Converged;
+};
 // The normalized mutual resistance at spacing s (wavelengths) from the theta
 // integral (QROMBCN, the window from about nmin = trunc(k s) intervals, at
 // least 1), x = 2 pi s:
 // quelbar, cos^Q(theta): (Q + 1) times the integral of CBITF2 from 0 to pi/2,
 // less 1 (k = 2);
+ThetaIntegral cos_power_integral(float Q, float s);
 float cos_power_resistance(float Q, float s);
 // akrell, cos^NN(theta/2): (NN/2 + 1)/2 times the integral of CBITF_AKRELL
 // from 0 to pi, less 1 (k = 4).
+ThetaIntegral half_angle_integral(float NN, float s);
 float half_angle_resistance(float NN, float s);
 }  // namespace pattern
-// iskadi's two-element integrand V sin theta, V = P cos^2(X(5) sin theta
-// cos phi - X(7)), P = cos^X(3)(theta/2) cos^2(phi - X(6)) + cos^X(4)(theta/2)
-// sin^2(phi - X(6)) (0 at theta = pi); X(8) raised to the largest V.
-double CBITX(float* X);
-// iskadi's theta integral of CBITX from 0 to pi (QROMBC82 over X(1)).
-double CBITF_ISKADI(float* X);
+// iskadi's two-element integrand over theta at the azimuth phi: V sin theta,
+// V = P cos^2(pi_s sin theta cos phi - psi), P = cos^e_power(theta/2)
+// cos^2(phi - phi0) + cos^h_power(theta/2) sin^2(phi - phi0) (0 at
+// theta = pi); `peak` raised to the largest V.
+struct CBITX {
+    float phi = 0.0f;      // azimuth, radians
+    float e_power = 0.0f;  // E-plane exponent 2 nE
+    float h_power = 0.0f;  // H-plane exponent 2 nH
+    float pi_s = 0.0f;     // pi s, s the spacing in wavelengths
+    float phi0 = 0.0f;     // plane angle, radians
+    float psi = 0.0f;      // phase term, radians
+    float& peak;           // running maximum of V, in and out
+    double operator()(float theta) const;
+};
+// iskadi's theta integral of CBITX from 0 to pi, as a function of phi.
+struct CBITF_ISKADI {
+    float e_power = 0.0f, h_power = 0.0f, pi_s = 0.0f, phi0 = 0.0f, psi = 0.0f;  // as CBITX's
+    float peak = 0.0f;  // running maximum of V (no program reads it)
+    double operator()(float phi);
+};
 
 // ---------------------------------------------------------------------------
 // Gaussian beam
@@ -100,15 +131,32 @@ GaussianDirectivity ulmeth_directivity(float K, float A);
 
 }  // namespace pattern
 
-// ovindo's two-element integrand: P cos^2(X(5) sin theta cos phi - X(7))
-// sin theta, P = |E1 + j E2|^2 / 2 of GAUPAT(X(8), theta, phi - X(6), X(3),
-// X(4), -1).
-double GBITX(float* X);
-// ovindo's theta integral of GBITX from 0 to pi (QROMBC82 over X(1)).
-double GBITF_OVINDO(float* X);
-// ulmeth's integrand: (1 + J0(X(5) sin theta)) |E1|^2 sin theta, E1 of
-// GAUPAT(X(8), theta, 0, X(3), X(4), 0).
-float GBITF_ULMETH(float* X);
+// ovindo's two-element integrand over theta at the azimuth phi:
+// P cos^2(pi_s sin theta cos phi - psi) sin theta, P = |E1 + j E2|^2 / 2 of
+// GAUPAT(K, theta, phi - phi0, AE, AH, -1).
+struct GBITX {
+    float phi = 0.0f;       // azimuth, radians
+    float AE = 0.0f;        // E-plane exponent of the beam
+    float AH = 0.0f;        // H-plane exponent
+    float pi_s = 0.0f;      // pi s, s the spacing in wavelengths
+    float phi0 = 0.0f;      // plane angle, radians
+    float psi = 0.0f;       // phase term, radians
+    float K = 0.0f;         // model constant (2 pi)
+    double operator()(float theta) const;
+};
+// ovindo's theta integral of GBITX from 0 to pi, as a function of phi.
+struct GBITF_OVINDO {
+    float AE = 0.0f, AH = 0.0f, pi_s = 0.0f, phi0 = 0.0f, psi = 0.0f, K = 0.0f;  // as GBITX's
+    double operator()(float phi) const;
+};
+// ulmeth's integrand over theta: (1 + J0(x sin theta)) |E1|^2 sin theta, E1
+// of GAUPAT(K, theta, 0, AE, AH, 0).
+struct GBITF_ULMETH {
+    float AE = 0.0f, AH = 0.0f;  // exponents of the beam
+    float x = 0.0f;              // 2 pi s
+    float K = 0.0f;              // model constant (2 pi)
+    float operator()(float theta) const;
+};
 
 namespace pattern {
 // True when a beam of power exponent `exponent` (cos^exponent, or the
@@ -164,7 +212,7 @@ private:
     float K_, AE_, AH_;
     float P0_;
     GaussianDirectivity dir_;
-    float X_[8] = {};  // the integrands' parameters, kept from spacing to spacing
+    GBITF_OVINDO integrand_;  // the integrand's parameters, kept from spacing to spacing
 };
 
 // iskadi's pair: cos^twoNE(theta/2) in the E-plane, cos^twoNH(theta/2) in
@@ -184,7 +232,7 @@ public:
 private:
     float twoNE_, twoNH_;
     float G_;
-    float X_[8] = {};  // the integrands' parameters; X(8) keeps the running peak
+    CBITF_ISKADI integrand_;  // the integrand's parameters and its running peak
 };
 
 // ulmeth's pair: rotationally symmetric Gaussian beams of exponent A.
@@ -196,9 +244,9 @@ public:
     // CF = D P90 / P0 with the linear power at theta = 90 degrees, phi = 0.
     float horizon_factor() const { return CF_; }
     // D / P0 times the QROMBCN theta integral of GBITF_ULMETH from 0 to pi
-    // (from nmin = trunc(4 s) intervals, at least 1), over 2, less 1; the
-    // integrator's end is left in qrombcn_state.
-    float resistance(float s) const;
+    // (from nmin = trunc(4 s) intervals, at least 1), over 2, less 1, and
+    // how the integral ended.
+    ThetaIntegral resistance(float s) const;
 
 private:
     float K_, A_;

@@ -39,13 +39,13 @@ struct Calls {
 };
 Calls calls;
 
-float recorder(float* X) {
-    calls.at.push_back(X[0]);
+float recorder(float x) {
+    calls.at.push_back(x);
     return (calls.lit < 0 || static_cast<int>(calls.at.size()) - 1 == calls.lit) ? 1.0f : 0.0f;
 }
 
 int power_k = 0;
-float monomial(float* X) { return static_cast<float>(std::pow(static_cast<double>(X[0]), power_k)); }
+float monomial(float x) { return static_cast<float>(std::pow(static_cast<double>(x), power_k)); }
 
 TEST(GaussLegendre, AbscissasAndWeightsMatchThePublishedTable) {
     // order, abscissa, weight (A&S 25.4); abscissa 0 is the centre point.
@@ -67,8 +67,7 @@ TEST(GaussLegendre, AbscissasAndWeightsMatchThePublishedTable) {
         // find the call at +x on [-1, 1], then light only that call
         calls = {};
         float S = 0;
-        float X[2] = {0, 0};
-        GLIN1(-1.0f, 1.0f, X, recorder, r.n, S);
+        GLIN1(-1.0f, 1.0f, recorder, r.n, S);
         ASSERT_EQ(static_cast<int>(calls.at.size()), r.n) << "order " << r.n;
         int index = -1;
         for (std::size_t i = 0; i < calls.at.size(); ++i)
@@ -77,7 +76,7 @@ TEST(GaussLegendre, AbscissasAndWeightsMatchThePublishedTable) {
         worst_x = std::max(worst_x, std::fabs(calls.at[index] - r.x));
         calls = {};
         calls.lit = index;
-        GLIN2(-1.0f, 1.0f, X, recorder, r.n, S);
+        GLIN2(-1.0f, 1.0f, recorder, r.n, S);
         worst_w = std::max(worst_w, std::fabs(S - r.w));
     }
     patch_test::report("Gauss-Legendre abscissas", worst_x);
@@ -92,9 +91,8 @@ TEST(GaussLegendre, EachOrderIntegratesPolynomialsUpToDegreeTwoNMinusOneExactly)
     for (int n : {3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 32}) {
         for (int k = 0; k <= 2 * n - 1 && k <= 12; ++k) {
             power_k = k;
-            float X[1] = {0};
             float S = 0;
-            GLIN1(a, b, X, monomial, n, S);
+            GLIN1(a, b, monomial, n, S);
             const double exact = (std::pow(1.3, k + 1) - std::pow(-0.4, k + 1)) / (k + 1);
             worst = std::max(worst, std::fabs(S - exact) / std::max(1.0, std::fabs(exact)));
         }
@@ -106,9 +104,8 @@ TEST(GaussLegendre, EachOrderIntegratesPolynomialsUpToDegreeTwoNMinusOneExactly)
 TEST(GaussLegendre, OrdersOutsideTheTableGiveZeroWithoutACall) {
     for (int n : {0, 1, 2, 11, 13, 64, -4}) {
         calls = {};
-        float X[1] = {0};
         float S = 5.0f;
-        GLIN1(0.0f, 1.0f, X, recorder, n, S);
+        GLIN1(0.0f, 1.0f, recorder, n, S);
         EXPECT_EQ(S, 0.0f) << n;
         EXPECT_TRUE(calls.at.empty()) << n;
     }
@@ -116,39 +113,38 @@ TEST(GaussLegendre, OrdersOutsideTheTableGiveZeroWithoutACall) {
 
 TEST(GaussLegendre, OrderThreeSamplesBelowAboveThenTheCentre) {
     calls = {};
-    float X[1] = {0};
     float S = 0;
-    GLIN2(1.0f, 3.0f, X, recorder, 3, S);
+    GLIN2(1.0f, 3.0f, recorder, 3, S);
     ASSERT_EQ(calls.at.size(), 3u);
     EXPECT_NEAR(calls.at[0], 2.0 - 0.7745966692, 1e-6);
     EXPECT_NEAR(calls.at[1], 2.0 + 0.7745966692, 1e-6);
-    EXPECT_EQ(calls.at[2], 2.0f);
-    EXPECT_EQ(X[0], 2.0f);  // the last abscissa stays
+    EXPECT_EQ(calls.at[2], 2.0f);  // the centre last
     EXPECT_NEAR(S, 2.0, 1e-6);
 }
 
 TEST(GaussLegendre, EqualLimitsGiveZeroAfterNCallsAtTheLimit) {
     calls = {};
-    float X[1] = {0};
     float S = 1;
-    GLIN1(0.7f, 0.7f, X, recorder, 16, S);
+    GLIN1(0.7f, 0.7f, recorder, 16, S);
     EXPECT_EQ(S, 0.0f);
     ASSERT_EQ(calls.at.size(), 16u);
     for (float x : calls.at) EXPECT_EQ(x, 0.7f);
 }
 
-float inner_y2(float* Y) { return Y[0] * Y[0] * Y[1]; }  // y^2 x, x in Y(2)
-float outer_x(float* X) {
-    float Y[2] = {0.0f, X[0]};
+// y^2 x over y, x its named parameter.
+struct InnerY2 {
+    float x = 0.0f;
+    float operator()(float y) const { return y * y * x; }
+};
+float outer_x(float x) {
     float I = 0;
-    GLIN2(0.0f, 2.0f, Y, inner_y2, 4, I);
+    GLIN2(0.0f, 2.0f, InnerY2{x}, 4, I);
     return I;
 }
 
 TEST(GaussLegendre, OneLevelRunsInsideTheOther) {
-    float X[1] = {0};
     float S = 0;
-    GLIN1(0.0f, 1.0f, X, outer_x, 5, S);
+    GLIN1(0.0f, 1.0f, outer_x, 5, S);
     EXPECT_NEAR(S, 4.0 / 3.0, 1e-6);  // integral of x y^2 over [0,1] x [0,2]
 }
 

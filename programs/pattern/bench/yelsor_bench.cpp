@@ -94,12 +94,17 @@ struct YelsorPass {
     }
 };
 
-double two_element(float* X, float s, float plane_deg) {
-    X[4] = num::store(PI * double(s));
-    X[5] = num::store(double(plane_deg) * double(constants::DEGREE));
-    X[6] = 0.0f;
+// The two-element integral at spacing s and plane angle plane_deg, the
+// running maximum carried in `peak` from call to call.
+double two_element(float& peak, float s, float plane_deg) {
+    ZELTF pattern{};
+    pattern.pi_s = num::store(PI * double(s));
+    pattern.phi0 = num::store(double(plane_deg) * double(constants::DEGREE));
+    pattern.psi = 0.0f;
+    pattern.peak = peak;
     double S2 = 0.0;
-    QROMBC8(ZELTF, X, 2, 0.0, 2.0 * constants::DPI, S2);
+    QROMBC8(pattern, 0.0, 2.0 * constants::DPI, S2);
+    peak = pattern.peak;
     return S2;
 }
 
@@ -108,10 +113,10 @@ void BM_YelsorPatternIntegral(benchmark::State& state) {
     engine::detail::set_thread_count(static_cast<int>(state.range(1)));
     YelsorPass pass;
     const engine::ScopedPatternSetup scoped(pass.setup());
-    float X[8] = {};
+    float peak = 0.0f;
     const float s = static_cast<float>(state.range(0)) / 10.0f;
-    two_element(X, s, 45.0f);  // the first integral keeps the gains
-    for (auto _ : state) benchmark::DoNotOptimize(two_element(X, s, 45.0f));
+    two_element(peak, s, 45.0f);  // the first integral keeps the gains
+    for (auto _ : state) benchmark::DoNotOptimize(two_element(peak, s, 45.0f));
 }
 BENCHMARK(BM_YelsorPatternIntegral)
     ->ArgsProduct({{5, 25, 50}, {1, 4}})
@@ -123,11 +128,11 @@ void BM_YelsorFirstPatternIntegral(benchmark::State& state) {
     engine::detail::set_thread_count(static_cast<int>(state.range(1)));
     YelsorPass pass;
     const engine::ScopedPatternSetup scoped(pass.setup());
-    float X[8] = {};
+    float peak = 0.0f;
     const float s = static_cast<float>(state.range(0)) / 10.0f;
     for (auto _ : state) {
         FineGrid::header_call();
-        benchmark::DoNotOptimize(two_element(X, s, 45.0f));
+        benchmark::DoNotOptimize(two_element(peak, s, 45.0f));
     }
 }
 BENCHMARK(BM_YelsorFirstPatternIntegral)
@@ -139,12 +144,10 @@ void BM_YelsorDirectivity(benchmark::State& state) {
     engine::detail::set_thread_count(static_cast<int>(state.range(0)));
     YelsorPass pass;
     const engine::ScopedPatternSetup scoped(pass.setup());
-    float X[8] = {};
-    X[3] = 7.0f;
     for (auto _ : state) {
-        X[2] = 0.0f;
+        ZELDF directivity{};
         double T = 0.0;
-        QROMBC8(ZELDF, X, 2, 0.0, 2.0 * constants::DPI, T);
+        QROMBC8(directivity, 0.0, 2.0 * constants::DPI, T);
         benchmark::DoNotOptimize(T);
     }
 }

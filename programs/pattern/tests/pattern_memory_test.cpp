@@ -344,7 +344,7 @@ TEST_F(PatternMemory, HandWrittenFilesOfOtherKindsAndShortFilesAreTheFileRecords
 
 // The figures of a yelsor pass on the field in force: the directivity
 // integral and its peak, then the two-element integral at each spacing in
-// each plane, with the running maximum X(8) it leaves.
+// each plane, with the running maximum it leaves.
 std::vector<double> pass_figures(engine::FieldSource& source) {
     engine::PatternSetup setup;
     setup.source = &source;
@@ -353,20 +353,23 @@ std::vector<double> pass_figures(engine::FieldSource& source) {
     setup.peak_code = 7;
     const engine::ScopedPatternSetup scoped(setup);
     engine::reset_romberg();
-    float X[8] = {};
-    X[3] = 7.0f;
+    ZELDF directivity{};
     double T = 0.0;
-    QROMBC8(ZELDF, X, 2, 0.0, 2.0 * constants::DPI, T);
-    std::vector<double> figures = {T, double(X[2])};
+    QROMBC8(directivity, 0.0, 2.0 * constants::DPI, T);
+    std::vector<double> figures = {T, double(directivity.peak)};
+    float peak = 0.0f;
     for (float plane : {0.0f, 45.0f})
         for (float s : {0.0f, 0.8f, 2.1f}) {
-            X[4] = static_cast<float>(constants::DPI * double(s));
-            X[5] = static_cast<float>(double(plane) * DEG);
-            X[6] = 0.0f;
+            ZELTF pattern{};
+            pattern.pi_s = static_cast<float>(constants::DPI * double(s));
+            pattern.phi0 = static_cast<float>(double(plane) * DEG);
+            pattern.psi = 0.0f;
+            pattern.peak = peak;
             double S2 = 0.0;
-            QROMBC8(ZELTF, X, 2, 0.0, 2.0 * constants::DPI, S2);
+            QROMBC8(pattern, 0.0, 2.0 * constants::DPI, S2);
+            peak = pattern.peak;
             figures.push_back(S2);
-            figures.push_back(double(X[7]));
+            figures.push_back(double(peak));
         }
     return figures;
 }

@@ -9,17 +9,27 @@
 
 namespace {
 
-float identity(float* X) { return X[0]; }
-float zero(float*) { return 0.0f; }
-float nan_integrand(float* X) { return X[0] > 0.5f ? std::nanf("") : 1.0f; }
-float cos_of_second(float* X) { return std::cos(X[1]); }
-// J0-like oscillation: cos(w x) with w in X(3).
-float oscillating(float* X) { return static_cast<float>(std::cos(double(X[2]) * X[0])); }
-float exp_x(float* X) { return static_cast<float>(std::exp(double(X[0]))); }
-float sqrt_x(float* X) { return static_cast<float>(std::sqrt(double(X[0]))); }
+// Integrands of the abscissa x and a parameter w (the frequency of the
+// oscillating one, unused by the others).
+float identity(float x, float = 0.0f) { return x; }
+float zero(float, float = 0.0f) { return 0.0f; }
+float nan_integrand(float x, float = 0.0f) { return x > 0.5f ? std::nanf("") : 1.0f; }
+// J0-like oscillation: cos(w x).
+float oscillating(float x, float w) { return static_cast<float>(std::cos(double(w) * x)); }
+float exp_x(float x, float = 0.0f) { return static_cast<float>(std::exp(double(x))); }
+float sqrt_x(float x, float = 0.0f) { return static_cast<float>(std::sqrt(double(x))); }
+
+// cos(w x) with its frequency a named parameter.
+struct Oscillating {
+    float w = 0.0f;
+    float operator()(float x) const { return oscillating(x, w); }
+};
+auto of_x(float (*f)(float, float)) {
+    return [f](float x) { return f(x, 0.0f); };
+}
 
 long count = 0;
-float counted_one(float*) {
+float counted_one(float) {
     ++count;
     return 1.0f;
 }
@@ -27,7 +37,7 @@ float counted_one(float*) {
 // Closed-form integrals; single-precision tolerance relative 3e-6.
 struct RombergCase {
     const char* what;
-    pattern::SingleIntegrand f;
+    float (*f)(float x, float w);
     float a, b, w;
     int nmin;
     double exact;
@@ -42,11 +52,13 @@ TEST(Qrombcn, ClosedFormIntegrals) {
         {"sqrt on [1,4]", sqrt_x, 1.0f, 4.0f, 0.0f, 1, 14.0 / 3.0},
     };
     for (const auto& c : cases) {
-        float X[8] = {0, 0, c.w, 0, 0, 0, 0, 0};
+        const float w = c.w;
+        auto f = [&c, w](float x) { return c.f(x, w); };
         float s = 0.0f;
-        QROMBCN(c.f, X, 1, c.a, c.b, c.nmin, s);
+        engine::QrombcnState st;
+        QROMBCN(f, c.a, c.b, c.nmin, s, st);
         EXPECT_NEAR(s, c.exact, 3e-6 * std::max(1.0, std::fabs(c.exact)) + 2e-6) << c.what;
-        EXPECT_EQ(pattern::qrombcn_state.end, pattern::RombergEnd::Converged) << c.what;
+        EXPECT_EQ(st.end, engine::RombergEnd::Converged) << c.what;
     }
 }
 
@@ -57,43 +69,43 @@ TEST(Qrombcn, WindowStartsAfterStageK0) {
                                         {14, 5}, {27, 5}, {28, 6}, {55, 6}, {56, 7}, {111, 7},
                                         {200, 8}, {400, 9}};
     for (const auto& t : table) {
-        float X[8] = {};
         float s = 0.0f;
-        QROMBCN(identity, X, 1, 0.0f, 1.0f, t.nmin, s);
-        EXPECT_EQ(pattern::qrombcn_state.K0, t.k0) << t.nmin;
-        EXPECT_EQ(pattern::qrombcn_state.stage, t.k0 + 5) << t.nmin;
-        EXPECT_EQ(pattern::qrombcn_state.evaluations, (1L << (t.k0 + 4)) + 1) << t.nmin;
+        engine::QrombcnState st;
+        QROMBCN(of_x(identity), 0.0f, 1.0f, t.nmin, s, st);
+        EXPECT_EQ(st.K0, t.k0) << t.nmin;
+        EXPECT_EQ(st.stages, t.k0 + 5) << t.nmin;
+        EXPECT_EQ(st.evaluations, (1L << (t.k0 + 4)) + 1) << t.nmin;
         EXPECT_FLOAT_EQ(s, 0.5f) << t.nmin;
     }
 }
 
 TEST(Qrombcn, ZeroAndNonFiniteIntegralsEndAtOnce) {
-    float X[8] = {};
     float s = 1.0f;
-    QROMBCN(zero, X, 1, 0.0f, 1.0f, 1, s);
+    engine::QrombcnState st;
+    QROMBCN(of_x(zero), 0.0f, 1.0f, 1, s, st);
     EXPECT_EQ(s, 0.0f);
-    EXPECT_EQ(pattern::qrombcn_state.end, pattern::RombergEnd::Zero);
-    EXPECT_EQ(pattern::qrombcn_state.stage, 6);
+    EXPECT_EQ(st.end, engine::RombergEnd::Zero);
+    EXPECT_EQ(st.stages, 6);
 
-    QROMBCN(nan_integrand, X, 1, 0.0f, 1.0f, 1, s);
+    QROMBCN(of_x(nan_integrand), 0.0f, 1.0f, 1, s, st);
     EXPECT_TRUE(std::isnan(s));
-    EXPECT_EQ(pattern::qrombcn_state.end, pattern::RombergEnd::NonFinite);
-    EXPECT_EQ(pattern::qrombcn_state.stage, 1);
+    EXPECT_EQ(st.end, engine::RombergEnd::NonFinite);
+    EXPECT_EQ(st.stages, 1);
 
     // A minimum count below 1 (a negative spacing) counts as 1.
-    QROMBCN(identity, X, 1, 0.0f, 1.0f, -3, s);
-    EXPECT_EQ(pattern::qrombcn_state.K0, 1);
+    QROMBCN(of_x(identity), 0.0f, 1.0f, -3, s, st);
+    EXPECT_EQ(st.K0, 1);
     EXPECT_FLOAT_EQ(s, 0.5f);
 }
 
 TEST(Qrombcn, AnIntegralLostInRoundingEndsTwentyStagesAfterK0) {
     // cos 40x over [0, pi/2] is 0: the relative test can never pass in
     // single precision; the run ends at stage K0 + 20, not at 2^40 points.
-    float X[8] = {0, 0, 40.0f, 0, 0, 0, 0, 0};
     float s = 0.0f;
-    QROMBCN(oscillating, X, 1, 0.0f, 1.5707964f, 13, s);
-    EXPECT_EQ(pattern::qrombcn_state.end, pattern::RombergEnd::StageLimit);
-    EXPECT_EQ(pattern::qrombcn_state.stage, 4 + 20);
+    engine::QrombcnState st;
+    QROMBCN(Oscillating{40.0f}, 0.0f, 1.5707964f, 13, s, st);
+    EXPECT_EQ(st.end, engine::RombergEnd::StageLimit);
+    EXPECT_EQ(st.stages, 4 + 20);
     EXPECT_TRUE(std::isfinite(s));
 }
 
@@ -111,42 +123,46 @@ TEST(Qrombcn, WorkIsBoundedAt2To25Evaluations) {
         long evaluations;
     } cases[] = {{28, 6, (1L << 24) + 1}, {100, 7, (1L << 24) + 1}, {1000000, 21, 0}, {2147483647, 32, 0}};
     for (const Case& c : cases) {
-        float X[8] = {0, 0, 40.0f, 0, 0, 0, 0, 0};
         float s = 0.0f;
-        QROMBCN(oscillating, X, 1, 0.0f, 1.5707964f, c.nmin, s);
-        EXPECT_EQ(pattern::qrombcn_state.K0, c.k0) << c.nmin;
-        EXPECT_EQ(pattern::qrombcn_state.end, pattern::RombergEnd::WorkLimit) << c.nmin;
-        EXPECT_EQ(pattern::qrombcn_state.evaluations, c.evaluations) << c.nmin;
-        EXPECT_LE(pattern::qrombcn_state.evaluations, pattern::QROMBCN_WORK_LIMIT) << c.nmin;
+        engine::QrombcnState st;
+        QROMBCN(Oscillating{40.0f}, 0.0f, 1.5707964f, c.nmin, s, st);
+        EXPECT_EQ(st.K0, c.k0) << c.nmin;
+        EXPECT_EQ(st.end, engine::RombergEnd::WorkLimit) << c.nmin;
+        EXPECT_EQ(st.evaluations, c.evaluations) << c.nmin;
+        EXPECT_LE(st.evaluations, engine::QROMBCN_WORK_LIMIT) << c.nmin;
         EXPECT_TRUE(std::isnan(s)) << c.nmin;
     }
     // Below: K0 = 20 (NMIN 900000) still makes its first extrapolation
     // (stage 25, 2^24 + 1 points); a single-precision sum of 2^23 midpoints
     // no longer meets the tolerance, and stage 26 would pass the bound.
-    float X[8] = {};
     float s = 0.0f;
-    QROMBCN(identity, X, 1, 0.0f, 1.0f, 900000, s);
-    EXPECT_EQ(pattern::qrombcn_state.K0, 20);
-    EXPECT_EQ(pattern::qrombcn_state.stage, 25);
-    EXPECT_EQ(pattern::qrombcn_state.evaluations, (1L << 24) + 1);
-    EXPECT_EQ(pattern::qrombcn_state.end, pattern::RombergEnd::WorkLimit);
+    engine::QrombcnState st;
+    QROMBCN(of_x(identity), 0.0f, 1.0f, 900000, s, st);
+    EXPECT_EQ(st.K0, 20);
+    EXPECT_EQ(st.stages, 25);
+    EXPECT_EQ(st.evaluations, (1L << 24) + 1);
+    EXPECT_EQ(st.end, engine::RombergEnd::WorkLimit);
 }
 
-TEST(Qrombcn, IntegratesTheElementItIsTold) {
-    // IVAR = 2: cos over element 2 from 0 to pi/2 is 1; element 1 untouched.
-    float X[8] = {7.0f, 0, 0, 0, 0, 0, 0, 0};
+TEST(Qrombcn, IntegratesItsAbscissaWithItsNamedParameters) {
+    // amplitude cos(x) from 0 to pi/2 is the amplitude; the parameter is
+    // read, never written.
+    struct Scaled {
+        float amplitude;
+        float operator()(float x) const { return static_cast<float>(amplitude * std::cos(double(x))); }
+    } f{7.0f};
     float s = 0.0f;
-    QROMBCN(cos_of_second, X, 2, 0.0f, 1.5707964f, 2, s);
-    EXPECT_NEAR(s, 1.0f, 3e-6);
-    EXPECT_EQ(X[0], 7.0f);
+    QROMBCN(f, 0.0f, 1.5707964f, 2, s);
+    EXPECT_NEAR(s, 7.0f, 7.0 * 3e-6);
+    EXPECT_EQ(f.amplitude, 7.0f);
 }
 
 TEST(Trapzd, StagesEvaluateOnlyNewMidpoints) {
-    float X[8] = {};
     float s = 0.0f;
     count = 0;
+    engine::QrombcnState st;
     for (int n = 1; n <= 6; ++n) {
-        TRAPZD(counted_one, X, 1, 0.0f, 2.0f, s, n);
+        TRAPZD(counted_one, 0.0f, 2.0f, s, n, st);
         EXPECT_FLOAT_EQ(s, 2.0f);
         long expect = n == 1 ? 2 : (2 + (1L << (n - 1)) - 1);  // points so far
         EXPECT_EQ(count, expect) << n;
@@ -192,7 +208,7 @@ TEST(Glinn, TablesAgainstPublishedValues) {
         {16, 0.989400934991650, 0.027152459411754},
         {32, 0.997263861849482, 0.007018610009470},
     };
-    using namespace pattern;
+    using namespace engine;
     for (const auto& p : published) {
         int r = 0;
         while (GL_ORDER[r] != p.order) ++r;
@@ -207,39 +223,40 @@ TEST(Glinn, TablesAgainstPublishedValues) {
     EXPECT_NEAR(GL_WEIGHTS[GL_WEIGHT_START[2]], 128.0 / 225.0, 1e-7);  // 5-point centre
 }
 
-float power_k(float* X) { return static_cast<float>(std::pow(double(X[0]), double(X[2]))); }
+// x^k with the power a named parameter.
+struct PowerK {
+    float k = 0.0f;
+    float operator()(float x) const { return static_cast<float>(std::pow(double(x), double(k))); }
+};
 
 TEST(Glinn, EachRuleIsExactToDegree2NMinus1) {
-    using namespace pattern;
+    using namespace engine;
     double worst = 0.0;
     for (int r = 0; r < GL_RULES; ++r) {
         int n = GL_ORDER[r];
         for (int k = 0; k <= 2 * n - 1; ++k) {
-            float X[8] = {0, 0, float(k), 0, 0, 0, 0, 0};
             float s = -1.0f;
-            GLINN(0.0f, 1.0f, X, 1, power_k, n, s);
+            GLINN(0.0f, 1.0f, PowerK{float(k)}, n, s);
             double err = std::fabs(s - 1.0 / (k + 1)) * (k + 1);
             worst = std::max(worst, err);
             EXPECT_LT(err, 4e-6) << "order " << n << " degree " << k;
         }
         // weights sum to 2 on [-1, 1]
-        float X[8] = {0, 0, 0, 0, 0, 0, 0, 0};
         float s = 0.0f;
-        GLINN(-1.0f, 1.0f, X, 1, power_k, n, s);
+        GLINN(-1.0f, 1.0f, PowerK{0.0f}, n, s);
         EXPECT_NEAR(s, 2.0f, 4e-6) << n;
     }
     RecordProperty("worst_relative_error", std::to_string(worst));
 }
 
 TEST(Glinn, UnsupportedOrdersGiveZero) {
-    float X[8] = {};
     for (int n : {0, 1, 2, 11, 20, 64}) {
         float s = 5.0f;
-        GLINN(0.0f, 1.0f, X, 1, identity, n, s);
+        GLINN(0.0f, 1.0f, of_x(identity), n, s);
         EXPECT_EQ(s, 0.0f) << n;
     }
     float s = 0.0f;
-    GLINN(0.0f, 1.0f, X, 1, identity, 3, s);
+    GLINN(0.0f, 1.0f, of_x(identity), 3, s);
     EXPECT_NEAR(s, 0.5f, 1e-7);
 }
 
