@@ -93,6 +93,25 @@ Sweep read_sweep(int channel, const std::string& prompt, int table) {
     return sweep;
 }
 
+float unit_spacing(float s, float wavelength, float unit_factor) {
+    const float d = store(D(s) * D(wavelength));
+    return store(D(d) / D(unit_factor));
+}
+
+Sweep read_sweep_in_unit(int channel, const std::string& prompt, int table, float wavelength, float unit_factor) {
+    for (;;) {
+        const Sweep sweep = read_sweep(channel, prompt, table);
+        // The spacings grow (or fall) steadily between the two ends.
+        const float ends[2] = {sweep.spacing(1), sweep.spacing(sweep.count)};
+        bool finite = true;
+        for (float s : ends) finite = finite && std::isfinite(unit_spacing(s, wavelength, unit_factor));
+        if (finite) return sweep;
+        console(" Spacing sweep" + io::free_format({sweep.first, sweep.last, sweep.step}) +
+                " refused: its spacings are no finite length in the listing's unit at this frequency");
+        if (channel != io::KEYBOARD) io::stop(REFUSED_STATUS);
+    }
+}
+
 int ask_plane_count(float gain_db, int nspc) { return ask_plane_count(" Gain = " + io::F(gain_db, 8, 3), nspc); }
 
 int ask_plane_count(const std::string& gain_line, int nspc) {

@@ -102,6 +102,18 @@ constexpr const char* SWEEP_PROMPT = " Enter Spacing (wavelengths)  Start,Stop,S
 // and the end of the run with REFUSED_STATUS.
 Sweep read_sweep(int channel, const std::string& prompt = SWEEP_PROMPT, int table = MAX_SPACINGS);
 
+// The distance between the elements, in the listing's length unit, at `s`
+// wavelengths: s wavelength (m), over unit_factor (m per unit), each product
+// rounded as it is stored.  Non-finite where the sweep leaves single
+// precision in that unit (a wavelength of a frequency near zero).
+float unit_spacing(float s, float wavelength, float unit_factor);
+
+// read_sweep, and every spacing a finite length in the listing's unit: a
+// sweep whose end spacings are not (the wavelength of the pass is too long
+// for them) is said on the console and, typed at the keyboard, asked again;
+// from the answer file the run ends with REFUSED_STATUS.
+Sweep read_sweep_in_unit(int channel, const std::string& prompt, int table, float wavelength, float unit_factor);
+
 // " Gain = " with the gain in dB, then " Enter # Phi plane directions (0 - 90)
 // of array "; the answer must lie in 1 to the reader's plane count and the
 // table of nspc spacings per plane must fit the reader (refused otherwise).

@@ -207,7 +207,7 @@ PlaneLoop sweep_and_file(const ProgramDescription& d, const Figures& fig) {
     const ProgramTexts& t = d.texts;
     const int channel = t.sweep_channel == SweepChannel::Keyboard ? io::KEYBOARD : INPUTL.INUNIT;
     PlaneLoop loop;
-    loop.sweep = read_sweep(channel, SWEEP_PROMPT, t.sweep_limit);
+    loop.sweep = read_sweep_in_unit(channel, SWEEP_PROMPT, t.sweep_limit, fig.pass.wavelength, fig.pass.unit_factor);
     loop.nphi = ask_plane_count(power_db(fig.G0), loop.sweep.count);
     if (t.plane_count_listing == PlaneCountListing::GainAndPlanes) {
         listing(" Boresidght Gain (dB):" + io::F(power_db(fig.G0), 7, 2));

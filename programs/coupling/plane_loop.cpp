@@ -1,6 +1,7 @@
 // The plane loop of the coupling programs.
 #include "plane_loop.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -122,14 +123,22 @@ std::vector<std::string> plane_header(const PlaneLoop& loop, const Plane& plane)
 
 // The row at spacing i (1-based) from the near form up to the switch
 // spacing (or at every spacing without a far term), the far form beyond.
-Row compute_row(const PlaneLoop& loop, const Plane& plane, int i, bool near_only) {
+// A near row at a spacing of `beyond_bound` or more is not integrated: its
+// integral was abandoned at its work bound at a smaller spacing.
+Row compute_row(const PlaneLoop& loop, const Plane& plane, int i, bool near_only, float beyond_bound) {
     Row row;
     row.spacing = loop.sweep.spacing(i);
     const float s = row.spacing;
     const float d = store(D(s) * D(loop.wavelength));
-    row.unit_spacing = store(D(d) / D(loop.unit_factor));
+    row.unit_spacing = unit_spacing(s, loop.wavelength, loop.unit_factor);
     row.far = !(s <= loop.switch_spacing || near_only);
-    row.term = row.far ? loop.far_term(plane, s, d) : loop.near_term(plane, s, d);
+    if (row.far) {
+        row.term = loop.far_term(plane, s, d);
+    } else if (std::fabs(s) >= beyond_bound) {
+        row.term = missing_term(Gap::NotConverged, NOT_ATTEMPTED_REASON);
+    } else {
+        row.term = loop.near_term(plane, s, d);
+    }
     MutualTerm& term = row.term;
     // No infinity or NaN reaches the listing, the graphs or the file.
     if (term.valid() &&
@@ -199,7 +208,16 @@ PlaneRows compute_plane(const PlaneLoop& loop, int p) {
     const SwitchCheck check = check_switch(loop, plane);
     if (check.no_far_term)
         out.header.insert(out.header.end() - (out.header.empty() ? 0 : 1), std::string(NO_FAR_TERM_NOTE));
-    for (int i = 1; i <= loop.sweep.count; ++i) out.rows.push_back(compute_row(loop, plane, i, check.no_far_term));
+    // The work of an integral grows with the spacing (the array factor
+    // oscillates faster): once a near row's integral is abandoned at its work
+    // bound, the rows at larger spacings would be too, each after the whole
+    // bound, so they are not integrated.
+    float beyond_bound = INFINITY;
+    for (int i = 1; i <= loop.sweep.count; ++i) {
+        out.rows.push_back(compute_row(loop, plane, i, check.no_far_term, beyond_bound));
+        const Row& row = out.rows.back();
+        if (!row.far && row.term.gap == Gap::NotConverged) beyond_bound = std::min(beyond_bound, std::fabs(row.spacing));
+    }
     out.notes = plane_notes(loop, out.rows, check);
     return out;
 }

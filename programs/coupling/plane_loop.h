@@ -81,6 +81,10 @@ struct MutualTerm {
 };
 
 // A term without a value.
+// The reason of a near row at a spacing beyond one whose integral was
+// abandoned at its work bound.
+inline constexpr const char* NOT_ATTEMPTED_REASON =
+    "pattern integral not formed: it did not converge at a smaller spacing";
 MutualTerm missing_term(Gap gap, std::string reason);
 
 using TermFunction = std::function<MutualTerm(const Plane& plane, float s, float d)>;

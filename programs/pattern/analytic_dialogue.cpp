@@ -129,8 +129,7 @@ coupling::MutualTerm theta_integral_term(const ThetaIntegral& integral) {
     coupling::MutualTerm t;
     if (integral.end == engine::RombergEnd::WorkLimit) {
         t.gap = coupling::Gap::NotConverged;
-        t.reason = "pattern integral did not converge within " + std::to_string(engine::QROMBCN_WORK_LIMIT) +
-                   " pattern evaluations at this spacing";
+        t.reason = "pattern integral did not converge at this spacing";
         return t;
     }
     t.z = num::complex(integral.r, 0.0f);

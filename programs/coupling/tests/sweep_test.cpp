@@ -128,3 +128,27 @@ TEST(BackwardsSweepFromTheAnswerFile, EndsTheRun) {
 }
 
 }  // namespace
+
+// A frequency so low that its wavelength, times the spacings of the sweep,
+// leaves single precision in the listing's unit (1e-36 GHz: 3e38 mm per
+// wavelength): the sweep is refused before any row, and no listing line
+// holds a non-finite number.  From the answer file the run ends; typed at
+// the keyboard the sweep is asked again and a sweep of finite lengths runs.
+TEST(SweepInTheListingUnit, SpacingsBeyondSinglePrecisionAreRefused) {
+    const std::string answers = "n\n2.2\n3\n0\n32\n1e-36\n2\n";
+    const std::string tail = "3\nw.nmr\nn\nn\n";
+    const std::string said =
+        " Spacing sweep 0.5 4. 0.25 refused: its spacings are no finite length in the listing's unit at this frequency";
+    const ProgramRun file = test_program::run_fresh(WIMBAR_EXE, "2\nw.ans\n", {{"w.ans", answers + "0.5 4 0.25\n" + tail}});
+    EXPECT_EQ(file.status, 1) << file.console << file.errors;
+    EXPECT_EQ(count_of(file.console, said), 1) << file.console;
+    const ProgramRun typed = test_program::run_fresh(WIMBAR_EXE, "1\n" + answers + "0.5 4 0.25\n0.5 0.75 0.25\n" + tail, {});
+    EXPECT_EQ(typed.status, 0) << typed.console << typed.errors;
+    EXPECT_EQ(count_of(typed.console, said), 1) << typed.console;
+    for (const ProgramRun* run : {&file, &typed}) {
+        const std::string listing = run->file("wimbar.out");
+        EXPECT_EQ(listing.find("Infinity"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("NaN"), std::string::npos) << listing;
+    }
+    EXPECT_NE(typed.file("wimbar.out").find("      0.7500"), std::string::npos) << typed.file("wimbar.out");
+}

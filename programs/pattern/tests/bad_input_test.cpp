@@ -119,7 +119,11 @@ TEST(BadInput, EndsWithAMessageAndLeavesNoNonFiniteWord) {
          " Frequency NaN GHz refused: it must be positive\n Enter frequency (GHz) of file ", {}},
         // quelbar: a sweep at 1e30 wavelengths; q = -0.
         {"quelbar at 1e30 wavelengths", {}, "y\n3\n1\n1e30,1e30,1\nn\nn\nn\nn\n", 0,
-         "  pattern integral did not converge within 33554432 pattern evaluations at this spacing", {}},
+         "  pattern integral did not converge at this spacing", {}},
+        // quelbar: a sweep of 201 spacings whose integrals all reach the work
+        // bound: once one has, the larger ones are not integrated.
+        {"quelbar at 201 spacings past its precision", {}, "y\n3\n1\n10000,10200,1\nn\nn\nn\nn\n", 0,
+         "      10200.000  pattern integral not formed: it did not converge at a smaller spacing", {}},
         {"quelbar with q = -0", {}, "y\n3\n-0\n0,1,0.5\nn\nn\nn\nn\n", 0,
          " 3 dB beamwidth:   180.00 10 dB beamwidth:   180.00", {}},
     };
