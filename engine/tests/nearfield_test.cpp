@@ -421,10 +421,10 @@ TEST(NearFieldClosedForm, DipoleFromTinyToHugeElectricalDistances) {
     for (bool magnetic : {false, true}) {
         engine::reset_current_set();
         engine::reset_near_field_guard();
-        CURRENP.NP = 1;
-        CURRENP.ITYPE = magnetic ? 2 : 1;
-        CURRENP.AK = k;
-        (magnetic ? CURRENM.CM : CURRENJ.CJ)[0][2] = num::complex(1.0f, 0.0f);
+        CURRENP.set_NP(1);
+        CURRENP.set_ITYPE(magnetic ? 2 : 1);
+        CURRENP.set_AK(k);
+        (magnetic ? CURRENM.CM(0) : CURRENJ.CJ(0))[2] = num::complex(1.0f, 0.0f);
         // Directions off the axes, distances from 1.6e-4 m to 5e5 m.
         for (double kr : {1e-3, 0.03, 0.7, 1.9, 3.3, 6.0, 17.2, 250.0, 4.1e3, 7.7e4, 9.9e5, 1.01e6, 3.0e6}) {
             for (int d = 0; d < 4; ++d) {
@@ -472,13 +472,13 @@ std::vector<Element> random_set(int n, unsigned seed, float size, bool with_j, b
 // `scale` gets the magnitudes of every term added.
 void double_field(const double* P, cd* E, cd* H, double& scale_e, double& scale_h) {
     const cd j(0, 1);
-    const float k = CURRENP.AK;
+    const float k = CURRENP.AK();
     cd ce = ce_of(k), ch = ch_of(k);
     for (int c = 0; c < 3; ++c) E[c] = H[c] = 0.0;
     scale_e = scale_h = 0.0;
-    for (int i = 0; i < CURRENP.NP; ++i) {
+    for (int i = 0; i < CURRENP.NP(); ++i) {
         double d[3];
-        for (int c = 0; c < 3; ++c) d[c] = P[c] - CURRENP.RP[i][c];
+        for (int c = 0; c < 3; ++c) d[c] = P[c] - CURRENP.RP(i)[c];
         double R = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         double u[3] = {d[0] / R, d[1] / R, d[2] / R};
         double x = k * R;
@@ -497,17 +497,17 @@ void double_field(const double* P, cd* E, cd* H, double& scale_e, double& scale_
             out[2] = g * (u[0] * v[1] - u[1] * v[0]);
         };
         cd a[3], b[3];
-        if (CURRENP.ITYPE < 2) {
-            ge(CURRENJ.CJ[i].data(), a);
-            gh(CURRENJ.CJ[i].data(), b);
+        if (CURRENP.ITYPE() < 2) {
+            ge(CURRENJ.CJ(i).data(), a);
+            gh(CURRENJ.CJ(i).data(), b);
             for (int c = 0; c < 3; ++c) {
                 E[c] += ce * a[c], H[c] += b[c];
                 scale_e += std::abs(ce * a[c]), scale_h += std::abs(b[c]);
             }
         }
-        if (CURRENP.ITYPE != 1) {
-            gh(CURRENM.CM[i].data(), a);
-            ge(CURRENM.CM[i].data(), b);
+        if (CURRENP.ITYPE() != 1) {
+            gh(CURRENM.CM(i).data(), a);
+            ge(CURRENM.CM(i).data(), b);
             for (int c = 0; c < 3; ++c) {
                 E[c] -= a[c], H[c] += ch * b[c];
                 scale_e += std::abs(a[c]), scale_h += std::abs(ch * b[c]);

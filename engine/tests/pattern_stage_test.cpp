@@ -210,7 +210,7 @@ TEST_F(PatternStages, KeptGainsFollowAChangeOfTheSet) {
     X[4] = store(D(constants::PI) * 1.25);
     const Outcome first = integrate(ZELTF, X);
     EXPECT_EQ(difference(first, integrate(point_ZELTF, X)), "");
-    CURRENJ.CJ[4][0] = num::complex(0.02f, -0.01f);
+    CURRENJ.CJ(4)[0] = num::complex(0.02f, -0.01f);
     const Outcome second = integrate(ZELTF, X);
     EXPECT_NE(bits(second.S), bits(first.S)) << "the changed element did not change the integral";
     EXPECT_EQ(difference(second, integrate(point_ZELTF, X)), "");

@@ -2,6 +2,7 @@
 #include "coupling_skeleton.h"
 
 #include <cmath>
+#include <memory>
 
 #include "constants.h"
 #include "current.h"
@@ -63,10 +64,11 @@ num::complex scaled(num::complex S, num::dcomplex f) {
     return store(num::dcomplex(re, im));
 }
 
-MutualTerm reaction_term(const ReactionMap& map, const Plane& plane, float d) {
+MutualTerm reaction_term(const ReactionMap& map, const engine::CurrentSet& source, const engine::CurrentSet& receiver,
+                         const Plane& plane, float d) {
     MutualTerm term;
     bool coincident = false;
-    const num::complex S = reaction_sum(d, plane.phi, coincident);
+    const num::complex S = reaction_sum(source, receiver, d, plane.phi, coincident);
     if (!std::isfinite(S.real()) || !std::isfinite(S.imag())) {
         term.valid = false;
         term.reason = "the reaction has no finite value at this spacing";
@@ -119,11 +121,31 @@ MutualTerm far_term(const ElementDescription& e, const Figures& fig, const Plane
     return term;
 }
 
+// The reaction's two sets: the builder's set on a copy of itself (the copy
+// its channel 20 holds), or, for a pass without one, the system's set on
+// the copy in the current file on channel 20, read once when first needed.
+class ReactionSets {
+public:
+    explicit ReactionSets(const Pass& pass) : set_(pass.set) {}
+    const engine::CurrentSet& source() const { return set_ ? *set_ : CURRENP; }
+    const engine::CurrentSet& receiver() {
+        if (set_) return *set_;
+        if (!copy_) copy_ = std::make_shared<const engine::CurrentSet>(engine::read_current_set(COPY_FILE));
+        return *copy_;
+    }
+
+private:
+    std::shared_ptr<const engine::CurrentSet> set_, copy_;
+};
+
 }  // namespace
 
 PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
+    // The pattern of a current-element element is its builder's set.
+    std::unique_ptr<engine::CurrentSetField> set_field;
+    if (pass.set) set_field = std::make_unique<engine::CurrentSetField>(*pass.set);
     engine::PatternSetup setup;
-    setup.source = e.field_source;
+    setup.source = e.field_source != nullptr ? e.field_source : set_field.get();
     setup.theta_limit = e.theta_limit;
     Figures fig;
     fig.pass = pass;
@@ -209,15 +231,16 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     loop.plots = plots;
     loop.plot_questions = e.plot_questions;
     loop.horizon = [&e](float phi) { return horizon_value(e.horizon, phi); };
+    ReactionSets sets(pass);
     if (e.near == NearForm::Reaction) {
-        loop.near_term = [&e](const Plane& plane, float, float d) {
+        loop.near_term = [&e, &sets](const Plane& plane, float, float d) {
             if (e.overlapping && e.overlapping(plane, d)) {
                 MutualTerm term;
                 term.valid = false;
                 term.reason = "the two elements overlap at this spacing: no reaction";
                 return term;
             }
-            return reaction_term(e.reaction, plane, d);
+            return reaction_term(e.reaction, sets.source(), sets.receiver(), plane, d);
         };
     } else {
         loop.near_term = [&integrals](const Plane& plane, float s, float) { return pattern_term(integrals, plane, s); };

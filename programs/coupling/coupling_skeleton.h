@@ -8,10 +8,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "coupling_dialogue.h"
+#include "current.h"
 #include "curves.h"
 #include "element_figures.h"
 #include "field_source.h"
@@ -73,6 +75,11 @@ struct Pass {
     float wavelength = 0.0f;   // metres
     float unit_factor = 1.0f;  // metres per length unit of the listing's spacing column
     std::string where;         // e.g. "at 1. GHz", for messages about this pass
+    // The element's current-element set, as built (and written to its current
+    // files) by the builder: the transmitting element, the receiving copy of
+    // the reaction and the source of the pattern.  Empty for a program whose
+    // field comes from its own field source.
+    std::shared_ptr<const engine::CurrentSet> set;
 };
 
 // The element figures of a pass, as the description's blocks see them.

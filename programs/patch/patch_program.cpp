@@ -157,10 +157,11 @@ coupling::PassEnd build_patch(const Program& program, State& st, coupling::Pass&
 
     const int IU = coupling::ELEMENT_FILE;
     bool built = false;
+    auto set = std::make_shared<engine::CurrentSet>();
     switch (program.shape) {
-        case Shape::Circular: built = CPACUR(st.dims.a, F, a.pol, 1, a.n, IU); break;
-        case Shape::Rectangular: built = RPACUR(st.dims.l, st.dims.w, F, a.pol, a.n, IU, 1.0f); break;
-        case Shape::Square: built = SPACUR(st.dims.w, F, a.pol, a.n, IU, 1.0f); break;
+        case Shape::Circular: built = CPACUR(st.dims.a, F, a.pol, 1, a.n, IU, set.get()); break;
+        case Shape::Rectangular: built = RPACUR(st.dims.l, st.dims.w, F, a.pol, a.n, IU, 1.0f, set.get()); break;
+        case Shape::Square: built = SPACUR(st.dims.w, F, a.pol, a.n, IU, 1.0f, set.get()); break;
     }
     if (!built) {
         refuse("Patch refused " + where + ": its unit-power currents are not finite numbers in single precision"
@@ -168,8 +169,8 @@ coupling::PassEnd build_patch(const Program& program, State& st, coupling::Pass&
                (program.shape == Shape::Rectangular ? ", width ratio " + text_of(a.ratio) : std::string()) + ")");
         return coupling::PassEnd::AskElement;
     }
-    CURCOM(IU);
-    CURSAV(coupling::COPY_FILE);
+    engine::write_current_set(coupling::COPY_FILE, *set);
+    pass.set = set;
 
     pass.wavelength = st.wavelength;
     pass.unit_factor = st.factor;

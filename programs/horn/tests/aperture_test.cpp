@@ -587,22 +587,22 @@ TEST_F(Aperture, SumWithAreasClearAndDouble) {
     const std::string path = open("mode.cur");
     ASSERT_EQ(CHRCURR(ONE, ZERO, ONE, ZERO, 1, a, 0.2f, float(CHI11 / a), k, 0.004f, CH, 0.0f), BuildResult::built);
     const FileSet file = horn_test::read_current_file(path);
-    CURRENP.NP = file.count;
-    CURRENP.ITYPE = 1;
-    CURRENJ.CJ[0][0] = {5.0f, 5.0f};
+    CURRENP.set_NP(file.count);
+    CURRENP.set_ITYPE(1);
+    CURRENJ.CJ(0)[0] = {5.0f, 5.0f};
     CURZERO();
-    EXPECT_EQ(CURRENP.NP, file.count);
-    EXPECT_EQ(CURRENP.ITYPE, 0);
-    EXPECT_EQ(CURRENJ.CJ[0][0], ZERO);
+    EXPECT_EQ(CURRENP.NP(), file.count);
+    EXPECT_EQ(CURRENP.ITYPE(), 0);
+    EXPECT_EQ(CURRENJ.CJ(0)[0], ZERO);
     CURSUMP(1.0f, 0.0f, CH);
-    EXPECT_EQ(CURRENP.AK, k);
+    EXPECT_EQ(CURRENP.AK(), k);
     for (int i = 0; i < file.count; ++i) {
         const auto& e = file.elements[std::size_t(i)];
-        EXPECT_EQ(CURRENP.EAREA[i], e.area);
+        EXPECT_EQ(CURRENP.EAREA(i), e.area);
         for (int q = 0; q < 3; ++q) {
-            EXPECT_EQ(CURRENP.RP[i][q], e.position[q]);
-            EXPECT_EQ(std::complex<double>(CURRENJ.CJ[i][q]), e.j[q]);
-            EXPECT_EQ(std::complex<double>(CURRENM.CM[i][q]), e.m[q]);
+            EXPECT_EQ(CURRENP.RP(i)[q], e.position[q]);
+            EXPECT_EQ(std::complex<double>(CURRENJ.CJ(i)[q]), e.j[q]);
+            EXPECT_EQ(std::complex<double>(CURRENM.CM(i)[q]), e.m[q]);
         }
     }
     // Power 4 at 90 degrees adds 2 j times the moments.
@@ -610,7 +610,7 @@ TEST_F(Aperture, SumWithAreasClearAndDouble) {
     for (int i = 0; i < file.count; ++i)
         for (int q = 0; q < 2; ++q) {
             const std::complex<double> want = file.elements[std::size_t(i)].j[q] * std::complex<double>(1.0, 2.0);
-            EXPECT_LT(std::abs(std::complex<double>(CURRENJ.CJ[i][q]) - want), 1e-6 * std::abs(want) + 1e-12);
+            EXPECT_LT(std::abs(std::complex<double>(CURRENJ.CJ(i)[q]) - want), 1e-6 * std::abs(want) + 1e-12);
         }
     io::close(CH);
 }
