@@ -42,16 +42,25 @@ double gain_of(num::complex et, num::complex ep) {
                 D(ep.imag()) * D(ep.imag()));
 }
 
+// The field an integral works with and the rules of its setup (theta
+// range, peak rule), handed from call to call.  The integrands' entry points
+// take them from the setup in force (engine::pattern_setup) once per call.
+struct PatternField {
+    engine::FieldSource& source;
+    const engine::PatternSetup& setup;
+};
+PatternField in_force() { return {engine::active_field_source(), engine::pattern_setup}; }
+
 // The gain of (et, ep), after raising the running peak `running` to the peak
-// the pattern setup asks for: that gain, or the gain of one component.
-double gain_raising_peak(num::complex et, num::complex ep, float& running) {
+// the setup asks for: that gain, or the gain of one component.
+double gain_raising_peak(const engine::PatternSetup& setup, num::complex et, num::complex ep, float& running) {
     const double G = gain_of(et, ep);
     double peak = G;
-    if (engine::pattern_setup.peak == engine::PeakRule::Component) {
+    if (setup.peak == engine::PeakRule::Component) {
         num::complex a = store(D(et) * D(constants::GAIN_FACTOR));
         num::complex b = store(D(ep) * D(constants::GAIN_FACTOR));
         num::complex c;
-        OUTCC(engine::pattern_setup.peak_code, a, b, c);
+        OUTCC(setup.peak_code, a, b, c);
         peak = D(c.real()) * D(c.real()) + D(c.imag()) * D(c.imag());
     }
     if (peak > D(running)) running = store(peak);
@@ -60,14 +69,15 @@ double gain_raising_peak(num::complex et, num::complex ep, float& running) {
 }  // namespace
 
 double ZELDX(float* X) {
+    const PatternField f = in_force();
     num::complex et, ep;
-    engine::active_field_source().far_field(X[0], X[1], et, ep);
-    return gain_raising_peak(et, ep, X[2]) * std::sin(D(X[0]));
+    f.source.far_field(X[0], X[1], et, ep);
+    return gain_raising_peak(f.setup, et, ep, X[2]) * std::sin(D(X[0]));
 }
 
 double ZELTX(float* X) {
     num::complex et, ep;
-    engine::active_field_source().far_field(X[0], store(D(X[1]) - D(X[5])), et, ep);
+    in_force().source.far_field(X[0], store(D(X[1]) - D(X[5])), et, ep);
     double G = gain_of(et, ep);
     // The array factor w is a single-precision variable; V is double.
     float w = store(std::cos(D(X[4]) * std::sin(D(X[0])) * std::cos(D(X[1])) - D(X[6])));
@@ -78,13 +88,13 @@ double ZELTX(float* X) {
 
 double ZELDF(float* X) {
     double S = 0.0;
-    QROMBC82(ZELDX, X, 1, 0.0, engine::pattern_setup.theta_limit, S);
+    QROMBC82(ZELDX, X, 1, 0.0, in_force().setup.theta_limit, S);
     return S;
 }
 
 double ZELTF(float* X) {
     double S = 0.0;
-    QROMBC82(ZELTX, X, 1, 0.0, engine::pattern_setup.theta_limit, S);
+    QROMBC82(ZELTX, X, 1, 0.0, in_force().setup.theta_limit, S);
     return S;
 }
 
@@ -126,8 +136,8 @@ void field_of_stage(engine::FieldSource& source, const float* theta, float phi, 
 
 // The element's gain at the directions of a theta stage, in this thread's
 // scratch.
-const double* gains_of_stage(const float* theta, float phi, int count) {
-    field_of_stage(engine::active_field_source(), theta, phi, count);
+const double* gains_of_stage(engine::FieldSource& source, const float* theta, float phi, int count) {
+    field_of_stage(source, theta, phi, count);
     const std::size_t n = static_cast<std::size_t>(count);
     scratch.gain.resize(n);
     for (std::size_t i = 0; i < n; ++i) scratch.gain[i] = gain_of(scratch.et[i], scratch.ep[i]);
@@ -228,16 +238,18 @@ thread_local AzimuthGains* current_azimuth = nullptr;
 
 void ZELDX_stage(float* X, int IVAR, const float* theta, int count, double* values) {
     if (IVAR != 1) return point_by_point(ZELDX, X, IVAR, theta, count, values);
-    field_of_stage(engine::active_field_source(), theta, X[1], count);
+    const PatternField f = in_force();
+    field_of_stage(f.source, theta, X[1], count);
     for (int i = 0; i < count; ++i) {
         const num::complex et = scratch.et[static_cast<std::size_t>(i)];
         const num::complex ep = scratch.ep[static_cast<std::size_t>(i)];
-        values[i] = gain_raising_peak(et, ep, X[2]) * std::sin(D(theta[i]));
+        values[i] = gain_raising_peak(f.setup, et, ep, X[2]) * std::sin(D(theta[i]));
     }
 }
 
 void ZELTX_stage(float* X, int IVAR, const float* theta, int count, double* values) {
     if (IVAR != 1) return point_by_point(ZELTX, X, IVAR, theta, count, values);
+    engine::FieldSource& source = in_force().source;
     const std::size_t n = static_cast<std::size_t>(count);
     const float phi = store(D(X[1]) - D(X[5]));
     const double* gain = nullptr;
@@ -252,14 +264,14 @@ void ZELTX_stage(float* X, int IVAR, const float* theta, int count, double* valu
         for (const GainStage& g : a.stages)
             if (g.stage == stage) gain = g.gain.data();
         if (!gain) {
-            gain = gains_of_stage(theta, phi, count);
+            gain = gains_of_stage(source, theta, phi, count);
             if (gain_memory.room_for(count)) {
                 a.stages.push_back({stage, scratch.gain});
                 gain = a.stages.back().gain.data();
             }
         }
     } else {
-        gain = gains_of_stage(theta, phi, count);
+        gain = gains_of_stage(source, theta, phi, count);
         scratch.sin_theta.resize(n);
         for (std::size_t i = 0; i < n; ++i) scratch.sin_theta[i] = std::sin(D(theta[i]));
         sin_theta = scratch.sin_theta.data();
@@ -291,10 +303,11 @@ std::vector<OuterPoint> outer_points;
 // The inner theta integrals of an outer (phi) stage, one per point, on as
 // many threads as the source allows.  `peak` is the element of X that the
 // inner integrand raises as a running maximum.
-void theta_integrals(engine::Integrand inner, int peak, float* X, const float* phi, int count, double* values) {
-    engine::FieldSource& source = engine::active_field_source();
+void theta_integrals(const PatternField& f, engine::Integrand inner, int peak, float* X, const float* phi, int count,
+                     double* values) {
+    engine::FieldSource& source = f.source;
     source.prepare();
-    const double limit = engine::pattern_setup.theta_limit;
+    const double limit = f.setup.theta_limit;
     const std::size_t n = static_cast<std::size_t>(count);
     outer_points.resize(n);
     for (std::size_t j = 0; j < n; ++j) {
@@ -334,12 +347,13 @@ void theta_integrals(engine::Integrand inner, int peak, float* X, const float* p
 
 void ZELDF_stage(float* X, int IVAR, const float* phi, int count, double* values) {
     if (IVAR != 2) return point_by_point(ZELDF, X, IVAR, phi, count, values);
-    theta_integrals(ZELDX, 2, X, phi, count, values);
+    theta_integrals(in_force(), ZELDX, 2, X, phi, count, values);
 }
 
 void ZELTF_stage(float* X, int IVAR, const float* phi, int count, double* values) {
     if (IVAR != 2) return point_by_point(ZELTF, X, IVAR, phi, count, values);
-    engine::FieldSource& source = engine::active_field_source();
+    const PatternField f = in_force();
+    engine::FieldSource& source = f.source;
     source.prepare();
     const unsigned long tag = source.field_tag();
     if (tag == 0 || tag != gain_memory.tag) {
@@ -347,7 +361,7 @@ void ZELTF_stage(float* X, int IVAR, const float* phi, int count, double* values
         gain_memory.tag = tag;
     }
     gain_memory.active = tag != 0;
-    theta_integrals(ZELTX, 7, X, phi, count, values);
+    theta_integrals(f, ZELTX, 7, X, phi, count, values);
     gain_memory.active = false;
 }
 
