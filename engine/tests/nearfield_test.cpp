@@ -263,6 +263,37 @@ TEST_F(NearField, ReactionIsReciprocal) {
     EXPECT_LT(worst, 2e-5) << "worst relative difference " << worst;
 }
 
+// The same with the two sets held side by side and handed to the reaction
+// in turn: each reaction takes the transmitting set it is given (a copy of
+// the set the kernels met before would break reciprocity by far more).
+TEST_F(NearField, ReactionOfSetsHeldSideBySideIsReciprocal) {
+    const float k = 20.958f;  // 1 GHz
+    auto as_set = [k](const std::vector<Element>& e) {
+        engine::CurrentSet s;
+        s.set_NP(static_cast<int>(e.size()));
+        s.set_ITYPE(0);
+        s.set_AK(k);
+        for (int i = 0; i < s.NP(); ++i)
+            for (int c = 0; c < 3; ++c) {
+                s.RP(i)[static_cast<std::size_t>(c)] = e[static_cast<std::size_t>(i)].p[c];
+                s.CJ(i)[static_cast<std::size_t>(c)] = e[static_cast<std::size_t>(i)].j[c];
+                s.CM(i)[static_cast<std::size_t>(c)] = e[static_cast<std::size_t>(i)].m[c];
+            }
+        return s;
+    };
+    const engine::CurrentSet a = as_set(random_set(31, 11, 0.3f, true, true));
+    const engine::CurrentSet b = as_set(random_set(17, 12, 0.2f, true, true));
+    double worst = 0.0;
+    const engine::Vec3 spacings[] = {{0.5f, 0.0f, 0.0f}, {0.37f, -0.61f, 0.02f}, {2.0f, 1.0f, 0.0f}};
+    for (const auto& d : spacings) {
+        const engine::Vec3 md = {-d[0], -d[1], -d[2]};
+        const cd ab = num::D(engine::half_reaction(a, b, d));
+        const cd ba = num::D(engine::half_reaction(b, a, md));
+        worst = std::max(worst, std::abs(ab - ba) / std::abs(ab));
+    }
+    EXPECT_LT(worst, 2e-5) << "worst relative difference " << worst;
+}
+
 TEST_F(NearField, ReceivingElementIsRotatedAboutTheGivenOrigin) {
     const float k = 20.958f;
     auto a = random_set(12, 21, 0.2f, true, true);

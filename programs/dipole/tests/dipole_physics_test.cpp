@@ -135,6 +135,27 @@ TEST_F(VeeElement, CurrentFileOfAVeeAndItsImage) {
     EXPECT_NEAR(CURRENJ.CJ(20)[1].real(), CURRENJ.CJ(0)[0].real(), 1e-7) << "Y vee at the file's wavenumber";
 }
 
+// The set the builder hands on is the one its files hold: the element's
+// file on channel 19 and the copy on channel 20 read back give it word for
+// word (users keep the files; the pass runs on the set).
+TEST_F(VeeElement, BuiltSetIsTheSetOfBothCurrentFiles) {
+    geometry_ = vee::geometry(0.3f, num::store(20.0 * num::D(constants::DEGREE)));
+    num::complex wx, wy;
+    ASSERT_TRUE(vee::polarization_weights(-1.0f, wx, wy));
+    const engine::CurrentSet built = vee::build_element(FREQ, geometry_, 0.5f, 7, 0.8f, wx, wy);
+    ASSERT_EQ(built.NP(), 56);
+    for (int channel : {coupling::ELEMENT_FILE, coupling::COPY_FILE}) {
+        const engine::CurrentSet file = engine::read_current_set(channel);
+        EXPECT_EQ(file.NP(), built.NP()) << channel;
+        EXPECT_EQ(file.ITYPE(), built.ITYPE()) << channel;
+        EXPECT_EQ(file.AK(), built.AK()) << channel;
+        int differing = 0;
+        for (int i = 0; i < built.NP(); ++i)
+            differing += file.RP(i) != built.RP(i) || file.CJ(i) != built.CJ(i) || file.CM(i) != built.CM(i);
+        EXPECT_EQ(differing, 0) << "elements of channel " << channel << " differing from the built set";
+    }
+}
+
 // Induced-EMF impedance from the reference integrals at the test's radius.
 cd self_ref() { return reference::parallel_mutual(K, H, RADIUS, 0.0, 20000); }
 cd image_ref(double h) { return reference::parallel_mutual(K, H, 2.0 * h, 0.0); }
