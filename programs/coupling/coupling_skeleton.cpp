@@ -138,24 +138,62 @@ private:
     std::shared_ptr<const engine::CurrentSet> set_, copy_;
 };
 
+// The pattern setup of a pass: the description's field source or else
+// `set_field` (the builder's set), the theta range, and under
+// GainRule::Chosen the component code (asked or given, also returned in
+// `code`) as the peak rule.
+engine::PatternSetup pass_setup(const ElementDescription& e, engine::FieldSource* set_field, int& code) {
+    engine::PatternSetup setup;
+    setup.source = e.field_source != nullptr ? e.field_source : set_field;
+    setup.theta_limit = e.theta_limit;
+    code = 9;
+    if (e.gain_rule == GainRule::Chosen) {
+        code = e.gain_code ? e.gain_code() : 9;
+        setup.peak = engine::PeakRule::Component;
+        setup.peak_code = code;
+    }
+    return setup;
+}
+
+// The element's directivity into `fig`, and its checks: Done when it is
+// usable (and, where the description asks, the gain does not exceed it),
+// otherwise the refusal's PassEnd.
+PassEnd directivity_figures(const ElementDescription& e, const Pass& pass, PatternIntegrals& integrals, Figures& fig) {
+    fig.dir = integrals.directivity();
+    fig.has_directivity = true;
+    if (!fig.dir.usable) {
+        if (!fig.dir.converged) {
+            refuse("Directivity integral of the element did not converge within " +
+                   std::to_string(engine::ROMBERG_WORK_LIMIT) + " pattern evaluations " + pass.where);
+        } else {
+            refuse("Directivity integral of the element failed " + pass.where);
+        }
+        return PassEnd::AskFrequency;
+    }
+    const double g0_db = 10.0 * std::log10(D(fig.G0));
+    const double d_db = 10.0 * std::log10(fig.dir.D);
+    if (!e.gain_above_directivity_reason.empty() && g0_db - d_db > GAIN_EXCESS_DB) {
+        auto db = [](double v) {
+            const std::string f = io::F(v, 12, 2);
+            return f.substr(f.find_first_not_of(' '));
+        };
+        refuse("Boresight gain " + db(g0_db) + " dB exceeds the directivity " + db(d_db) + " dB " + pass.where +
+               ": " + e.gain_above_directivity_reason);
+        return PassEnd::AskElement;
+    }
+    return PassEnd::Done;
+}
+
 }  // namespace
 
 PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     // The pattern of a current-element element is its builder's set.
     std::unique_ptr<engine::CurrentSetField> set_field;
     if (pass.set) set_field = std::make_unique<engine::CurrentSetField>(*pass.set);
-    engine::PatternSetup setup;
-    setup.source = e.field_source != nullptr ? e.field_source : set_field.get();
-    setup.theta_limit = e.theta_limit;
     Figures fig;
     fig.pass = pass;
     int code = 9;
-    if (e.gain_rule == GainRule::Chosen) {
-        code = e.gain_code ? e.gain_code() : 9;
-        setup.peak = engine::PeakRule::Component;
-        setup.peak_code = code;
-    }
-    const engine::ScopedPatternSetup scoped(setup);
+    const engine::ScopedPatternSetup scoped(pass_setup(e, set_field.get(), code));
 
     fig.G0 = boresight_gain(e.gain_rule, code);
     // A gain beyond single precision (currents weighted past its range)
@@ -167,28 +205,8 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     }
     PatternIntegrals integrals;
     if (e.directivity || e.near == NearForm::PatternIntegral) {
-        fig.dir = integrals.directivity();
-        fig.has_directivity = true;
-        if (!fig.dir.usable) {
-            if (!fig.dir.converged) {
-                refuse("Directivity integral of the element did not converge within " +
-                       std::to_string(engine::ROMBERG_WORK_LIMIT) + " pattern evaluations " + pass.where);
-            } else {
-                refuse("Directivity integral of the element failed " + pass.where);
-            }
-            return PassEnd::AskFrequency;
-        }
-        const double g0_db = 10.0 * std::log10(D(fig.G0));
-        const double d_db = 10.0 * std::log10(fig.dir.D);
-        if (!e.gain_above_directivity_reason.empty() && g0_db - d_db > GAIN_EXCESS_DB) {
-            auto db = [](double v) {
-                const std::string f = io::F(v, 12, 2);
-                return f.substr(f.find_first_not_of(' '));
-            };
-            refuse("Boresight gain " + db(g0_db) + " dB exceeds the directivity " + db(d_db) + " dB " + pass.where +
-                   ": " + e.gain_above_directivity_reason);
-            return PassEnd::AskElement;
-        }
+        const PassEnd end = directivity_figures(e, pass, integrals, fig);
+        if (end != PassEnd::Done) return end;
     }
     // The element passed its checks: its description goes to the listing.
     io::release(LISTING);
