@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "constants.h"
 #include "current.h"
@@ -49,9 +50,6 @@ num::complex ch_factor(float AK) {
     double omega = D(constants::LIGHT_SPEED) * D(AK);
     return num::complex(0.0f, store(-omega * D(store(constants::EPS0))));
 }
-
-// The receiving elements of one reaction, kept between calls.
-std::vector<engine::detail::Receiver> receivers;
 
 void fields_at(const engine::detail::SourceArrays& sources, float AK, double px, double py, double pz,
                num::dcomplex* E, num::dcomplex* H) {
@@ -145,7 +143,8 @@ num::complex half_reaction(const CurrentSet& source, const CurrentSet& receiver,
     const detail::SourceArrays& sources = detail::kept_sources(source, ORIGIN.data());
     num::dcomplex ce = D(ce_factor(source.AK())), ch = D(ch_factor(source.AK()));
     const int n = receiver.elements();
-    receivers.clear();
+    std::vector<detail::Receiver> receivers;
+    receivers.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         float d[3], pr[3];
         num::complex Jr[3], Mr[3];
@@ -218,18 +217,17 @@ bool carries_current(const std::array<num::complex, 3>& m) {
     return m[0] != num::complex(0.0f, 0.0f) || m[1] != num::complex(0.0f, 0.0f) || m[2] != num::complex(0.0f, 0.0f);
 }
 
-// Source elements of the set that carry a current of the kinds the fields use.
-std::array<int, MAX_ELEMENTS> active_sources{};
-
 }  // namespace
 
 bool receiving_on_source(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off) {
-    int na = 0;
+    // Source elements that carry a current of the kinds the fields use.
+    std::vector<int> active_sources;
     for (int i = 0; i < source.elements(); ++i) {
         const bool j = source.electric() && carries_current(source.CJ(i));
         const bool m = source.magnetic() && carries_current(source.CM(i));
-        if (j || m) active_sources[static_cast<std::size_t>(na++)] = i;
+        if (j || m) active_sources.push_back(i);
     }
+    const int na = static_cast<int>(active_sources.size());
     const double tiny = COINCIDENT_KR / D(source.AK());
     for (int r = 0; r < receiver.elements(); ++r) {
         if (!carries_current(receiver.CJ(r)) && !carries_current(receiver.CM(r))) continue;
