@@ -138,8 +138,8 @@ void near_field(const CurrentSet& set, const Vec3& off, const Vec3& p, num::comp
     }
 }
 
-num::complex half_reaction(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off, const Mat3& rot,
-                           const Vec3& org) {
+HalfReaction reaction_of(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off, const Mat3& rot,
+                         const Vec3& org) {
     const detail::SourceArrays& sources = detail::kept_sources(source, ORIGIN.data());
     num::dcomplex ce = D(ce_factor(source.AK())), ch = D(ch_factor(source.AK()));
     const int n = receiver.elements();
@@ -165,8 +165,17 @@ num::complex half_reaction(const CurrentSet& source, const CurrentSet& receiver,
     }
     // E . J' - H . M' summed over the set without forming E and H, the
     // receiving elements shared out over the threads.
-    num::dcomplex S = detail::reaction_total(sources, receivers, ce, ch, near_field_guard.coincident);
-    return store(S / 2.0);
+    HalfReaction r;
+    num::dcomplex S = detail::reaction_total(sources, receivers, ce, ch, r.coincident);
+    r.value = store(S / 2.0);
+    return r;
+}
+
+num::complex half_reaction(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off, const Mat3& rot,
+                           const Vec3& org) {
+    const HalfReaction r = reaction_of(source, receiver, off, rot, org);
+    near_field_guard.coincident += r.coincident;
+    return r.value;
 }
 
 }  // namespace engine

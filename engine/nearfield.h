@@ -44,8 +44,16 @@ void near_field(const CurrentSet& set, const Vec3& off, const Vec3& p, num::comp
 // Half the reaction of the transmitting set `source` on the receiving set
 // `receiver`, each receiving element turned by `rot` (3 x 3 by columns)
 // about `org` and moved by `off`: the sum over receiving elements of
-// (E . J' - H . M') / 2, no conjugation.  Only the receiver's positions and
+// (E . J' - H . M') / 2, no conjugation, and the coincident source/receiving
+// pairs it left out (see COINCIDENT_KR).  Only the receiver's positions and
 // moments of its NP elements are used (not its kind or wavenumber).
+struct HalfReaction {
+    num::complex value;
+    long coincident = 0;
+};
+HalfReaction reaction_of(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off,
+                         const Mat3& rot = NO_ROTATION, const Vec3& org = ORIGIN);
+// Its value, the coincident pairs added to near_field_guard.
 num::complex half_reaction(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off,
                            const Mat3& rot = NO_ROTATION, const Vec3& org = ORIGIN);
 

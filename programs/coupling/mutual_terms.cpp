@@ -31,14 +31,13 @@ num::complex coupling_amplitude(num::complex z) {
 num::complex reaction_sum(const engine::CurrentSet& source, const engine::CurrentSet& receiver, float d, float phi,
                           bool& coincident) {
     const engine::Vec3 off = {store(D(d) * std::cos(D(phi))), store(D(d) * std::sin(D(phi))), 0.0f};
-    engine::reset_near_field_guard();
-    const num::complex half = engine::half_reaction(source, receiver, off);
-    const num::complex s = store(num::D(half) * 2.0);
+    const engine::HalfReaction half = engine::reaction_of(source, receiver, off);
+    const num::complex s = store(num::D(half.value) * 2.0);
     // Coincident elements without current are harmless (the engine leaves
     // every coincident pair out); a pair that both carry current makes the
     // reaction at this spacing meaningless.
     coincident = !std::isfinite(s.real()) || !std::isfinite(s.imag()) ||
-                 (engine::near_field_guard.coincident > 0 && engine::receiving_on_source(source, receiver, off));
+                 (half.coincident > 0 && engine::receiving_on_source(source, receiver, off));
     return s;
 }
 
