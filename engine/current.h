@@ -1,10 +1,13 @@
 // The current-element set and the current file.
 //
 // An antenna element is described by point current elements: a position and
-// an electric and a magnetic current moment each.  The set lives in the three
-// process-wide records CURRENP, CURRENJ and CURRENM; element builders write a
-// current file and the set is loaded from it.  A second copy of the set in a
-// second current file serves the reaction (POWCOL) as the receiving element.
+// an electric and a magnetic current moment each, held in a CurrentSet.
+// Element builders return their set (and write it to the element's current
+// file); the coupling programs hand it on to the field routines, which take
+// it by const reference, and keep a copy in a second current file.  The
+// system's own set, under the record names CURRENP, CURRENJ and CURRENM, is
+// what CURCOM, CURSAV, CURSUM and SCACOM load, save and change, and what
+// NFPATR, FFPATR and POWCOL take their field from.
 //
 // Current file: direct-access binary file of 76-byte records, 19
 // little-endian 4-byte words each, record 1 the header:
@@ -15,7 +18,8 @@
 //            words 5-7 reserved (zero; a surface cell's unit normal),
 //            words 8-13 electric moment x, y, z as (re, im) pairs (A m),
 //            words 14-19 magnetic moment x, y, z as (re, im) pairs (V m).
-// Channels by convention: 19 the element's own file, 20 the copy for POWCOL.
+// Channels by convention: 19 the element's own file, 20 its copy (the
+// receiving element of POWCOL).
 #pragma once
 
 #include <array>

@@ -153,7 +153,7 @@ struct ElementDescription {
 
     // --- integration range and field --------------------------------------
     double theta_limit = engine::HALF_SPACE;  // or engine::WHOLE_SPHERE
-    engine::FieldSource* field_source = nullptr;  // nullptr: the current-element set
+    engine::FieldSource* field_source = nullptr;  // nullptr: the pass's current-element set
 
     // --- mutual terms and the table ---------------------------------------
     NearForm near = NearForm::Reaction;

@@ -21,9 +21,7 @@ namespace vee {
 
 // Where WEKCUR puts a vee: into a new set, or after the elements already
 // there (keeping the set's wavenumber); the vee itself or its image in the
-// ground plane.  The Part's integer modes 0 to 3 in that order, with one
-// difference: NewImage writes the image after a NewVee of the same size
-// (its count is 4N).
+// ground plane.  The values are WEKCUR's MODE codes 0 to 3.
 enum class VeeMode {
     NewVee = 0,         // count 2N, the vee
     NewImage = 1,       // count 4N, the image after a NewVee
