@@ -99,14 +99,15 @@ MutualTerm pattern_term(PatternIntegrals& integrals, const Plane& plane, float s
     return term;
 }
 
-MutualTerm far_term(const ElementDescription& e, const Figures& fig, const Plane& plane, float s) {
+MutualTerm far_term(const ElementDescription& e, engine::FieldSource& source, const Figures& fig, const Plane& plane,
+                    float s) {
     MutualTerm term;
     if (e.near == NearForm::Reaction) {
-        const num::dcomplex g = num::D(horizon_product(plane.phi)) * e.reaction.amplitude *
+        const num::dcomplex g = num::D(horizon_product(source, plane.phi)) * e.reaction.amplitude *
                                 (2.0 * e.reaction.sign * e.far.scale);
         term.z = far_mutual(store(g), s);
     } else {
-        float factor = e.far.factor == e.horizon ? plane.horizon : horizon_value(e.far.factor, plane.phi);
+        float factor = e.far.factor == e.horizon ? plane.horizon : horizon_value(source, e.far.factor, plane.phi);
         factor = store(D(factor) * 4.0 * constants::DPI / fig.dir.T);
         term.z = far_mutual(store(D(factor) * e.far.scale), s);
     }
@@ -193,9 +194,13 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     Figures fig;
     fig.pass = pass;
     int code = 9;
-    const engine::ScopedPatternSetup scoped(pass_setup(e, set_field.get(), code));
+    const engine::PatternSetup setup = pass_setup(e, set_field.get(), code);
+    // The pattern integrals take the setup in force; the other figures are
+    // handed the pass's field.
+    const engine::ScopedPatternSetup scoped(setup);
+    engine::FieldSource& source = setup.source != nullptr ? *setup.source : engine::current_element_field();
 
-    fig.G0 = boresight_gain(e.gain_rule, code);
+    fig.G0 = boresight_gain(source, e.gain_rule, code);
     // A gain beyond single precision (currents weighted past its range)
     // would reach the listing and record 1 of the resistance file as an
     // infinity or a NaN: the element's answers are asked again.
@@ -218,7 +223,7 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     }
     if (e.beamwidth_code) {
         fig.beam_code = e.beamwidth_code(fig);
-        fig.bw = beamwidths(fig.beam_code);
+        fig.bw = beamwidths(source, fig.beam_code);
     }
     (e.after_switch ? e.after_switch : standard_switch_block)(fig);
     if (e.before_sweep) e.before_sweep(fig);
@@ -248,7 +253,7 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     loop.unit_factor = pass.unit_factor;
     loop.plots = plots;
     loop.plot_questions = e.plot_questions;
-    loop.horizon = [&e](float phi) { return horizon_value(e.horizon, phi); };
+    loop.horizon = [&e, &source](float phi) { return horizon_value(source, e.horizon, phi); };
     ReactionSets sets(pass);
     if (e.near == NearForm::Reaction) {
         loop.near_term = [&e, &sets](const Plane& plane, float, float d) {
@@ -263,7 +268,9 @@ PassEnd run_pass(const ElementDescription& e, const Pass& pass, bool plots) {
     } else {
         loop.near_term = [&integrals](const Plane& plane, float s, float) { return pattern_term(integrals, plane, s); };
     }
-    loop.far_term = [&e, &fig](const Plane& plane, float s, float) { return far_term(e, fig, plane, s); };
+    loop.far_term = [&e, &source, &fig](const Plane& plane, float s, float) {
+        return far_term(e, source, fig, plane, s);
+    };
     run_planes(loop);
     return PassEnd::Done;
 }
