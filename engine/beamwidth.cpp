@@ -65,22 +65,22 @@ void unavailable(float& BW) {
 
 }  // namespace
 
-void PATBW(engine::FieldSource& source, float ANG0, float AMIN, float AMAX, float DANG, int ICUT, int IPOL,
-           float LEV, float& PEAK, float& ANGPK, float& BW, float EXCL, float ISPL) {
-    engine::PatbwState& st = engine::patbw_state;
-    int nsmp = num::trunc_int((D(AMAX) - D(AMIN)) / D(DANG) + 1.4);
-    if (nsmp < 3 || nsmp > engine::MAX_CUT_SAMPLES) {
-        // A cut the tables cannot hold, or too short for an edge.
-        PEAK = -240.0f;
-        ANGPK = AMIN;
-        unavailable(BW);
-        return;
-    }
-    st.NSMP = nsmp;
-    PEAK = -5000.0f;
+namespace {
+
+// The cut's peak: level (dB) and angle (degrees).
+struct CutPeak {
+    float db = -5000.0f;
+    float angle = 0.0f;
+};
+
+// Sample the cut into the state's tables (angles, component, level) and find
+// the peak sample (IPK).
+CutPeak sample_cut(engine::FieldSource& source, engine::PatbwState& st, float ANG0, float AMIN, float DANG,
+                   int ICUT, int IPOL) {
+    CutPeak peak;
     st.IPK = 1;
-    ANGPK = AMIN;
-    for (int i = 1; i <= nsmp; ++i) {
+    peak.angle = AMIN;
+    for (int i = 1; i <= st.NSMP; ++i) {
         float ang = store(D(AMIN) + (i - 1) * D(DANG));
         st.ANG[i - 1] = ang;
         num::complex et, ep;
@@ -97,52 +97,79 @@ void PATBW(engine::FieldSource& source, float ANG0, float AMIN, float AMAX, floa
         st.EI[i - 1] = st.last.imag();
         float phs;
         PMAGC(st.last, st.DB[i - 1], phs);
-        if (st.DB[i - 1] > PEAK) {
-            PEAK = st.DB[i - 1];
+        if (st.DB[i - 1] > peak.db) {
+            peak.db = st.DB[i - 1];
             st.IPK = i;
-            ANGPK = ang;
+            peak.angle = ang;
         }
     }
-    if (ISPL == 1.0f) {
-        SPLINP(st.ANG.data(), st.ER.data(), nsmp, st.BR.data(), st.CR.data(), st.DR.data());
-        SPLINP(st.ANG.data(), st.EI.data(), nsmp, st.BI.data(), st.CI.data(), st.DI.data());
-        for (int k = 1; k <= 101; ++k) {
-            float a = store((D(ANGPK) - 5.0 * D(DANG)) + (k - 1) * D(DANG) / 10.0);
-            if (a < AMIN) a = AMIN;
-            if (a > AMAX) a = AMAX;
-            float yr, yi, dy;
-            SPEVP(st.ANG.data(), st.ER.data(), st.BR.data(), st.CR.data(), st.DR.data(), nsmp, a, yr, dy);
-            SPEVP(st.ANG.data(), st.EI.data(), st.BI.data(), st.CI.data(), st.DI.data(), nsmp, a, yi, dy);
-            float db, phs;
-            PMAGC(num::complex(yr, yi), db, phs);
-            if (db > PEAK) {
-                PEAK = db;
-                ANGPK = a;
-            }
+    return peak;
+}
+
+// Raise the peak by the splines of the component through the samples, at
+// 101 points a tenth of a step apart from five steps before the peak found
+// so far (within the cut; the window moves on with the peak).
+void refine_peak(engine::PatbwState& st, float AMIN, float AMAX, float DANG, CutPeak& peak) {
+    const int nsmp = st.NSMP;
+    SPLINP(st.ANG.data(), st.ER.data(), nsmp, st.BR.data(), st.CR.data(), st.DR.data());
+    SPLINP(st.ANG.data(), st.EI.data(), nsmp, st.BI.data(), st.CI.data(), st.DI.data());
+    for (int k = 1; k <= 101; ++k) {
+        float a = store((D(peak.angle) - 5.0 * D(DANG)) + (k - 1) * D(DANG) / 10.0);
+        if (a < AMIN) a = AMIN;
+        if (a > AMAX) a = AMAX;
+        float yr, yi, dy;
+        SPEVP(st.ANG.data(), st.ER.data(), st.BR.data(), st.CR.data(), st.DR.data(), nsmp, a, yr, dy);
+        SPEVP(st.ANG.data(), st.EI.data(), st.BI.data(), st.CI.data(), st.DI.data(), nsmp, a, yi, dy);
+        float db, phs;
+        PMAGC(num::complex(yr, yi), db, phs);
+        if (db > peak.db) {
+            peak.db = db;
+            peak.angle = a;
         }
     }
-    float level = store(D(PEAK) - D(LEV));
-    int ipk = st.IPK;
-    auto wrap = [nsmp](int j) { return j > nsmp ? j - nsmp : (j < 1 ? j + nsmp : j); };
-    // First edge, looking forward (the cut is treated as cyclic).
-    int j = ipk;
+}
+
+// Sample index j wrapped into 1 .. n (the cut is treated as cyclic).
+int wrapped(int j, int n) { return j > n ? j - n : (j < 1 ? j + n : j); }
+
+// The edge of the beam on one side of the peak sample (step +1 forward,
+// -1 backward): the first sample below `level`, skipping those within EXCL
+// of the axis, and the crossing between it and the two samples before it.
+// False when no sample falls below the level or the crossing is undefined.
+bool beam_edge(const engine::PatbwState& st, int step, float level, float EXCL, float& edge) {
+    const int n = st.NSMP;
+    int j = st.IPK;
     bool found = false;
-    for (int i = 1; i <= nsmp && !found; ++i) {
-        j = wrap(ipk + i);
+    for (int i = 1; i <= n && !found; ++i) {
+        j = wrapped(st.IPK + step * i, n);
         if (std::fabs(D(st.ANG[j - 1])) < D(EXCL)) continue;
         found = st.DB[j - 1] < level;
     }
+    return found && edge_angle(st, j, wrapped(j - step, n), wrapped(j - 2 * step, n), level, edge);
+}
+
+}  // namespace
+
+void PATBW(engine::FieldSource& source, float ANG0, float AMIN, float AMAX, float DANG, int ICUT, int IPOL,
+           float LEV, float& PEAK, float& ANGPK, float& BW, float EXCL, float ISPL) {
+    engine::PatbwState& st = engine::patbw_state;
+    int nsmp = num::trunc_int((D(AMAX) - D(AMIN)) / D(DANG) + 1.4);
+    if (nsmp < 3 || nsmp > engine::MAX_CUT_SAMPLES) {
+        // A cut the tables cannot hold, or too short for an edge.
+        PEAK = -240.0f;
+        ANGPK = AMIN;
+        unavailable(BW);
+        return;
+    }
+    st.NSMP = nsmp;
+    CutPeak peak = sample_cut(source, st, ANG0, AMIN, DANG, ICUT, IPOL);
+    if (ISPL == 1.0f) refine_peak(st, AMIN, AMAX, DANG, peak);
+    PEAK = peak.db;
+    ANGPK = peak.angle;
+    float level = store(D(PEAK) - D(LEV));
     float e1 = 0.0f, e2 = 0.0f;
-    bool ok = found && edge_angle(st, j, wrap(j - 1), wrap(j - 2), level, e1);
-    // Second edge, looking backward.
-    j = ipk;
-    found = false;
-    for (int i = 1; i <= nsmp && !found; ++i) {
-        j = wrap(ipk - i);
-        if (std::fabs(D(st.ANG[j - 1])) < D(EXCL)) continue;
-        found = st.DB[j - 1] < level;
-    }
-    ok = ok && found && edge_angle(st, j, wrap(j + 1), wrap(j + 2), level, e2);
+    // First edge looking forward, then the second looking backward.
+    const bool ok = beam_edge(st, +1, level, EXCL, e1) && beam_edge(st, -1, level, EXCL, e2);
     if (!ok) {
         unavailable(BW);
         return;

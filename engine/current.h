@@ -1,10 +1,13 @@
 // The current-element set and the current file.
 //
 // An antenna element is described by point current elements: a position and
-// an electric and a magnetic current moment each.  The set lives in the three
-// process-wide records CURRENP, CURRENJ and CURRENM; element builders write a
-// current file and the set is loaded from it.  A second copy of the set in a
-// second current file serves the reaction (POWCOL) as the receiving element.
+// an electric and a magnetic current moment each, held in a CurrentSet.
+// Element builders return their set (and write it to the element's current
+// file); the coupling programs hand it on to the field routines, which take
+// it by const reference, and keep a copy in a second current file.  The
+// system's own set, under the record names CURRENP, CURRENJ and CURRENM, is
+// what CURCOM, CURSAV, CURSUM and SCACOM load, save and change, and what
+// NFPATR, FFPATR and POWCOL take their field from.
 //
 // Current file: direct-access binary file of 76-byte records, 19
 // little-endian 4-byte words each, record 1 the header:
@@ -15,11 +18,13 @@
 //            words 5-7 reserved (zero; a surface cell's unit normal),
 //            words 8-13 electric moment x, y, z as (re, im) pairs (A m),
 //            words 14-19 magnetic moment x, y, z as (re, im) pairs (V m).
-// Channels by convention: 19 the element's own file, 20 the copy for POWCOL.
+// Channels by convention: 19 the element's own file, 20 its copy (the
+// receiving element of POWCOL).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "numerics.h"
 
@@ -87,29 +92,117 @@ void require_element_capacity(long count, const char* what);
 
 }  // namespace engine
 
-// Element count, kind, wavenumber and positions of the set.
-struct CurrenP {
-    std::int32_t NP = 0;     // number of elements
-    std::int32_t ITYPE = 0;  // 0 electric and magnetic, 1 electric only, 2 magnetic only
-    float AK = 0.0f;         // free-space wavenumber, rad/m
-    std::array<std::array<float, 3>, engine::MAX_ELEMENTS> RP{};  // RP[i][k]: element i, x/y/z in m
-    // Area per element (m^2), used only by the circular-horn programs; no
-    // routine of the engine reads or writes it.
-    std::array<float, engine::MAX_ELEMENTS> EAREA{};
-};
-extern CurrenP CURRENP;
+namespace engine {
 
-// Electric current moments, A m.
-struct CurrenJ {
-    std::array<std::array<num::complex, 3>, engine::MAX_ELEMENTS> CJ{};  // CJ[i][k]
-};
-extern CurrenJ CURRENJ;
+// A real 3-vector (positions, offsets, field points: m) and a real 3 x 3
+// matrix stored by columns, as they pass between routines.
+using Vec3 = std::array<float, 3>;
+using Mat3 = std::array<float, 9>;
+// A complex 3-vector: an electric (A m) or magnetic (V m) current moment.
+using Moment = std::array<num::complex, 3>;
 
-// Magnetic current moments, V m.
-struct CurrenM {
-    std::array<std::array<num::complex, 3>, engine::MAX_ELEMENTS> CM{};  // CM[i][k]
+// A current-element set: element count NP, kind ITYPE (KIND_*), wavenumber
+// AK (rad/m), and per element (0-based index i) the position RP, the area
+// EAREA (m^2, kept by the circular horns only; no field routine reads it),
+// the electric moment CJ and the magnetic moment CM.
+//
+// Room for MAX_ELEMENTS elements is always there (indices 0 ..
+// MAX_ELEMENTS-1, zero at the start).  Elements 0 .. NP-1 are the set;
+// entries beyond NP keep what an earlier, longer content left there and are
+// never read by the field routines.
+//
+// Every state of every set carries a stamp of its own, taken from one
+// process-wide counter: a kernel that keeps a copy of a set (its arrays by
+// components) keeps the stamp with it and makes the copy again only when
+// the stamp differs.  Every change goes through the members below, and each
+// non-const accessor takes a new stamp when it hands out write access, so
+// a write through a reference must come before the next field computation
+// on the set (take the reference again afterwards).
+class CurrentSet {
+public:
+    CurrentSet();
+    CurrentSet(const CurrentSet& o);
+    CurrentSet& operator=(const CurrentSet& o);
+    CurrentSet(CurrentSet&& o) noexcept;
+    CurrentSet& operator=(CurrentSet&& o) noexcept;
+    ~CurrentSet() = default;
+
+    std::int32_t NP() const { return np_; }
+    std::int32_t ITYPE() const { return itype_; }
+    float AK() const { return ak_; }
+    // NP within 0 .. MAX_ELEMENTS: the elements the field routines use.
+    int elements() const { return np_ < 0 ? 0 : (np_ < MAX_ELEMENTS ? np_ : MAX_ELEMENTS); }
+    bool electric() const { return itype_ < 2; }  // CJ is used
+    bool magnetic() const { return itype_ != 1; }  // CM is used
+
+    // Entries beyond the old count keep what they held.
+    void set_NP(std::int32_t n);
+    void set_ITYPE(std::int32_t kind);
+    void set_AK(float k);
+
+    const Vec3& RP(int i) const { return rp_[static_cast<std::size_t>(i)]; }
+    float EAREA(int i) const { return area_[static_cast<std::size_t>(i)]; }
+    const Moment& CJ(int i) const { return cj_[static_cast<std::size_t>(i)]; }
+    const Moment& CM(int i) const { return cm_[static_cast<std::size_t>(i)]; }
+    Vec3& RP(int i);
+    float& EAREA(int i);
+    Moment& CJ(int i);
+    Moment& CM(int i);
+
+    // Every field zero, as a set that was never filled.
+    void clear();
+    // The stamp of the set's present state.
+    std::uint64_t stamp() const { return stamp_; }
+
+private:
+    static std::uint64_t next_stamp();
+    void touch() { stamp_ = next_stamp(); }
+
+    std::int32_t np_ = 0;
+    std::int32_t itype_ = 0;
+    float ak_ = 0.0f;
+    std::vector<Vec3> rp_;
+    std::vector<float> area_;
+    std::vector<Moment> cj_, cm_;
+    std::uint64_t stamp_;
 };
-extern CurrenM CURRENM;
+
+// The merged kind of a set of kind `set_kind` to which moments of kind
+// `file_kind` are added: 0 when either is 0 or they differ as 1 and 2,
+// otherwise the set's kind.
+std::int32_t merged_kind(std::int32_t set_kind, std::int32_t file_kind);
+
+// sqrt(P) (cos PH + j sin PH), PH in degrees: the weight of CURSUM and SCACOM.
+num::complex current_weight(float P, float PH);
+
+// The set in the current file on `channel` (header count, kind and
+// wavenumber, positions and moments of elements 1 .. NP; area and reserved
+// words are not read).  A count above MAX_ELEMENTS is refused and a file
+// shorter than its header ends the program, each with a message.
+CurrentSet read_current_set(int channel);
+// The same into `set`, replacing its count, kind and wavenumber and its
+// first NP elements (entries beyond stay).
+void read_current_set(int channel, CurrentSet& set);
+// Write `set` to the current file on `channel`: header, then NP element
+// records with zero area and reserved words (the file is not truncated).  A
+// set holding a non-finite word ends the program with a message before any
+// record is written.
+void write_current_set(int channel, const CurrentSet& set);
+// Add the moments of `from` weighted by w to those of `to` (elements
+// 0 .. from.NP-1); `to` takes the count and wavenumber of `from`, merges the
+// kind and keeps its own positions.
+void add_current_set(CurrentSet& to, const CurrentSet& from, num::complex w);
+// Multiply every moment of the set's NP elements by w.
+void scale_current_set(CurrentSet& set, num::complex w);
+
+}  // namespace engine
+
+// The system's current-element set: the records CURRENP (count, kind,
+// wavenumber, positions, areas), CURRENJ (electric moments) and CURRENM
+// (magnetic moments) are the one set, under each of the three names.
+extern engine::CurrentSet CURRENP;
+extern engine::CurrentSet& CURRENJ;
+extern engine::CurrentSet& CURRENM;
 
 // Load the set from the current file open on channel IU (replacing it).
 // A file announcing more than 30000 elements is refused with a message; a

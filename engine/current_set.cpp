@@ -1,15 +1,17 @@
 // The current-element set and its current files.
 #include "current.h"
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "constants.h"
 #include "io.h"
 
-CurrenP CURRENP;
-CurrenJ CURRENJ;
-CurrenM CURRENM;
+engine::CurrentSet CURRENP;
+engine::CurrentSet& CURRENJ = CURRENP;
+engine::CurrentSet& CURRENM = CURRENP;
 
 using num::D;
 using num::store;
@@ -22,15 +24,86 @@ void require_element_capacity(long count, const char* what) {
                   std::to_string(MAX_ELEMENTS) + " that the current-element set holds");
 }
 
-void reset_current_set() {
-    // In place: the records are too large for temporaries on the stack.
-    CURRENP.NP = 0;
-    CURRENP.ITYPE = 0;
-    CURRENP.AK = 0.0f;
-    CURRENP.RP.fill({0.0f, 0.0f, 0.0f});
-    CURRENP.EAREA.fill(0.0f);
-    CURRENJ.CJ.fill({});
-    CURRENM.CM.fill({});
+void reset_current_set() { CURRENP.clear(); }
+
+std::uint64_t CurrentSet::next_stamp() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+CurrentSet::CurrentSet()
+    : rp_(MAX_ELEMENTS), area_(MAX_ELEMENTS), cj_(MAX_ELEMENTS), cm_(MAX_ELEMENTS), stamp_(next_stamp()) {}
+
+// A copy is a set of its own: it takes a stamp of its own, so that a kernel's
+// copy of one is never taken for the other's after either changes.
+CurrentSet::CurrentSet(const CurrentSet& o)
+    : np_(o.np_), itype_(o.itype_), ak_(o.ak_), rp_(o.rp_), area_(o.area_), cj_(o.cj_), cm_(o.cm_),
+      stamp_(next_stamp()) {}
+
+CurrentSet& CurrentSet::operator=(const CurrentSet& o) {
+    if (this != &o) {
+        np_ = o.np_, itype_ = o.itype_, ak_ = o.ak_;
+        rp_ = o.rp_, area_ = o.area_, cj_ = o.cj_, cm_ = o.cm_;
+        touch();
+    }
+    return *this;
+}
+
+CurrentSet::CurrentSet(CurrentSet&& o) noexcept
+    : np_(o.np_), itype_(o.itype_), ak_(o.ak_), rp_(std::move(o.rp_)), area_(std::move(o.area_)),
+      cj_(std::move(o.cj_)), cm_(std::move(o.cm_)), stamp_(next_stamp()) {
+    o.clear();
+}
+
+CurrentSet& CurrentSet::operator=(CurrentSet&& o) noexcept {
+    if (this != &o) {
+        np_ = o.np_, itype_ = o.itype_, ak_ = o.ak_;
+        rp_ = std::move(o.rp_), area_ = std::move(o.area_), cj_ = std::move(o.cj_), cm_ = std::move(o.cm_);
+        touch();
+        o.clear();
+    }
+    return *this;
+}
+
+void CurrentSet::set_NP(std::int32_t n) {
+    np_ = n;
+    touch();
+}
+
+void CurrentSet::set_ITYPE(std::int32_t kind) {
+    itype_ = kind;
+    touch();
+}
+
+void CurrentSet::set_AK(float k) {
+    ak_ = k;
+    touch();
+}
+
+Vec3& CurrentSet::RP(int i) {
+    touch();
+    return rp_[static_cast<std::size_t>(i)];
+}
+float& CurrentSet::EAREA(int i) {
+    touch();
+    return area_[static_cast<std::size_t>(i)];
+}
+Moment& CurrentSet::CJ(int i) {
+    touch();
+    return cj_[static_cast<std::size_t>(i)];
+}
+Moment& CurrentSet::CM(int i) {
+    touch();
+    return cm_[static_cast<std::size_t>(i)];
+}
+
+void CurrentSet::clear() {
+    np_ = 0, itype_ = 0, ak_ = 0.0f;
+    rp_.assign(MAX_ELEMENTS, Vec3{});
+    area_.assign(MAX_ELEMENTS, 0.0f);
+    cj_.assign(MAX_ELEMENTS, Moment{});
+    cm_.assign(MAX_ELEMENTS, Moment{});
+    touch();
 }
 
 }  // namespace engine
@@ -159,81 +232,105 @@ engine::CurrentElement element_of(int channel, long i) {
     return e;
 }
 
-// sqrt(P) (cos PH + j sin PH), PH in degrees.
-num::complex weight(float P, float PH) {
+num::complex times(num::complex w, num::complex z) { return store(D(w) * D(z)); }
+
+engine::CurrentElement saved_element(const engine::CurrentSet& set, int i) {
+    engine::CurrentElement e;
+    e.position = set.RP(i);
+    e.J = set.CJ(i);
+    e.M = set.CM(i);
+    return e;
+}
+
+}  // namespace
+
+namespace engine {
+
+std::int32_t merged_kind(std::int32_t set_kind, std::int32_t file_kind) {
+    // kind 1 onto 1 and 2 onto 2 keep the kind; any other pairing leaves it.
+    if (file_kind == 0 || set_kind == 0 || (file_kind == 1 && set_kind == 2) || (file_kind == 2 && set_kind == 1))
+        return 0;
+    return set_kind;
+}
+
+num::complex current_weight(float P, float PH) {
     double a = D(PH) * D(constants::DEGREE);
     double m = std::sqrt(D(P));
     return num::complex(store(m * std::cos(a)), store(m * std::sin(a)));
 }
 
-num::complex times(num::complex w, num::complex z) { return store(D(w) * D(z)); }
-
-}  // namespace
-
-void CURCOM(int IU) {
-    const engine::CurrentHeader h = header_of(IU);
-    CURRENP.NP = h.NP;
-    CURRENP.ITYPE = h.ITYPE;
-    CURRENP.AK = h.AK;
+void read_current_set(int channel, CurrentSet& set) {
+    const CurrentHeader h = header_of(channel);
+    set.set_NP(h.NP);
+    set.set_ITYPE(h.ITYPE);
+    set.set_AK(h.AK);
     for (int i = 0; i < h.NP; ++i) {
-        const engine::CurrentElement e = element_of(IU, i + 1);
-        CURRENP.RP[i] = e.position;
-        CURRENJ.CJ[i] = e.J;
-        CURRENM.CM[i] = e.M;
+        const CurrentElement e = element_of(channel, i + 1);
+        set.RP(i) = e.position;
+        set.CJ(i) = e.J;
+        set.CM(i) = e.M;
     }
 }
 
-namespace {
-engine::CurrentElement saved_element(int i) {
-    engine::CurrentElement e;
-    e.position = CURRENP.RP[i];
-    e.J = CURRENJ.CJ[i];
-    e.M = CURRENM.CM[i];
-    return e;
+CurrentSet read_current_set(int channel) {
+    CurrentSet set;
+    read_current_set(channel, set);
+    return set;
 }
-}  // namespace
 
-void CURSAV(int IU) {
-    engine::CurrentHeader h;
-    h.NP = CURRENP.NP;
-    h.ITYPE = CURRENP.ITYPE;
-    h.AK = CURRENP.AK;
-    const int n = CURRENP.NP < engine::MAX_ELEMENTS ? CURRENP.NP : engine::MAX_ELEMENTS;
+void write_current_set(int channel, const CurrentSet& set) {
+    CurrentHeader h;
+    h.NP = set.NP();
+    h.ITYPE = set.ITYPE();
+    h.AK = set.AK();
+    const int n = set.elements();
     // The whole set is checked before the first record goes out, so that a
     // refused set leaves the file as it was.
-    if (!engine::is_finite(h)) engine::refuse_non_finite(IU, 1);
+    if (!is_finite(h)) refuse_non_finite(channel, 1);
     for (int i = 0; i < n; ++i)
-        if (!engine::is_finite(saved_element(i))) engine::refuse_non_finite(IU, i + 2);
-    engine::write_current_header(IU, h);
-    for (int i = 0; i < n; ++i) engine::write_current_element(IU, i + 1, saved_element(i));
+        if (!is_finite(saved_element(set, i))) refuse_non_finite(channel, i + 2);
+    write_current_header(channel, h);
+    for (int i = 0; i < n; ++i) write_current_element(channel, i + 1, saved_element(set, i));
 }
 
-void CURSUM(float P, float PH, int IU) {
-    num::complex w = weight(P, PH);
-    const engine::CurrentHeader h = header_of(IU);
-    const int n = h.NP;
-    const std::int32_t kind = h.ITYPE;
-    CURRENP.NP = n;
-    CURRENP.AK = h.AK;
-    std::int32_t& t = CURRENP.ITYPE;
-    if (kind == 0 || t == 0 || (kind == 1 && t == 2) || (kind == 2 && t == 1))
-        t = 0;
-    // kind 1 onto 1 and 2 onto 2 keep the kind; any other pairing leaves it.
+void add_current_set(CurrentSet& to, const CurrentSet& from, num::complex w) {
+    const int n = from.elements();
+    to.set_NP(from.NP());
+    to.set_AK(from.AK());
+    to.set_ITYPE(merged_kind(to.ITYPE(), from.ITYPE()));
     for (int i = 0; i < n; ++i) {
-        const engine::CurrentElement e = element_of(IU, i + 1);
+        Moment& cj = to.CJ(i);
+        Moment& cm = to.CM(i);
+        const Moment& fj = from.CJ(i);
+        const Moment& fm = from.CM(i);
         for (int k = 0; k < 3; ++k) {
-            CURRENJ.CJ[i][k] = store(D(CURRENJ.CJ[i][k]) + D(w) * D(e.J[k]));
-            CURRENM.CM[i][k] = store(D(CURRENM.CM[i][k]) + D(w) * D(e.M[k]));
+            cj[k] = store(D(cj[k]) + D(w) * D(fj[k]));
+            cm[k] = store(D(cm[k]) + D(w) * D(fm[k]));
         }
     }
 }
 
-void SCACOM(float P, float PH) {
-    num::complex w = weight(P, PH);
-    int n = CURRENP.NP < engine::MAX_ELEMENTS ? CURRENP.NP : engine::MAX_ELEMENTS;
-    for (int i = 0; i < n; ++i)
+void scale_current_set(CurrentSet& set, num::complex w) {
+    const int n = set.elements();
+    for (int i = 0; i < n; ++i) {
+        Moment& cj = set.CJ(i);
+        Moment& cm = set.CM(i);
         for (int k = 0; k < 3; ++k) {
-            CURRENJ.CJ[i][k] = times(w, CURRENJ.CJ[i][k]);
-            CURRENM.CM[i][k] = times(w, CURRENM.CM[i][k]);
+            cj[k] = times(w, cj[k]);
+            cm[k] = times(w, cm[k]);
         }
+    }
 }
+
+}  // namespace engine
+
+void CURCOM(int IU) { engine::read_current_set(IU, CURRENP); }
+
+void CURSAV(int IU) { engine::write_current_set(IU, CURRENP); }
+
+void CURSUM(float P, float PH, int IU) {
+    const num::complex w = engine::current_weight(P, PH);
+    engine::add_current_set(CURRENP, engine::read_current_set(IU), w);
+}
+
+void SCACOM(float P, float PH) { engine::scale_current_set(CURRENP, engine::current_weight(P, PH)); }

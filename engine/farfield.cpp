@@ -43,10 +43,15 @@ void VGRHJF(const float* RHAT, const float* THAT, const float* PHAT, const float
     FP = store(D(project(THAT, M)) * D(F));
 }
 
-void FFPATR(const float* OFF, float TH, float PH, num::complex& ETH, num::complex& EPH) {
+void engine::far_field(const CurrentSet& set, const Vec3& off, float TH, float PH, num::complex& ETH,
+                       num::complex& EPH) {
     // The element loop runs in the vector kernel over the kept copy of the
     // set (the same sums, bit for bit).
-    engine::detail::far_fields(engine::detail::far_set(OFF), &TH, &PH, 1, &ETH, &EPH);
+    detail::far_fields(detail::far_set(set, off.data()), &TH, &PH, 1, &ETH, &EPH);
+}
+
+void FFPATR(const float* OFF, float TH, float PH, num::complex& ETH, num::complex& EPH) {
+    engine::far_field(CURRENP, {OFF[0], OFF[1], OFF[2]}, TH, PH, ETH, EPH);
 }
 
 void OUTCC(int IPOL, num::complex ETH, num::complex EPH, num::complex& OUT) {

@@ -4,9 +4,16 @@
 // of a set built for the reference power.
 #pragma once
 
+#include "current.h"
 #include "numerics.h"
 
-// Far field (E-theta, E-phi) of the set with every element moved by OFF.
+namespace engine {
+// Far field (E-theta, E-phi) of `set` with every element moved by `off`, in
+// the direction (TH, PH).
+void far_field(const CurrentSet& set, const Vec3& off, float TH, float PH, num::complex& ETH, num::complex& EPH);
+}  // namespace engine
+
+// The same of the system's set (CURRENP).
 void FFPATR(const float* OFF, float TH, float PH, num::complex& ETH, num::complex& EPH);
 // Theta and phi projections of one electric moment J at Q, with its phase
 // exp(+jK RHAT.Q)/(4 pi).

@@ -354,28 +354,28 @@ unsigned long far_copies = 0;
 
 }  // namespace
 
-const FarSet& far_set(const float* off) {
+const FarSet& far_set(const CurrentSet& set, const float* off) {
     FarSet& s = far_copy;
-    if (s.made_from.matches(off)) return s;
+    if (s.made_from.matches(set, off)) return s;
     ++far_copies;
-    s.made_from.take(off);
-    const int n = SetSnapshot::elements();
+    s.made_from.take(set, off);
+    const int n = set.elements();
     std::memcpy(s.off.data(), off, sizeof s.off);
     s.n = n;
-    s.electric = CURRENP.ITYPE < 2;
-    s.magnetic = CURRENP.ITYPE != 1;
-    s.k = CURRENP.AK;
-    s.ce = store(-D(constants::LIGHT_SPEED) * D(CURRENP.AK) * 400.0 * D(constants::PI));
+    s.electric = set.electric();
+    s.magnetic = set.magnetic();
+    s.k = set.AK();
+    s.ce = store(-D(constants::LIGHT_SPEED) * D(set.AK()) * 400.0 * D(constants::PI));
     for (int i = 0; i < n; ++i) {
-        const auto& p = CURRENP.RP[static_cast<std::size_t>(i)];
+        const auto& p = set.RP(i);
         s.qx[i] = D(store(D(p[0]) + D(off[0])));
         s.qy[i] = D(store(D(p[1]) + D(off[1])));
         s.qz[i] = D(store(D(p[2]) + D(off[2])));
-        const auto& j = CURRENJ.CJ[static_cast<std::size_t>(i)];
+        const auto& j = set.CJ(i);
         s.jr0[i] = D(j[0].real()), s.ji0[i] = D(j[0].imag());
         s.jr1[i] = D(j[1].real()), s.ji1[i] = D(j[1].imag());
         s.jr2[i] = D(j[2].real()), s.ji2[i] = D(j[2].imag());
-        const auto& m = CURRENM.CM[static_cast<std::size_t>(i)];
+        const auto& m = set.CM(i);
         s.mr0[i] = D(m[0].real()), s.mi0[i] = D(m[0].imag());
         s.mr1[i] = D(m[1].real()), s.mi1[i] = D(m[1].imag());
         s.mr2[i] = D(m[2].real()), s.mi2[i] = D(m[2].imag());

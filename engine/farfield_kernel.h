@@ -19,9 +19,9 @@ namespace engine::detail {
 
 // The set with every element moved by an offset, by components: positions
 // Q = RP + OFF as stored in single precision, moments as stored, each held
-// as a double (the conversion is exact).  A snapshot of the shared records
-// is kept beside them, so that a change of the set is seen by comparing
-// bytes.
+// as a double (the conversion is exact).  The stamp of the set and the
+// offset it was made from are kept beside them, so that a change of the set
+// is seen.
 struct FarSet {
     int n = 0;
     bool electric = false;  // ITYPE < 2
@@ -32,14 +32,14 @@ struct FarSet {
     alignas(64) std::array<double, MAX_ELEMENTS> qx{}, qy{}, qz{};
     alignas(64) std::array<double, MAX_ELEMENTS> jr0{}, ji0{}, jr1{}, ji1{}, jr2{}, ji2{};
     alignas(64) std::array<double, MAX_ELEMENTS> mr0{}, mi0{}, mr1{}, mi1{}, mr2{}, mi2{};
-    SetSnapshot made_from;  // the shared records and offset this copy was made from
+    SetSnapshot made_from;  // the set state and offset this copy was made from
 };
 
-// The far-field copy of the shared set moved by `off`, made again only when
-// NP, ITYPE, AK, a position, a moment or the offset differs (bit for bit)
-// from the copy's.  Not for concurrent use: call it before work is shared
-// out, then hand the copy to far_fields() on every thread.
-const FarSet& far_set(const float* off);
+// The far-field copy of `set` moved by `off`, made again only when the set
+// has changed (its stamp) or the offset differs (bit for bit) from the
+// copy's.  Not for concurrent use: call it before work is shared out, then
+// hand the copy to far_fields() on every thread.
+const FarSet& far_set(const CurrentSet& set, const float* off);
 // Copies made so far by far_set(): changes whenever the copy is made again.
 unsigned long far_set_generation();
 

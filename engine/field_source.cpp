@@ -19,24 +19,23 @@ void FieldSource::far_fields(const float* theta, const float* phi, int count, nu
 }
 
 namespace {
-const float NO_OFFSET[3] = {0.0f, 0.0f, 0.0f};
+const Vec3 NO_OFFSET = {0.0f, 0.0f, 0.0f};
+}  // namespace
 
-class CurrentElementField : public FieldSource {
-public:
-    void far_field(float theta, float phi, num::complex& eth, num::complex& eph) override {
-        FFPATR(NO_OFFSET, theta, phi, eth, eph);
-    }
-    // After prepare() the kept copy matches the set, and the check inside
-    // far_set() only reads: several threads may share it.
-    void far_fields(const float* theta, const float* phi, int count, num::complex* eth,
-                    num::complex* eph) override {
-        detail::far_fields(detail::far_set(NO_OFFSET), theta, phi, count, eth, eph);
-    }
-    bool concurrent() const override { return true; }
-    void prepare() override { detail::far_set(NO_OFFSET); }
-    unsigned long field_tag() const override { return detail::far_set_generation(); }
-};
-CurrentElementField current_element_source;
+void CurrentSetField::far_field(float theta, float phi, num::complex& eth, num::complex& eph) {
+    engine::far_field(*set_, NO_OFFSET, theta, phi, eth, eph);
+}
+// After prepare() the kept copy matches the set, and the check inside
+// far_set() only reads: several threads may share it.
+void CurrentSetField::far_fields(const float* theta, const float* phi, int count, num::complex* eth,
+                                 num::complex* eph) {
+    detail::far_fields(detail::far_set(*set_, NO_OFFSET.data()), theta, phi, count, eth, eph);
+}
+void CurrentSetField::prepare() { detail::far_set(*set_, NO_OFFSET.data()); }
+unsigned long CurrentSetField::field_tag() const { return detail::far_set_generation(); }
+
+namespace {
+CurrentSetField current_element_source(CURRENP);
 }  // namespace
 
 FieldSource& current_element_field() { return current_element_source; }

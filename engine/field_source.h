@@ -7,6 +7,7 @@
 // engine's routines as they are.
 #pragma once
 
+#include "current.h"
 #include "numerics.h"
 
 namespace engine {
@@ -41,8 +42,24 @@ public:
     virtual unsigned long field_tag() const { return 0; }
 };
 
-// The current-element set: FFPATR(0, theta, phi), a stage of directions
-// at a time through the vectorised far field, on any number of threads.
+// The far field of one current-element set (FFPATR of it with no offset), a
+// stage of directions at a time through the vectorised far field, on any
+// number of threads.  The set must outlive the source.
+class CurrentSetField : public FieldSource {
+public:
+    explicit CurrentSetField(const CurrentSet& set) : set_(&set) {}
+    void far_field(float theta, float phi, num::complex& eth, num::complex& eph) override;
+    void far_fields(const float* theta, const float* phi, int count, num::complex* eth,
+                    num::complex* eph) override;
+    bool concurrent() const override { return true; }
+    void prepare() override;
+    unsigned long field_tag() const override;
+
+private:
+    const CurrentSet* set_;
+};
+
+// The field of the system's set (CURRENP).
 FieldSource& current_element_field();
 
 // Theta ranges of ZELDF and ZELTF.

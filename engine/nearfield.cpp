@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "constants.h"
 #include "current.h"
@@ -39,26 +40,23 @@ bool coincident(float R, float K) {
     return false;
 }
 
-// -j omega mu0 and -j omega eps0 of the set's wavenumber (ohm/m, S/m).
-num::complex ce_factor() {
-    double omega = D(constants::LIGHT_SPEED) * D(CURRENP.AK);
+// -j omega mu0 and -j omega eps0 of the wavenumber AK (ohm/m, S/m).
+num::complex ce_factor(float AK) {
+    double omega = D(constants::LIGHT_SPEED) * D(AK);
     return num::complex(0.0f, store(-omega * 400.0 * D(constants::PI)));
 }
-num::complex ch_factor() {
+num::complex ch_factor(float AK) {
     // eps0 is a single-precision constant of the field routines, like mu0.
-    double omega = D(constants::LIGHT_SPEED) * D(CURRENP.AK);
+    double omega = D(constants::LIGHT_SPEED) * D(AK);
     return num::complex(0.0f, store(-omega * D(store(constants::EPS0))));
 }
 
-// The receiving elements of one POWCOL, kept between calls.
-std::vector<engine::detail::Receiver> receivers;
-
-void fields_at(const engine::detail::SourceArrays& sources, double px, double py, double pz, num::dcomplex* E,
-               num::dcomplex* H) {
+void fields_at(const engine::detail::SourceArrays& sources, float AK, double px, double py, double pz,
+               num::dcomplex* E, num::dcomplex* H) {
     engine::detail::FieldSums f;
     engine::detail::field_sums(sources, px, py, pz, f);
     engine::near_field_guard.coincident += f.coincident;
-    num::dcomplex ce = D(ce_factor()), ch = D(ch_factor());
+    num::dcomplex ce = D(ce_factor(AK)), ch = D(ch_factor(AK));
     for (int m = 0; m < 3; ++m) {
         num::dcomplex ge_j(f.ge_j[m][0], f.ge_j[m][1]), gh_j(f.gh_j[m][0], f.gh_j[m][1]);
         num::dcomplex ge_m(f.ge_m[m][0], f.ge_m[m][1]), gh_m(f.gh_m[m][0], f.gh_m[m][1]);
@@ -128,39 +126,36 @@ void GRHJC(const float* P, const float* Q, float K, num::complex* G) {
     for (int i = 0; i < 9; ++i) G[i] = store(D(g) * D(X[i]));
 }
 
-void NFPATR(const float* OFF, const float* P, num::complex* E, num::complex* H) {
-    const engine::detail::SourceArrays& sources = engine::detail::kept_sources(OFF);
+namespace engine {
+
+void near_field(const CurrentSet& set, const Vec3& off, const Vec3& p, num::complex* E, num::complex* H) {
+    const detail::SourceArrays& sources = detail::kept_sources(set, off.data());
     num::dcomplex e[3], h[3];
-    fields_at(sources, D(P[0]), D(P[1]), D(P[2]), e, h);
+    fields_at(sources, set.AK(), D(p[0]), D(p[1]), D(p[2]), e, h);
     for (int m = 0; m < 3; ++m) {
         E[m] = store(e[m]);
         H[m] = store(h[m]);
     }
 }
 
-num::complex POWCOL(int IU, const float* OFF, const float* ROT, const float* ORG) {
-    engine::CurrentHeader header;
-    if (!engine::read_current_header(IU, header))
-        io::fatal("Current file " + io::channel_name(IU) + " (channel " + std::to_string(IU) + ") has no header record");
-    const long n = header.NP;
-    const float zero[3] = {0.0f, 0.0f, 0.0f};
-    const engine::detail::SourceArrays& sources = engine::detail::kept_sources(zero);
-    num::dcomplex ce = D(ce_factor()), ch = D(ch_factor());
-    receivers.clear();
-    for (long i = 1; i <= n; ++i) {
-        engine::CurrentElement e;
-        if (!engine::read_current_element(IU, i, e))
-            io::fatal("Current file " + io::channel_name(IU) + " (channel " + std::to_string(IU) +
-                      ") ends before record " + std::to_string(i + 1));
+HalfReaction reaction_of(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off, const Mat3& rot,
+                         const Vec3& org) {
+    const detail::SourceArrays& sources = detail::kept_sources(source, ORIGIN.data());
+    num::dcomplex ce = D(ce_factor(source.AK())), ch = D(ch_factor(source.AK()));
+    const int n = receiver.elements();
+    std::vector<detail::Receiver> receivers;
+    receivers.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
         float d[3], pr[3];
         num::complex Jr[3], Mr[3];
-        for (int k = 0; k < 3; ++k) d[k] = store(D(e.position[k]) - D(ORG[k]));
+        const Vec3& p = receiver.RP(i);
+        for (int k = 0; k < 3; ++k) d[k] = store(D(p[k]) - D(org[k]));
         // The row (p - ORG) times ROT is transpose(ROT) (p - ORG).
-        MTMULT(d, ROT, pr, 1, 3, 3);
-        for (int k = 0; k < 3; ++k) pr[k] = store(D(pr[k]) + D(ORG[k]) + D(OFF[k]));
-        CVTROT(e.J.data(), ROT, Jr);
-        CVTROT(e.M.data(), ROT, Mr);
-        engine::detail::Receiver q;
+        MTMULT(d, rot.data(), pr, 1, 3, 3);
+        for (int k = 0; k < 3; ++k) pr[k] = store(D(pr[k]) + D(org[k]) + D(off[k]));
+        CVTROT(receiver.CJ(i).data(), rot.data(), Jr);
+        CVTROT(receiver.CM(i).data(), rot.data(), Mr);
+        detail::Receiver q;
         for (int k = 0; k < 3; ++k) {
             q.p[k] = D(pr[k]);
             q.J[k][0] = D(Jr[k].real()), q.J[k][1] = D(Jr[k].imag());
@@ -170,9 +165,57 @@ num::complex POWCOL(int IU, const float* OFF, const float* ROT, const float* ORG
     }
     // E . J' - H . M' summed over the set without forming E and H, the
     // receiving elements shared out over the threads.
-    num::dcomplex S = engine::detail::reaction_total(sources, receivers, ce, ch,
-                                                     engine::near_field_guard.coincident);
-    return store(S / 2.0);
+    HalfReaction r;
+    num::dcomplex S = detail::reaction_total(sources, receivers, ce, ch, r.coincident);
+    r.value = store(S / 2.0);
+    return r;
+}
+
+num::complex half_reaction(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off, const Mat3& rot,
+                           const Vec3& org) {
+    const HalfReaction r = reaction_of(source, receiver, off, rot, org);
+    near_field_guard.coincident += r.coincident;
+    return r.value;
+}
+
+}  // namespace engine
+
+namespace {
+
+engine::Vec3 vec(const float* v) { return {v[0], v[1], v[2]}; }
+
+// The receiving element in the current file on channel IU, as POWCOL reads
+// it: a missing record ends the program with a message.
+engine::CurrentSet receiving_file(int IU) {
+    engine::CurrentHeader header;
+    if (!engine::read_current_header(IU, header))
+        io::fatal("Current file " + io::channel_name(IU) + " (channel " + std::to_string(IU) + ") has no header record");
+    engine::require_element_capacity(header.NP, ("Current file " + io::channel_name(IU)).c_str());
+    engine::CurrentSet set;
+    set.set_NP(header.NP);
+    for (int i = 0; i < set.elements(); ++i) {
+        engine::CurrentElement e;
+        if (!engine::read_current_element(IU, i + 1, e))
+            io::fatal("Current file " + io::channel_name(IU) + " (channel " + std::to_string(IU) +
+                      ") ends before record " + std::to_string(i + 2));
+        set.RP(i) = e.position;
+        set.CJ(i) = e.J;
+        set.CM(i) = e.M;
+    }
+    return set;
+}
+
+}  // namespace
+
+void NFPATR(const float* OFF, const float* P, num::complex* E, num::complex* H) {
+    engine::near_field(CURRENP, vec(OFF), vec(P), E, H);
+}
+
+num::complex POWCOL(int IU, const float* OFF, const float* ROT, const float* ORG) {
+    const engine::CurrentSet receiver = receiving_file(IU);
+    engine::Mat3 rot;
+    for (int i = 0; i < 9; ++i) rot[static_cast<std::size_t>(i)] = ROT[i];
+    return engine::half_reaction(CURRENP, receiver, vec(OFF), rot, vec(ORG));
 }
 
 namespace engine {
@@ -183,34 +226,46 @@ bool carries_current(const std::array<num::complex, 3>& m) {
     return m[0] != num::complex(0.0f, 0.0f) || m[1] != num::complex(0.0f, 0.0f) || m[2] != num::complex(0.0f, 0.0f);
 }
 
-// Source elements of the set that carry a current of the kinds the fields use.
-std::array<int, MAX_ELEMENTS> active_sources{};
-
 }  // namespace
 
-bool receiving_on_source(int channel, const float* off) {
-    int na = 0;
-    for (int i = 0; i < CURRENP.NP && i < MAX_ELEMENTS; ++i) {
-        const bool j = CURRENP.ITYPE < 2 && carries_current(CURRENJ.CJ[i]);
-        const bool m = CURRENP.ITYPE != 1 && carries_current(CURRENM.CM[i]);
-        if (j || m) active_sources[static_cast<std::size_t>(na++)] = i;
+bool receiving_on_source(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off) {
+    // Source elements that carry a current of the kinds the fields use.
+    std::vector<int> active_sources;
+    for (int i = 0; i < source.elements(); ++i) {
+        const bool j = source.electric() && carries_current(source.CJ(i));
+        const bool m = source.magnetic() && carries_current(source.CM(i));
+        if (j || m) active_sources.push_back(i);
     }
-    const double tiny = COINCIDENT_KR / D(CURRENP.AK);
-    CurrentHeader header;
-    if (!read_current_header(channel, header)) return false;
-    for (long r = 1; r <= header.NP; ++r) {
-        CurrentElement e;
-        if (!read_current_element(channel, r, e)) return false;
-        if (!carries_current(e.J) && !carries_current(e.M)) continue;
+    const int na = static_cast<int>(active_sources.size());
+    const double tiny = COINCIDENT_KR / D(source.AK());
+    for (int r = 0; r < receiver.elements(); ++r) {
+        if (!carries_current(receiver.CJ(r)) && !carries_current(receiver.CM(r))) continue;
         float p[3];
-        for (int k = 0; k < 3; ++k) p[k] = store(D(e.position[k]) + D(off[k]));
+        const Vec3& rp = receiver.RP(r);
+        for (int k = 0; k < 3; ++k) p[k] = store(D(rp[k]) + D(off[k]));
         for (int a = 0; a < na; ++a) {
-            const auto& q = CURRENP.RP[static_cast<std::size_t>(active_sources[static_cast<std::size_t>(a)])];
+            const Vec3& q = source.RP(active_sources[static_cast<std::size_t>(a)]);
             const double dx = D(p[0]) - D(q[0]), dy = D(p[1]) - D(q[1]), dz = D(p[2]) - D(q[2]);
             if (dx * dx + dy * dy + dz * dz < tiny * tiny) return true;
         }
     }
     return false;
+}
+
+bool receiving_on_source(int channel, const float* off) {
+    CurrentHeader header;
+    if (!read_current_header(channel, header)) return false;
+    require_element_capacity(header.NP, ("Current file " + io::channel_name(channel)).c_str());
+    CurrentSet receiver;
+    receiver.set_NP(header.NP);
+    for (int r = 0; r < receiver.elements(); ++r) {
+        CurrentElement e;
+        if (!read_current_element(channel, r + 1, e)) return false;
+        receiver.RP(r) = e.position;
+        receiver.CJ(r) = e.J;
+        receiver.CM(r) = e.M;
+    }
+    return receiving_on_source(CURRENP, receiver, {off[0], off[1], off[2]});
 }
 
 }  // namespace engine

@@ -42,16 +42,25 @@ double gain_of(num::complex et, num::complex ep) {
                 D(ep.imag()) * D(ep.imag()));
 }
 
+// The field an integral works with and the rules of its setup (theta
+// range, peak rule), handed from call to call.  The integrands' entry points
+// take them from the setup in force (engine::pattern_setup) once per call.
+struct PatternField {
+    engine::FieldSource& source;
+    const engine::PatternSetup& setup;
+};
+PatternField in_force() { return {engine::active_field_source(), engine::pattern_setup}; }
+
 // The gain of (et, ep), after raising the running peak `running` to the peak
-// the pattern setup asks for: that gain, or the gain of one component.
-double gain_raising_peak(num::complex et, num::complex ep, float& running) {
+// the setup asks for: that gain, or the gain of one component.
+double gain_raising_peak(const engine::PatternSetup& setup, num::complex et, num::complex ep, float& running) {
     const double G = gain_of(et, ep);
     double peak = G;
-    if (engine::pattern_setup.peak == engine::PeakRule::Component) {
+    if (setup.peak == engine::PeakRule::Component) {
         num::complex a = store(D(et) * D(constants::GAIN_FACTOR));
         num::complex b = store(D(ep) * D(constants::GAIN_FACTOR));
         num::complex c;
-        OUTCC(engine::pattern_setup.peak_code, a, b, c);
+        OUTCC(setup.peak_code, a, b, c);
         peak = D(c.real()) * D(c.real()) + D(c.imag()) * D(c.imag());
     }
     if (peak > D(running)) running = store(peak);
@@ -61,13 +70,14 @@ double gain_raising_peak(num::complex et, num::complex ep, float& running) {
 
 double ZELDX::operator()(float theta) const {
     num::complex et, ep;
-    engine::active_field_source().far_field(theta, phi, et, ep);
-    return gain_raising_peak(et, ep, peak) * std::sin(D(theta));
+    const PatternField f = in_force();
+    f.source.far_field(theta, phi, et, ep);
+    return gain_raising_peak(f.setup, et, ep, peak) * std::sin(D(theta));
 }
 
 double ZELTX::operator()(float theta) const {
     num::complex et, ep;
-    engine::active_field_source().far_field(theta, store(D(phi) - D(phi0)), et, ep);
+    in_force().source.far_field(theta, store(D(phi) - D(phi0)), et, ep);
     double G = gain_of(et, ep);
     // The array factor w is a single-precision variable; V is double.
     float w = store(std::cos(D(pi_s) * std::sin(D(theta)) * std::cos(D(phi)) - D(psi)));
@@ -78,13 +88,13 @@ double ZELTX::operator()(float theta) const {
 
 double ZELDF::operator()(float phi) {
     double S = 0.0;
-    QROMBC82(ZELDX{phi, peak}, 0.0, engine::pattern_setup.theta_limit, S, inner);
+    QROMBC82(ZELDX{phi, peak}, 0.0, in_force().setup.theta_limit, S, inner);
     return S;
 }
 
 double ZELTF::operator()(float phi) {
     double S = 0.0;
-    QROMBC82(ZELTX{phi, pi_s, phi0, psi, peak}, 0.0, engine::pattern_setup.theta_limit, S, inner);
+    QROMBC82(ZELTX{phi, pi_s, phi0, psi, peak}, 0.0, in_force().setup.theta_limit, S, inner);
     return S;
 }
 
@@ -115,8 +125,8 @@ void field_of_stage(engine::FieldSource& source, const float* theta, float phi, 
 
 // The element's gain at the directions of a theta stage, in this thread's
 // scratch.
-const double* gains_of_stage(const float* theta, float phi, int count) {
-    field_of_stage(engine::active_field_source(), theta, phi, count);
+const double* gains_of_stage(engine::FieldSource& source, const float* theta, float phi, int count) {
+    field_of_stage(source, theta, phi, count);
     const std::size_t n = static_cast<std::size_t>(count);
     scratch.gain.resize(n);
     for (std::size_t i = 0; i < n; ++i) scratch.gain[i] = gain_of(scratch.et[i], scratch.ep[i]);
@@ -218,15 +228,17 @@ thread_local AzimuthGains* current_azimuth = nullptr;
 }  // namespace
 
 void ZELDX::stage(const float* theta, int count, double* values) const {
-    field_of_stage(engine::active_field_source(), theta, phi, count);
+    const PatternField f = in_force();
+    field_of_stage(f.source, theta, phi, count);
     for (int i = 0; i < count; ++i) {
         const num::complex et = scratch.et[static_cast<std::size_t>(i)];
         const num::complex ep = scratch.ep[static_cast<std::size_t>(i)];
-        values[i] = gain_raising_peak(et, ep, peak) * std::sin(D(theta[i]));
+        values[i] = gain_raising_peak(f.setup, et, ep, peak) * std::sin(D(theta[i]));
     }
 }
 
 void ZELTX::stage(const float* theta, int count, double* values) const {
+    engine::FieldSource& source = in_force().source;
     const std::size_t n = static_cast<std::size_t>(count);
     const float element_phi = store(D(phi) - D(phi0));
     const double* gain = nullptr;
@@ -242,14 +254,14 @@ void ZELTX::stage(const float* theta, int count, double* values) const {
         for (const GainStage& g : a.stages)
             if (g.stage == stage) gain = g.gain.data();
         if (!gain) {
-            gain = gains_of_stage(theta, element_phi, count);
+            gain = gains_of_stage(source, theta, element_phi, count);
             if (gain_memory.room_for(count)) {
                 a.stages.push_back({stage, scratch.gain});
                 gain = a.stages.back().gain.data();
             }
         }
     } else {
-        gain = gains_of_stage(theta, element_phi, count);
+        gain = gains_of_stage(source, theta, element_phi, count);
         scratch.sin_theta.resize(n);
         for (std::size_t i = 0; i < n; ++i) scratch.sin_theta[i] = std::sin(D(theta[i]));
         sin_theta = scratch.sin_theta.data();
@@ -288,9 +300,10 @@ std::vector<OuterPoint> outer_points;
 template <class ThetaIntegrand>
 void theta_integrals(ThetaIntegrand inner, const float* element_turn, float& peak, engine::RombergState& last_inner,
                      const float* phi, int count, double* values) {
-    engine::FieldSource& source = engine::active_field_source();
+    const PatternField f = in_force();
+    engine::FieldSource& source = f.source;
     source.prepare();
-    const double limit = engine::pattern_setup.theta_limit;
+    const double limit = f.setup.theta_limit;
     const std::size_t n = static_cast<std::size_t>(count);
     outer_points.resize(n);
     for (std::size_t j = 0; j < n; ++j) {
@@ -335,7 +348,7 @@ void ZELDF::stage(const float* phi, int count, double* values) {
 }
 
 void ZELTF::stage(const float* phi, int count, double* values) {
-    engine::FieldSource& source = engine::active_field_source();
+    engine::FieldSource& source = in_force().source;
     source.prepare();
     const unsigned long tag = source.field_tag();
     if (tag == 0 || tag != gain_memory.tag) {

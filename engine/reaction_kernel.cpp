@@ -302,25 +302,23 @@ bool any_nonzero(const double (&v)[3][2]) {
 
 }  // namespace
 
-void load_sources(SourceArrays& s, const float* off) {
-    int n = CURRENP.NP;
-    if (n < 0) n = 0;
-    if (n > MAX_ELEMENTS) n = MAX_ELEMENTS;
+void load_sources(SourceArrays& s, const CurrentSet& set, const float* off) {
+    const int n = set.elements();
     s.n = n;
     s.padded = (n + LANES - 1) / LANES * LANES;
-    s.electric = CURRENP.ITYPE < 2;
-    s.magnetic = CURRENP.ITYPE != 1;
-    s.k = num::D(CURRENP.AK);
+    s.electric = set.electric();
+    s.magnetic = set.magnetic();
+    s.k = num::D(set.AK());
     for (int i = 0; i < n; ++i) {
-        const auto& p = CURRENP.RP[i];
+        const auto& p = set.RP(i);
         s.x[i] = num::store(num::D(p[0]) + num::D(off[0]));
         s.y[i] = num::store(num::D(p[1]) + num::D(off[1]));
         s.z[i] = num::store(num::D(p[2]) + num::D(off[2]));
-        const auto& j = CURRENJ.CJ[i];
+        const auto& j = set.CJ(i);
         s.jr0[i] = j[0].real(), s.ji0[i] = j[0].imag();
         s.jr1[i] = j[1].real(), s.ji1[i] = j[1].imag();
         s.jr2[i] = j[2].real(), s.ji2[i] = j[2].imag();
-        const auto& m = CURRENM.CM[i];
+        const auto& m = set.CM(i);
         s.mr0[i] = m[0].real(), s.mi0[i] = m[0].imag();
         s.mr1[i] = m[1].real(), s.mi1[i] = m[1].imag();
         s.mr2[i] = m[2].real(), s.mi2[i] = m[2].imag();
@@ -342,10 +340,10 @@ struct KeptSources {
 KeptSources kept;
 }  // namespace
 
-const SourceArrays& kept_sources(const float* off) {
-    if (!kept.made_from.matches(off)) {
-        load_sources(kept.arrays, off);
-        kept.made_from.take(off);
+const SourceArrays& kept_sources(const CurrentSet& set, const float* off) {
+    if (!kept.made_from.matches(set, off)) {
+        load_sources(kept.arrays, set, off);
+        kept.made_from.take(set, off);
     }
     return kept.arrays;
 }

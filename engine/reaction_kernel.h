@@ -29,13 +29,13 @@ struct SourceArrays {
     double k = 0.0;         // wavenumber, rad/m
 };
 
-// Copy the shared set (every element moved by off, positions stored in single
+// Copy `set` (every element moved by off, positions stored in single
 // precision as Q = RP + OFF) into `s`.
-void load_sources(SourceArrays& s, const float* off);
-// The engine's copy of the shared set moved by off, made again only when the
-// set or the offset differs (byte for byte) from the copy's.  Not for
+void load_sources(SourceArrays& s, const CurrentSet& set, const float* off);
+// The engine's copy of `set` moved by off, made again only when the set has
+// changed (its stamp) or the offset differs from the copy's.  Not for
 // concurrent use: call it before work is shared out.
-const SourceArrays& kept_sources(const float* off);
+const SourceArrays& kept_sources(const CurrentSet& set, const float* off);
 
 // Sums over the set at the point (px, py, pz), in double precision:
 //   ge_j = sum GE J, gh_j = sum GH J, ge_m = sum GE M, gh_m = sum GH M

@@ -1,13 +1,11 @@
-// The shared current-element set as it stood when a kernel made its copy of
-// it, so that the copy can be kept until the set changes: NP, ITYPE, AK,
-// the positions and moments of the elements in use, and the offset the copy
-// moved them by, compared byte for byte.  Internal to the engine.
+// What a kernel's copy of a current-element set was made from: the stamp of
+// the set's state (CurrentSet::stamp, unique to one set and one state) and
+// the offset the copy moved its elements by.  The copy is kept while both
+// are the same.  Internal to the engine.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "current.h"
 
@@ -15,39 +13,19 @@ namespace engine::detail {
 
 struct SetSnapshot {
     bool taken = false;
-    std::int32_t np = 0, itype = 0;
-    float ak = 0.0f;
-    std::array<float, 3> off{};
-    std::vector<std::array<float, 3>> rp;
-    std::vector<std::array<num::complex, 3>> cj, cm;
+    std::uint64_t stamp = 0;
+    float off[3] = {0.0f, 0.0f, 0.0f};
 
-    // Elements of the set in use (NP within 0 .. MAX_ELEMENTS).
-    static int elements() { return CURRENP.NP < 0 ? 0 : (CURRENP.NP < MAX_ELEMENTS ? CURRENP.NP : MAX_ELEMENTS); }
-
-    bool matches(const float* offset) const {
-        if (!taken || np != CURRENP.NP || itype != CURRENP.ITYPE) return false;
-        const std::size_t n = static_cast<std::size_t>(elements());
-        return same(&ak, &CURRENP.AK, sizeof ak) && same(off.data(), offset, sizeof off) &&
-               same(rp.data(), CURRENP.RP.data(), n * sizeof rp[0]) &&
-               same(cj.data(), CURRENJ.CJ.data(), n * sizeof cj[0]) &&
-               same(cm.data(), CURRENM.CM.data(), n * sizeof cm[0]);
+    // The offset is compared by its bits: -0 and +0 place the elements alike
+    // but are kept apart, as a copy made with one is kept for that one.
+    bool matches(const CurrentSet& set, const float* offset) const {
+        return taken && stamp == set.stamp() && std::memcmp(off, offset, sizeof off) == 0;
     }
 
-    void take(const float* offset) {
-        const int n = elements();
+    void take(const CurrentSet& set, const float* offset) {
         taken = true;
-        np = CURRENP.NP;
-        itype = CURRENP.ITYPE;
-        ak = CURRENP.AK;
-        std::memcpy(off.data(), offset, sizeof off);
-        rp.assign(CURRENP.RP.begin(), CURRENP.RP.begin() + n);
-        cj.assign(CURRENJ.CJ.begin(), CURRENJ.CJ.begin() + n);
-        cm.assign(CURRENM.CM.begin(), CURRENM.CM.begin() + n);
-    }
-
-private:
-    static bool same(const void* a, const void* b, std::size_t bytes) {
-        return bytes == 0 || std::memcmp(a, b, bytes) == 0;
+        stamp = set.stamp();
+        std::memcpy(off, offset, sizeof off);
     }
 };
 

@@ -24,14 +24,14 @@ void make_far_set(int n, int kind) {
     engine::reset_current_set();
     std::mt19937 rng(4321);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    CURRENP.NP = n;
-    CURRENP.ITYPE = kind;
-    CURRENP.AK = 20.958446f;
+    CURRENP.set_NP(n);
+    CURRENP.set_ITYPE(kind);
+    CURRENP.set_AK(20.958446f);
     for (int i = 0; i < n; ++i) {
-        CURRENP.RP[i] = {0.3f * u(rng), 0.3f * u(rng), 0.1f * (1.0f + u(rng))};
+        CURRENP.RP(i) = {0.3f * u(rng), 0.3f * u(rng), 0.1f * (1.0f + u(rng))};
         for (int k = 0; k < 3; ++k) {
-            CURRENJ.CJ[i][k] = num::complex(u(rng), u(rng));
-            CURRENM.CM[i][k] = num::complex(300.0f * u(rng), 300.0f * u(rng));
+            CURRENJ.CJ(i)[k] = num::complex(u(rng), u(rng));
+            CURRENM.CM(i)[k] = num::complex(300.0f * u(rng), 300.0f * u(rng));
         }
     }
 }
@@ -85,7 +85,7 @@ void BM_far_fields(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         // The copy is checked against the set on every call, as the pattern
         // routines do once per stage.
-        Kernel(engine::detail::far_set(origin), th.data(), ph.data(), DIRECTIONS, et.data(), ep.data());
+        Kernel(engine::detail::far_set(CURRENP, origin), th.data(), ph.data(), DIRECTIONS, et.data(), ep.data());
         benchmark::DoNotOptimize(et.data());
         benchmark::ClobberMemory();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

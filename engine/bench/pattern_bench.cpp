@@ -29,14 +29,14 @@ void make_element() {
     engine::reset_current_set();
     std::mt19937 rng(99);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    CURRENP.NP = 64;
-    CURRENP.ITYPE = 1;
-    CURRENP.AK = 20.958446f;
+    CURRENP.set_NP(64);
+    CURRENP.set_ITYPE(1);
+    CURRENP.set_AK(20.958446f);
     for (int i = 0; i < 64; ++i) {
         const float t = 0.075f * static_cast<float>(i % 16) / 16.0f;
         const float z = i < 32 ? 0.075f - 0.5f * t : -(0.075f - 0.5f * t);
-        CURRENP.RP[i] = {(i % 32) < 16 ? t : 0.0f, (i % 32) < 16 ? 0.0f : t, z};
-        for (int k = 0; k < 3; ++k) CURRENJ.CJ[i][k] = num::complex(0.01f * u(rng), 0.01f * u(rng));
+        CURRENP.RP(i) = {(i % 32) < 16 ? t : 0.0f, (i % 32) < 16 ? 0.0f : t, z};
+        for (int k = 0; k < 3; ++k) CURRENJ.CJ(i)[k] = num::complex(0.01f * u(rng), 0.01f * u(rng));
     }
 }
 
@@ -120,9 +120,9 @@ void BM_ZELTF_sweep(benchmark::State& state) {
             state.PauseTiming();
             const float origin[3] = {0, 0, 0};
             num::complex et, ep;
-            CURRENP.AK = std::nextafter(CURRENP.AK, 0.0f);
+            CURRENP.set_AK(std::nextafter(CURRENP.AK(), 0.0f));
             FFPATR(origin, 0.1f, 0.2f, et, ep);
-            CURRENP.AK = 20.958446f;
+            CURRENP.set_AK(20.958446f);
             state.ResumeTiming();
         }
         sweep(run);

@@ -33,17 +33,17 @@ void make_set(int n, int kind) {
     std::mt19937 rng(12345);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
     int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-    CURRENP.NP = n;
-    CURRENP.ITYPE = kind;
-    CURRENP.AK = 209.5845f;  // 10 GHz
+    CURRENP.set_NP(n);
+    CURRENP.set_ITYPE(kind);
+    CURRENP.set_AK(209.5845f);  // 10 GHz
     float pitch = 0.0075f;   // a quarter wavelength
     for (int i = 0; i < n; ++i) {
-        CURRENP.RP[i] = {pitch * (i % side), pitch * (i / side), 0.001f * u(rng)};
+        CURRENP.RP(i) = {pitch * (i % side), pitch * (i / side), 0.001f * u(rng)};
         for (int k = 0; k < 3; ++k) {
-            CURRENJ.CJ[i][k] = num::complex(u(rng), u(rng));
+            CURRENJ.CJ(i)[k] = num::complex(u(rng), u(rng));
             // An electric-only set has no magnetic moments (as the vee
             // dipoles' files), so the reaction forms E . J alone.
-            CURRENM.CM[i][k] = kind == 1 ? num::complex(0.0f, 0.0f) : num::complex(u(rng), u(rng));
+            CURRENM.CM(i)[k] = kind == 1 ? num::complex(0.0f, 0.0f) : num::complex(u(rng), u(rng));
         }
     }
     std::string name = "/tmp/reaction_bench_" + std::to_string(n) + "_" + std::to_string(kind) + ".cur";

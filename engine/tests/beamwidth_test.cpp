@@ -101,10 +101,10 @@ TEST_F(Beamwidth, FullCircleCutWrapsAcrossItsEnds) {
 
 TEST_F(Beamwidth, XMomentECutFollowsCosThetaAndItsHCutIsFlat) {
     engine::reset_current_set();
-    CURRENP.NP = 1;
-    CURRENP.ITYPE = 1;
-    CURRENP.AK = 6.2831853f;
-    CURRENJ.CJ[0][0] = num::complex(0.0f, 1.0f);
+    CURRENP.set_NP(1);
+    CURRENP.set_ITYPE(1);
+    CURRENP.set_AK(6.2831853f);
+    CURRENJ.CJ(0)[0] = num::complex(0.0f, 1.0f);
     float peak, angpk, bw;
     PATBW(0.0f, -88.0f, 88.0f, 1.0f, 2, 7, LEV, peak, angpk, bw, 0.0f, 0.0f);
     ASSERT_TRUE(engine::patbw_state.width_available);
@@ -289,10 +289,10 @@ TEST_F(BeamwidthOfKnownBeams, ThetaFixedCutsOfAnXMomentInCodesSevenAndEight) {
     // peaks at p = 90 (|c|) and is 6.02 dB down at p = 0; it is LEV down
     // where cos^2 p = (10^(-LEV/20) - 1) / (cos t - 1).
     const float k = 6.2831853f;
-    CURRENP.NP = 1;
-    CURRENP.ITYPE = 1;
-    CURRENP.AK = k;
-    CURRENJ.CJ[0][0] = num::complex(1.0f, 0.0f);
+    CURRENP.set_NP(1);
+    CURRENP.set_ITYPE(1);
+    CURRENP.set_AK(k);
+    CURRENJ.CJ(0)[0] = num::complex(1.0f, 0.0f);
     double c = 0.182637 * 0.2997925 * k * 400.0 * 3.1415927f / (4 * PI);
     float peak, angpk, bw;
     PATBW(60.0f, 0.0f, 180.0f, 1.0f, 1, 7, LEV, peak, angpk, bw, 0.0f, 0.0f);

@@ -70,16 +70,16 @@ TEST_F(CurrentFile, LoadReadsPositionsAndMomentsAndIgnoresAreaAndReservedWords) 
     engine_test::write_bytes(name, bytes);
     io::open_direct(CH, name, engine::CURRENT_RECORD_BYTES);
     CURCOM(CH);
-    EXPECT_EQ(CURRENP.NP, 2);
-    EXPECT_EQ(CURRENP.ITYPE, 2);
-    EXPECT_EQ(CURRENP.AK, 12.5f);
+    EXPECT_EQ(CURRENP.NP(), 2);
+    EXPECT_EQ(CURRENP.ITYPE(), 2);
+    EXPECT_EQ(CURRENP.AK(), 12.5f);
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(CURRENP.RP[i][k], e[i].p[k]);
-            EXPECT_EQ(CURRENJ.CJ[i][k], e[i].j[k]);
-            EXPECT_EQ(CURRENM.CM[i][k], e[i].m[k]);
+            EXPECT_EQ(CURRENP.RP(i)[k], e[i].p[k]);
+            EXPECT_EQ(CURRENJ.CJ(i)[k], e[i].j[k]);
+            EXPECT_EQ(CURRENM.CM(i)[k], e[i].m[k]);
         }
-    EXPECT_EQ(CURRENP.RP[2][0], 0.0f);
+    EXPECT_EQ(CURRENP.RP(2)[0], 0.0f);
     // Saving what was loaded reproduces the file except the area and the
     // reserved words, which come out zero (the third record stays).
     CURSAV(CH);
@@ -99,8 +99,8 @@ TEST_F(CurrentFile, HeaderWithNoElementsLoadsAnEmptySet) {
         io::open_direct(CH, name, engine::CURRENT_RECORD_BYTES);
         CURCOM(CH);
         io::close(CH);
-        EXPECT_EQ(CURRENP.NP, np);
-        EXPECT_EQ(CURRENP.AK, 6.0f);
+        EXPECT_EQ(CURRENP.NP(), np);
+        EXPECT_EQ(CURRENP.AK(), 6.0f);
     }
 }
 
@@ -151,19 +151,19 @@ TEST_F(CurrentFile, SumAddsWeightedMomentsKeepsPositionsAndMergesKinds) {
         io::open_direct(CH, name, engine::CURRENT_RECORD_BYTES);
         CURSUM(4.0f, 90.0f, CH);
         io::close(CH);
-        EXPECT_EQ(CURRENP.ITYPE, c.after) << "file kind " << c.file_kind << " onto " << c.before;
-        EXPECT_EQ(CURRENP.NP, 2);
-        EXPECT_EQ(CURRENP.AK, 77.0f);
-        EXPECT_EQ(CURRENP.RP[0][0], 5.0f);  // positions are the set's own
-        EXPECT_EQ(CURRENP.RP[1][0], 0.0f);
+        EXPECT_EQ(CURRENP.ITYPE(), c.after) << "file kind " << c.file_kind << " onto " << c.before;
+        EXPECT_EQ(CURRENP.NP(), 2);
+        EXPECT_EQ(CURRENP.AK(), 77.0f);
+        EXPECT_EQ(CURRENP.RP(0)[0], 5.0f);  // positions are the set's own
+        EXPECT_EQ(CURRENP.RP(1)[0], 0.0f);
         // Weight 2j: element 1 gets 2j times the file's moments.
         const std::complex<double> w(0.0, 2.0);
         double worst = 0.0;
         for (int k = 0; k < 3; ++k) {
             std::complex<double> wj = num::D(set[0].j[k]) + w * num::D(file[0].j[k]);
             std::complex<double> wm = num::D(set[0].m[k]) + w * num::D(file[0].m[k]);
-            worst = std::max(worst, std::abs(num::D(CURRENJ.CJ[0][k]) - wj) / std::abs(wj));
-            worst = std::max(worst, std::abs(num::D(CURRENM.CM[0][k]) - wm) / std::abs(wm));
+            worst = std::max(worst, std::abs(num::D(CURRENJ.CJ(0)[k]) - wj) / std::abs(wj));
+            worst = std::max(worst, std::abs(num::D(CURRENM.CM(0)[k]) - wm) / std::abs(wm));
         }
         EXPECT_LT(worst, 1e-6) << "worst relative error " << worst;
     }
@@ -177,12 +177,12 @@ TEST_F(CurrentFile, SumWithZeroPowerTakesHeaderButLeavesMoments) {
     engine_test::set_elements(set, 1, 1.0f);
     io::open_direct(CH, name, engine::CURRENT_RECORD_BYTES);
     CURSUM(0.0f, 33.0f, CH);
-    EXPECT_EQ(CURRENP.NP, 2);
-    EXPECT_EQ(CURRENP.AK, 50.0f);
-    EXPECT_EQ(CURRENP.ITYPE, 0);
+    EXPECT_EQ(CURRENP.NP(), 2);
+    EXPECT_EQ(CURRENP.AK(), 50.0f);
+    EXPECT_EQ(CURRENP.ITYPE(), 0);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(CURRENJ.CJ[0][k], set[0].j[k]);
-        EXPECT_EQ(CURRENM.CM[0][k], set[0].m[k]);
+        EXPECT_EQ(CURRENJ.CJ(0)[k], set[0].j[k]);
+        EXPECT_EQ(CURRENM.CM(0)[k], set[0].m[k]);
     }
 }
 
@@ -192,8 +192,8 @@ TEST_F(CurrentFile, ScaleMultipliesEveryMomentByTheWeight) {
     SCACOM(1.0f, 0.0f);
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(CURRENJ.CJ[i][k], e[i].j[k]);
-            EXPECT_EQ(CURRENM.CM[i][k], e[i].m[k]);
+            EXPECT_EQ(CURRENJ.CJ(i)[k], e[i].j[k]);
+            EXPECT_EQ(CURRENM.CM(i)[k], e[i].m[k]);
         }
     SCACOM(4.0f, 90.0f);
     double worst = 0.0;
@@ -201,14 +201,14 @@ TEST_F(CurrentFile, ScaleMultipliesEveryMomentByTheWeight) {
         for (int k = 0; k < 3; ++k) {
             std::complex<double> wj = std::complex<double>(0, 2) * num::D(e[i].j[k]);
             std::complex<double> wm = std::complex<double>(0, 2) * num::D(e[i].m[k]);
-            worst = std::max(worst, std::abs(num::D(CURRENJ.CJ[i][k]) - wj) / std::abs(wj));
-            worst = std::max(worst, std::abs(num::D(CURRENM.CM[i][k]) - wm) / std::abs(wm));
+            worst = std::max(worst, std::abs(num::D(CURRENJ.CJ(i)[k]) - wj) / std::abs(wj));
+            worst = std::max(worst, std::abs(num::D(CURRENM.CM(i)[k]) - wm) / std::abs(wm));
         }
     EXPECT_LT(worst, 1e-6) << "worst relative error " << worst;
-    EXPECT_EQ(CURRENP.NP, 2);
-    EXPECT_EQ(CURRENP.ITYPE, 0);
-    EXPECT_EQ(CURRENP.AK, 9.0f);
-    EXPECT_EQ(CURRENP.RP[1][1], 3.0f);
+    EXPECT_EQ(CURRENP.NP(), 2);
+    EXPECT_EQ(CURRENP.ITYPE(), 0);
+    EXPECT_EQ(CURRENP.AK(), 9.0f);
+    EXPECT_EQ(CURRENP.RP(1)[1], 3.0f);
 }
 
 }  // namespace

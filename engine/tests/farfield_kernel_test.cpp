@@ -15,6 +15,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "current.h"
@@ -70,7 +71,7 @@ long mismatches(const float* off, const std::vector<float>& th, const std::vecto
     for (int d = 0; d < n; ++d) engine_test::element_far_field(off, th[d], ph[d], ref_t[d], ref_p[d]);
     long bad = 0;
     for (const Build& b : builds()) {
-        const engine::detail::FarSet& s = engine::detail::far_set(off);
+        const engine::detail::FarSet& s = engine::detail::far_set(CURRENP, off);
         std::vector<num::complex> et(th.size()), ep(th.size());
         b.run(s, th.data(), ph.data(), n, et.data(), ep.data());
         for (int d = 0; d < n; ++d) {
@@ -247,11 +248,12 @@ double near_field_gap(const float* off) {
     num::complex E[3], H[3], Er[3], Hr[3];
     NFPATR(off, P, E, H);
     // The reference moves the set itself.
-    std::vector<std::array<float, 3>> saved(CURRENP.RP.begin(), CURRENP.RP.begin() + CURRENP.NP);
-    for (int i = 0; i < CURRENP.NP; ++i)
-        for (int k = 0; k < 3; ++k) CURRENP.RP[i][k] = num::store(num::D(CURRENP.RP[i][k]) + num::D(off[k]));
+    std::vector<std::array<float, 3>> saved;
+    for (int i = 0; i < CURRENP.NP(); ++i) saved.push_back(std::as_const(CURRENP).RP(i));
+    for (int i = 0; i < CURRENP.NP(); ++i)
+        for (int k = 0; k < 3; ++k) CURRENP.RP(i)[k] = num::store(num::D(CURRENP.RP(i)[k]) + num::D(off[k]));
     engine_test::kernel_field(P, Er, Hr);
-    for (int i = 0; i < CURRENP.NP; ++i) CURRENP.RP[i] = saved[static_cast<std::size_t>(i)];
+    for (int i = 0; i < CURRENP.NP(); ++i) CURRENP.RP(i) = saved[static_cast<std::size_t>(i)];
     double gap = 0.0, size = 0.0;
     for (int k = 0; k < 3; ++k) {
         gap = std::max({gap, std::abs(num::D(E[k]) - num::D(Er[k])), 377.0 * std::abs(num::D(H[k]) - num::D(Hr[k]))});
@@ -274,24 +276,24 @@ TEST(FarFieldKernel, KeptCopyFollowsEveryChangeOfTheSetAndTheOffset) {
         void (*apply)();
     };
     const Change changes[] = {
-        {"an electric moment", [] { CURRENJ.CJ[3][1] = num::complex(2.0f, -1.0f); }},
-        {"a magnetic moment", [] { CURRENM.CM[0][2] = num::complex(-40.0f, 7.0f); }},
-        {"a position", [] { CURRENP.RP[5][2] = 0.125f; }},
-        {"the wavenumber", [] { CURRENP.AK = 41.9f; }},
-        {"the kind", [] { CURRENP.ITYPE = 1; }},
-        {"the element count", [] { CURRENP.NP = 6; }},
+        {"an electric moment", [] { CURRENJ.CJ(3)[1] = num::complex(2.0f, -1.0f); }},
+        {"a magnetic moment", [] { CURRENM.CM(0)[2] = num::complex(-40.0f, 7.0f); }},
+        {"a position", [] { CURRENP.RP(5)[2] = 0.125f; }},
+        {"the wavenumber", [] { CURRENP.set_AK(41.9f); }},
+        {"the kind", [] { CURRENP.set_ITYPE(1); }},
+        {"the element count", [] { CURRENP.set_NP(6); }},
         {"a moment of a re-grown set", [] {
-             CURRENP.NP = 8;
-             CURRENJ.CJ[7][0] = num::complex(0.0f, 3.0f);
+             CURRENP.set_NP(8);
+             CURRENJ.CJ(7)[0] = num::complex(0.0f, 3.0f);
          }},
     };
     engine_test::set_elements(random_elements(8, 0.4f, 29), 0, 20.958446f);
     for (const Change& c : changes) {
         num::complex before_t, before_p, after_t, after_p;
-        const engine::detail::FarSet& s = engine::detail::far_set(origin);
+        const engine::detail::FarSet& s = engine::detail::far_set(CURRENP, origin);
         engine::detail::far_fields(s, &probe_th, &probe_ph, 1, &before_t, &before_p);
         c.apply();
-        engine::detail::far_fields(engine::detail::far_set(origin), &probe_th, &probe_ph, 1, &after_t, &after_p);
+        engine::detail::far_fields(engine::detail::far_set(CURRENP, origin), &probe_th, &probe_ph, 1, &after_t, &after_p);
         EXPECT_FALSE(same(before_t, after_t) && same(before_p, after_p)) << c.name << " did not change the field";
         EXPECT_EQ(mismatches(origin, th, ph), 0) << "after changing " << c.name;
         EXPECT_LT(near_field_gap(origin), 1e-4) << "near field after changing " << c.name;

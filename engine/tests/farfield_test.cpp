@@ -9,9 +9,11 @@
 // - Component codes and dB on values worked by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
+#include <string>
 
 #include "current.h"
 #include "farfield.h"
@@ -39,6 +41,59 @@ TEST(FarField, XMomentPointsItsFieldAlongThetaAtPhiZeroAndAlongPhiAtNinety) {
     FFPATR(ORIGIN, 0.0f, 90 * DEG, et2, ep2);
     EXPECT_LT(std::abs(et2), 1e-6 * std::abs(et));
     EXPECT_LT(std::abs(num::D(ep2) + num::D(et)) / std::abs(et), 1e-6);
+}
+
+// Sets held side by side: each field is its own set's, whichever set the
+// kernels met last, and a change through a set's accessors is seen at once
+// (a copy kept for one set, or from before a change, would give another
+// set's field).  Hertzian dipole at the origin, field at theta = 0,
+// phi = 0: E-theta = -j omega mu0 (x . J)/(4 pi), E-phi = -j omega mu0
+// (y . J)/(4 pi).
+TEST(FarField, EachSetGivesItsOwnFieldWhicheverTheKernelsMetLast) {
+    const float k = 6.2831853f;
+    const double wmu = 0.2997925 * k * 400.0 * 3.1415927f / (4 * 3.141592653589793);
+    auto dipole = [k](int axis, float amplitude) {
+        engine::CurrentSet s;
+        s.set_NP(1);
+        s.set_ITYPE(engine::KIND_ELECTRIC);
+        s.set_AK(k);
+        s.CJ(0)[static_cast<std::size_t>(axis)] = num::complex(amplitude, 0.0f);
+        return s;
+    };
+    engine::CurrentSet x = dipole(0, 1.0f), y = dipole(1, 1.0f);
+    const engine::Vec3 none = {0, 0, 0};
+    auto field = [&none](const engine::CurrentSet& s, cd& et, cd& ep) {
+        num::complex t, p;
+        engine::far_field(s, none, 0.0f, 0.0f, t, p);
+        et = num::D(t), ep = num::D(p);
+    };
+    struct Step {
+        const char* what;
+        engine::CurrentSet* set;
+        float amplitude_x, amplitude_y;  // the expected moment
+    };
+    engine::CurrentSet copy_of_x = x;
+    const Step steps[] = {{"x", &x, 1, 0}, {"y", &y, 0, 1}, {"x again", &x, 1, 0}, {"copy of x", &copy_of_x, 1, 0}};
+    double worst = 0.0;
+    for (const Step& st : steps) {
+        cd et, ep;
+        field(*st.set, et, ep);
+        worst = std::max({worst, std::abs(et - cd(0, -wmu * st.amplitude_x)) / wmu,
+                          std::abs(ep - cd(0, -wmu * st.amplitude_y)) / wmu});
+        EXPECT_LT(worst, 1e-6) << st.what;
+    }
+    // x's moment doubled in place, then turned to y in the copy: each seen.
+    x.CJ(0)[0] = num::complex(2.0f, 0.0f);
+    copy_of_x.CJ(0) = {num::complex(0, 0), num::complex(3.0f, 0.0f), num::complex(0, 0)};
+    const Step changed[] = {{"x doubled", &x, 2, 0}, {"copy turned", &copy_of_x, 0, 3}, {"x doubled again", &x, 2, 0}};
+    for (const Step& st : changed) {
+        cd et, ep;
+        field(*st.set, et, ep);
+        worst = std::max({worst, std::abs(et - cd(0, -wmu * st.amplitude_x)) / wmu,
+                          std::abs(ep - cd(0, -wmu * st.amplitude_y)) / wmu});
+        EXPECT_LT(worst, 1e-6) << st.what;
+    }
+    RecordProperty("worst_relative_error", std::to_string(worst));
 }
 
 TEST(FarField, MovingTheSetMultipliesByItsPhase) {

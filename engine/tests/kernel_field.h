@@ -21,21 +21,21 @@ inline double omega_eps0(float k) { return 0.2997925 * k * 0.008854185; }
 // through -j omega mu0 GE and GH, magnetic moments (kinds 0 and 2) through
 // -GH and -j omega eps0 GE.
 inline void kernel_field(const float* P, num::complex* E, num::complex* H) {
-    num::complex ce(0.0f, num::store(-omega_mu0(CURRENP.AK)));
-    num::complex ch(0.0f, num::store(-omega_eps0(CURRENP.AK)));
+    num::complex ce(0.0f, num::store(-omega_mu0(CURRENP.AK())));
+    num::complex ch(0.0f, num::store(-omega_eps0(CURRENP.AK())));
     for (int c = 0; c < 3; ++c) E[c] = H[c] = num::complex(0, 0);
-    for (int i = 0; i < CURRENP.NP; ++i) {
+    for (int i = 0; i < CURRENP.NP(); ++i) {
         num::complex ge[9], gh[9], a[3], b[3];
-        GREJC(P, CURRENP.RP[i].data(), CURRENP.AK, ge);
-        GRHJC(P, CURRENP.RP[i].data(), CURRENP.AK, gh);
-        if (CURRENP.ITYPE < 2) {
-            CMTMUL(ge, CURRENJ.CJ[i].data(), a);
-            CMTMUL(gh, CURRENJ.CJ[i].data(), b);
+        GREJC(P, CURRENP.RP(i).data(), CURRENP.AK(), ge);
+        GRHJC(P, CURRENP.RP(i).data(), CURRENP.AK(), gh);
+        if (CURRENP.ITYPE() < 2) {
+            CMTMUL(ge, CURRENJ.CJ(i).data(), a);
+            CMTMUL(gh, CURRENJ.CJ(i).data(), b);
             for (int c = 0; c < 3; ++c) E[c] += ce * a[c], H[c] += b[c];
         }
-        if (CURRENP.ITYPE != 1) {
-            CMTMUL(gh, CURRENM.CM[i].data(), a);
-            CMTMUL(ge, CURRENM.CM[i].data(), b);
+        if (CURRENP.ITYPE() != 1) {
+            CMTMUL(gh, CURRENM.CM(i).data(), a);
+            CMTMUL(ge, CURRENM.CM(i).data(), b);
             for (int c = 0; c < 3; ++c) E[c] -= a[c], H[c] += ch * b[c];
         }
     }

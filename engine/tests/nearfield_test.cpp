@@ -263,6 +263,37 @@ TEST_F(NearField, ReactionIsReciprocal) {
     EXPECT_LT(worst, 2e-5) << "worst relative difference " << worst;
 }
 
+// The same with the two sets held side by side and handed to the reaction
+// in turn: each reaction takes the transmitting set it is given (a copy of
+// the set the kernels met before would break reciprocity by far more).
+TEST_F(NearField, ReactionOfSetsHeldSideBySideIsReciprocal) {
+    const float k = 20.958f;  // 1 GHz
+    auto as_set = [k](const std::vector<Element>& e) {
+        engine::CurrentSet s;
+        s.set_NP(static_cast<int>(e.size()));
+        s.set_ITYPE(0);
+        s.set_AK(k);
+        for (int i = 0; i < s.NP(); ++i)
+            for (int c = 0; c < 3; ++c) {
+                s.RP(i)[static_cast<std::size_t>(c)] = e[static_cast<std::size_t>(i)].p[c];
+                s.CJ(i)[static_cast<std::size_t>(c)] = e[static_cast<std::size_t>(i)].j[c];
+                s.CM(i)[static_cast<std::size_t>(c)] = e[static_cast<std::size_t>(i)].m[c];
+            }
+        return s;
+    };
+    const engine::CurrentSet a = as_set(random_set(31, 11, 0.3f, true, true));
+    const engine::CurrentSet b = as_set(random_set(17, 12, 0.2f, true, true));
+    double worst = 0.0;
+    const engine::Vec3 spacings[] = {{0.5f, 0.0f, 0.0f}, {0.37f, -0.61f, 0.02f}, {2.0f, 1.0f, 0.0f}};
+    for (const auto& d : spacings) {
+        const engine::Vec3 md = {-d[0], -d[1], -d[2]};
+        const cd ab = num::D(engine::half_reaction(a, b, d));
+        const cd ba = num::D(engine::half_reaction(b, a, md));
+        worst = std::max(worst, std::abs(ab - ba) / std::abs(ab));
+    }
+    EXPECT_LT(worst, 2e-5) << "worst relative difference " << worst;
+}
+
 TEST_F(NearField, ReceivingElementIsRotatedAboutTheGivenOrigin) {
     const float k = 20.958f;
     auto a = random_set(12, 21, 0.2f, true, true);
@@ -421,10 +452,10 @@ TEST(NearFieldClosedForm, DipoleFromTinyToHugeElectricalDistances) {
     for (bool magnetic : {false, true}) {
         engine::reset_current_set();
         engine::reset_near_field_guard();
-        CURRENP.NP = 1;
-        CURRENP.ITYPE = magnetic ? 2 : 1;
-        CURRENP.AK = k;
-        (magnetic ? CURRENM.CM : CURRENJ.CJ)[0][2] = num::complex(1.0f, 0.0f);
+        CURRENP.set_NP(1);
+        CURRENP.set_ITYPE(magnetic ? 2 : 1);
+        CURRENP.set_AK(k);
+        (magnetic ? CURRENM.CM(0) : CURRENJ.CJ(0))[2] = num::complex(1.0f, 0.0f);
         // Directions off the axes, distances from 1.6e-4 m to 5e5 m.
         for (double kr : {1e-3, 0.03, 0.7, 1.9, 3.3, 6.0, 17.2, 250.0, 4.1e3, 7.7e4, 9.9e5, 1.01e6, 3.0e6}) {
             for (int d = 0; d < 4; ++d) {
@@ -472,13 +503,13 @@ std::vector<Element> random_set(int n, unsigned seed, float size, bool with_j, b
 // `scale` gets the magnitudes of every term added.
 void double_field(const double* P, cd* E, cd* H, double& scale_e, double& scale_h) {
     const cd j(0, 1);
-    const float k = CURRENP.AK;
+    const float k = CURRENP.AK();
     cd ce = ce_of(k), ch = ch_of(k);
     for (int c = 0; c < 3; ++c) E[c] = H[c] = 0.0;
     scale_e = scale_h = 0.0;
-    for (int i = 0; i < CURRENP.NP; ++i) {
+    for (int i = 0; i < CURRENP.NP(); ++i) {
         double d[3];
-        for (int c = 0; c < 3; ++c) d[c] = P[c] - CURRENP.RP[i][c];
+        for (int c = 0; c < 3; ++c) d[c] = P[c] - CURRENP.RP(i)[c];
         double R = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         double u[3] = {d[0] / R, d[1] / R, d[2] / R};
         double x = k * R;
@@ -497,17 +528,17 @@ void double_field(const double* P, cd* E, cd* H, double& scale_e, double& scale_
             out[2] = g * (u[0] * v[1] - u[1] * v[0]);
         };
         cd a[3], b[3];
-        if (CURRENP.ITYPE < 2) {
-            ge(CURRENJ.CJ[i].data(), a);
-            gh(CURRENJ.CJ[i].data(), b);
+        if (CURRENP.ITYPE() < 2) {
+            ge(CURRENJ.CJ(i).data(), a);
+            gh(CURRENJ.CJ(i).data(), b);
             for (int c = 0; c < 3; ++c) {
                 E[c] += ce * a[c], H[c] += b[c];
                 scale_e += std::abs(ce * a[c]), scale_h += std::abs(b[c]);
             }
         }
-        if (CURRENP.ITYPE != 1) {
-            gh(CURRENM.CM[i].data(), a);
-            ge(CURRENM.CM[i].data(), b);
+        if (CURRENP.ITYPE() != 1) {
+            gh(CURRENM.CM(i).data(), a);
+            ge(CURRENM.CM(i).data(), b);
             for (int c = 0; c < 3; ++c) {
                 E[c] -= a[c], H[c] += ch * b[c];
                 scale_e += std::abs(a[c]), scale_h += std::abs(ch * b[c]);

@@ -236,7 +236,7 @@ TEST_F(PatternStages, KeptGainsFollowAChangeOfTheSet) {
     const float pi_s = store(D(constants::PI) * 1.25);
     const Outcome first = integrate(pair_integrand<ZELTF>(pi_s, 0.0f, 0.0f));
     EXPECT_EQ(difference(first, integrate(pair_integrand<PointZELTF>(pi_s, 0.0f, 0.0f))), "");
-    CURRENJ.CJ[4][0] = num::complex(0.02f, -0.01f);
+    CURRENJ.CJ(4)[0] = num::complex(0.02f, -0.01f);
     const Outcome second = integrate(pair_integrand<ZELTF>(pi_s, 0.0f, 0.0f));
     EXPECT_NE(bits(second.S), bits(first.S)) << "the changed element did not change the integral";
     EXPECT_EQ(difference(second, integrate(pair_integrand<PointZELTF>(pi_s, 0.0f, 0.0f))), "");

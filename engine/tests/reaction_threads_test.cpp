@@ -38,7 +38,7 @@ TEST(ReactionThreads, TotalIsTheOrderedSumOnEveryThreadCount) {
     engine_test::set_elements(e, 0, 20.958446f);
     static engine::detail::SourceArrays s;
     const float origin[3] = {0, 0, 0};
-    engine::detail::load_sources(s, origin);
+    engine::detail::load_sources(s, CURRENP, origin);
 
     // Receiving elements a little way off, three of them on source elements
     // (coincident pairs, counted and left out).

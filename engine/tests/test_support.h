@@ -52,14 +52,14 @@ struct Element {
 // Put the elements into the shared set.
 inline void set_elements(const std::vector<Element>& e, int kind, float k) {
     engine::reset_current_set();
-    CURRENP.NP = static_cast<int>(e.size());
-    CURRENP.ITYPE = kind;
-    CURRENP.AK = k;
+    CURRENP.set_NP(static_cast<int>(e.size()));
+    CURRENP.set_ITYPE(kind);
+    CURRENP.set_AK(k);
     for (std::size_t i = 0; i < e.size(); ++i) {
         for (int c = 0; c < 3; ++c) {
-            CURRENP.RP[i][c] = e[i].p[c];
-            CURRENJ.CJ[i][c] = e[i].j[c];
-            CURRENM.CM[i][c] = e[i].m[c];
+            CURRENP.RP(i)[c] = e[i].p[c];
+            CURRENJ.CJ(i)[c] = e[i].j[c];
+            CURRENM.CM(i)[c] = e[i].m[c];
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "coupling_skeleton.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -65,9 +66,10 @@ num::complex scaled(num::complex S, num::dcomplex f) {
     return store(num::dcomplex(re, im));
 }
 
-MutualTerm reaction_term(const ReactionMap& map, const Plane& plane, float d) {
+MutualTerm reaction_term(const ReactionMap& map, const engine::CurrentSet& source, const engine::CurrentSet& receiver,
+                         const Plane& plane, float d) {
     bool coincident = false;
-    const num::complex S = reaction_sum(d, plane.phi, coincident);
+    const num::complex S = reaction_sum(source, receiver, d, plane.phi, coincident);
     if (!std::isfinite(S.real()) || !std::isfinite(S.imag()))
         return missing_term(Gap::NoValue, "the reaction has no finite value at this spacing");
     if (coincident)
@@ -100,10 +102,10 @@ MutualTerm finite_far_term(const MutualTerm& term) {
     return term;
 }
 
-MutualTerm reaction_far_term(const ReactionForm& form, const Plane& plane, float s) {
+MutualTerm reaction_far_term(const ReactionForm& form, engine::FieldSource& source, const Plane& plane, float s) {
     MutualTerm term;
     const num::dcomplex g =
-        num::D(horizon_product(plane.phi)) * form.map.amplitude * (2.0 * form.map.sign * form.far_scale);
+        num::D(horizon_product(source, plane.phi)) * form.map.amplitude * (2.0 * form.map.sign * form.far_scale);
     term.z = far_mutual(store(g), s);
     term = finite_far_term(term);
     if (term.valid()) term.coupling = amplitude_db(std::abs(num::D(coupling_amplitude(term.z))));
@@ -111,22 +113,39 @@ MutualTerm reaction_far_term(const ReactionForm& form, const Plane& plane, float
 }
 
 MutualTerm pattern_far_term(const PatternIntegralForm& form, Horizon header, const Directivity& dir,
-                            const Plane& plane, float s) {
+                            engine::FieldSource& source, const Plane& plane, float s) {
     MutualTerm term;
-    float factor = form.far_factor == header ? plane.horizon : horizon_value(form.far_factor, plane.phi);
+    float factor = form.far_factor == header ? plane.horizon : horizon_value(source, form.far_factor, plane.phi);
     factor = store(D(factor) * 4.0 * constants::DPI / dir.T);
     term.z = far_mutual(store(D(factor) * form.far_scale), s);
     return finite_far_term(term);
 }
 
-// The pattern setup of a pass: the form's field source and range, the
-// element's peak rule.
-engine::PatternSetup pattern_setup_of(const MutualForm& form, const GainChoice& gain) {
+// The reaction's two sets: the builder's set on a copy of itself (the copy
+// its channel 20 holds), or, for a pass without one, the system's set on
+// the copy in the current file on channel 20, read once when first needed.
+class ReactionSets {
+public:
+    explicit ReactionSets(const Pass& pass) : set_(pass.set) {}
+    const engine::CurrentSet& source() const { return set_ ? *set_ : CURRENP; }
+    const engine::CurrentSet& receiver() {
+        if (set_) return *set_;
+        if (!copy_) copy_ = std::make_shared<const engine::CurrentSet>(engine::read_current_set(COPY_FILE));
+        return *copy_;
+    }
+
+private:
+    std::shared_ptr<const engine::CurrentSet> set_, copy_;
+};
+
+// The pattern setup of a pass: the form's field source (or else
+// `set_field`, the builder's set) and range, the element's peak rule.
+engine::PatternSetup pattern_setup_of(const MutualForm& form, const GainChoice& gain, engine::FieldSource* set_field) {
     engine::PatternSetup setup;
-    setup.source = nullptr;
+    setup.source = set_field;
     setup.theta_limit = engine::HALF_SPACE;
     if (const auto* pi = std::get_if<PatternIntegralForm>(&form)) {
-        setup.source = pi->field_source;
+        if (pi->field_source != nullptr) setup.source = pi->field_source;
         setup.theta_limit = pi->theta_limit;
     } else if (const auto& range = std::get<ReactionForm>(form).directivity_range) {
         setup.theta_limit = *range;
@@ -146,10 +165,10 @@ bool integrates_directivity(const MutualForm& form) {
 // The boresight gain and the directivity of the element, checked.  Refused
 // (the pass's end returned) when the gain has no finite value, the
 // directivity integral failed or the gain lies above the directivity.
-std::optional<PassEnd> element_figures(const ProgramDescription& d, GainChoice gain, Figures& fig,
-                                       PatternIntegrals& integrals) {
+std::optional<PassEnd> element_figures(const ProgramDescription& d, GainChoice gain, engine::FieldSource& source,
+                                       Figures& fig, PatternIntegrals& integrals) {
     const Pass& pass = fig.pass;
-    fig.G0 = boresight_gain(gain.rule, gain.code);
+    fig.G0 = boresight_gain(source, gain.rule, gain.code);
     // A gain beyond single precision (currents weighted past its range)
     // would reach the listing and record 1 of the resistance file as an
     // infinity or a NaN: the element's answers are asked again.
@@ -185,7 +204,7 @@ std::optional<PassEnd> element_figures(const ProgramDescription& d, GainChoice g
 
 // The switch spacing (asked until it is a finite number), the beamwidths and
 // the element's blocks around them.
-void switch_and_beamwidths(const ProgramDescription& d, Figures& fig) {
+void switch_and_beamwidths(const ProgramDescription& d, engine::FieldSource& source, Figures& fig) {
     Element& element = d.element;
     element.figures_block(fig);
     for (;;) {
@@ -195,7 +214,7 @@ void switch_and_beamwidths(const ProgramDescription& d, Figures& fig) {
     }
     if (const std::optional<int> code = element.beamwidth_code(fig)) {
         fig.beam_code = *code;
-        fig.bw = beamwidths(*code);
+        fig.bw = beamwidths(source, *code);
     }
     element.after_switch(fig);
     element.before_sweep(fig);
@@ -224,21 +243,25 @@ PlaneLoop sweep_and_file(const ProgramDescription& d, const Figures& fig) {
 }
 
 // The near and far terms of the form.
-void set_terms(PlaneLoop& loop, const ProgramDescription& d, const Figures& fig, PatternIntegrals& integrals) {
+// The field of the element is `source`; the reaction's sets are `sets`.
+void set_terms(PlaneLoop& loop, const ProgramDescription& d, const Figures& fig, engine::FieldSource& source,
+               ReactionSets& sets, PatternIntegrals& integrals) {
     const Horizon header = d.texts.horizon;
     if (const auto* r = std::get_if<ReactionForm>(&d.form)) {
-        loop.near_term = [r](const Plane& plane, float, float dist) {
+        loop.near_term = [r, &sets](const Plane& plane, float, float dist) {
             if (r->overlapping(plane, dist))
                 return missing_term(Gap::Overlap, "the two elements overlap at this spacing: no reaction");
-            return reaction_term(r->map, plane, dist);
+            return reaction_term(r->map, sets.source(), sets.receiver(), plane, dist);
         };
-        loop.far_term = [r](const Plane& plane, float s, float) { return reaction_far_term(*r, plane, s); };
+        loop.far_term = [r, &source](const Plane& plane, float s, float) {
+            return reaction_far_term(*r, source, plane, s);
+        };
         return;
     }
     const auto& pi = std::get<PatternIntegralForm>(d.form);
     loop.near_term = [&integrals](const Plane& plane, float s, float) { return pattern_term(integrals, plane, s); };
-    loop.far_term = [&pi, header, &fig](const Plane& plane, float s, float) {
-        return pattern_far_term(pi, header, fig.dir, plane, s);
+    loop.far_term = [&pi, header, &fig, &source](const Plane& plane, float s, float) {
+        return pattern_far_term(pi, header, fig.dir, source, plane, s);
     };
 }
 
@@ -246,14 +269,21 @@ void set_terms(PlaneLoop& loop, const ProgramDescription& d, const Figures& fig,
 
 PassEnd run_pass(const ProgramDescription& d, const Pass& pass, bool plots) {
     const GainChoice gain = d.element.gain_rule();
-    const engine::ScopedPatternSetup scoped(pattern_setup_of(d.form, gain));
+    // The pattern of a current-element element is its builder's set.
+    std::unique_ptr<engine::CurrentSetField> set_field;
+    if (pass.set) set_field = std::make_unique<engine::CurrentSetField>(*pass.set);
+    const engine::PatternSetup setup = pattern_setup_of(d.form, gain, set_field.get());
+    // The pattern integrals take the setup in force; the other figures are
+    // handed the pass's field.
+    const engine::ScopedPatternSetup scoped(setup);
+    engine::FieldSource& source = setup.source != nullptr ? *setup.source : engine::current_element_field();
     Figures fig;
     fig.pass = pass;
     PatternIntegrals integrals;
-    if (const auto refused = element_figures(d, gain, fig, integrals)) return *refused;
+    if (const auto refused = element_figures(d, gain, source, fig, integrals)) return *refused;
     // The element passed its checks: its description goes to the listing.
     io::release(LISTING);
-    switch_and_beamwidths(d, fig);
+    switch_and_beamwidths(d, source, fig);
 
     PlaneLoop loop = sweep_and_file(d, fig);
     loop.table = d.texts.table;
@@ -263,8 +293,9 @@ PassEnd run_pass(const ProgramDescription& d, const Pass& pass, bool plots) {
     loop.unit_factor = pass.unit_factor;
     loop.plots = plots;
     loop.plot_questions = d.texts.plot_questions;
-    loop.horizon = [header = d.texts.horizon](float phi) { return horizon_value(header, phi); };
-    set_terms(loop, d, fig, integrals);
+    loop.horizon = [header = d.texts.horizon, &source](float phi) { return horizon_value(source, header, phi); };
+    ReactionSets sets(pass);
+    set_terms(loop, d, fig, source, sets, integrals);
     run_planes(loop);
     return PassEnd::Done;
 }

@@ -10,12 +10,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "coupling_dialogue.h"
+#include "current.h"
 #include "curves.h"
 #include "element_figures.h"
 #include "field_source.h"
@@ -54,6 +56,11 @@ struct Pass {
     float wavelength = 0.0f;   // metres
     float unit_factor = 1.0f;  // metres per length unit of the listing's spacing column
     std::string where;         // e.g. "at 1. GHz", for messages about this pass
+    // The element's current-element set, as built (and written to its current
+    // files) by the builder: the transmitting element, the receiving copy of
+    // the reaction and the source of the pattern.  Empty for a program whose
+    // field comes from its own field source.
+    std::shared_ptr<const engine::CurrentSet> set;
 };
 
 // The element figures of a pass, as the element's blocks see them.
@@ -179,7 +186,9 @@ struct ReactionForm {
 // their nominal unit-power scale.
 struct PatternIntegralForm {
     double theta_limit = engine::HALF_SPACE;  // or engine::WHOLE_SPHERE
-    engine::FieldSource* field_source = &engine::current_element_field();
+    // The field of the pattern; nullptr: the element's own current-element
+    // set, as its builder hands it on.
+    engine::FieldSource* field_source = nullptr;
     Horizon far_factor = Horizon::TotalGain;
     double far_scale = 1.0;
 };

@@ -22,8 +22,8 @@ namespace {
 constexpr float FIELD_TO_GAIN = constants::GAIN_FACTOR;  // 0.182637
 constexpr float LEVEL_3DB = 3.0103f;
 
-void scaled_field(float theta, float phi, num::complex& eth, num::complex& eph) {
-    engine::active_field_source().far_field(theta, phi, eth, eph);
+void scaled_field(engine::FieldSource& source, float theta, float phi, num::complex& eth, num::complex& eph) {
+    source.far_field(theta, phi, eth, eph);
     eth = store(num::D(eth) * D(FIELD_TO_GAIN));
     eph = store(num::D(eph) * D(FIELD_TO_GAIN));
 }
@@ -38,9 +38,9 @@ float component_gain(int code, num::complex eth, num::complex eph) {
 
 }  // namespace
 
-float boresight_gain(GainRule rule, int code) {
+float boresight_gain(engine::FieldSource& source, GainRule rule, int code) {
     num::complex eth, eph;
-    scaled_field(0.0f, 0.0f, eth, eph);
+    scaled_field(source, 0.0f, 0.0f, eth, eph);
     switch (rule) {
         case GainRule::Total: return component_gain(9, eth, eph);
         case GainRule::Chosen: return component_gain(code, eth, eph);
@@ -54,20 +54,24 @@ float boresight_gain(GainRule rule, int code) {
     return g0;
 }
 
+float boresight_gain(GainRule rule, int code) { return boresight_gain(engine::active_field_source(), rule, code); }
+
 float boresight_gain() { return boresight_gain(GainRule::CircularOrMajor); }
 
-float horizon_gain(float phi) {
+float horizon_gain(engine::FieldSource& source, float phi) {
     num::complex eth, eph;
-    scaled_field(store(D(constants::PI) / 2.0), phi, eth, eph);
+    scaled_field(source, store(D(constants::PI) / 2.0), phi, eth, eph);
     return component_gain(9, eth, eph);
 }
 
-HorizonFields horizon_fields(float phi) {
+float horizon_gain(float phi) { return horizon_gain(engine::active_field_source(), phi); }
+
+HorizonFields horizon_fields(engine::FieldSource& source, float phi) {
     HorizonFields f;
     const float half_pi = store(D(constants::PI) / 2.0);
     const float back = store(D(phi) + D(constants::PI));
-    scaled_field(half_pi, phi, f.eth1, f.eph1);
-    scaled_field(half_pi, back, f.eth2, f.eph2);
+    scaled_field(source, half_pi, phi, f.eth1, f.eph1);
+    scaled_field(source, half_pi, back, f.eth2, f.eph2);
     const float dir1[3] = {1.0f, half_pi, phi};
     const float dir2[3] = {1.0f, half_pi, back};
     float t1[3], p1[3], t2[3], p2[3];
@@ -82,14 +86,16 @@ HorizonFields horizon_fields(float phi) {
     return f;
 }
 
-float horizon_value(Horizon rule, float phi) {
-    if (rule == Horizon::TotalGain) return horizon_gain(phi);
+HorizonFields horizon_fields(float phi) { return horizon_fields(engine::active_field_source(), phi); }
+
+float horizon_value(engine::FieldSource& source, Horizon rule, float phi) {
+    if (rule == Horizon::TotalGain) return horizon_gain(source, phi);
     if (rule == Horizon::TurnedMeanGain) {
         const float ahead = -phi;
         const float behind = store(D(constants::PI) - D(phi));
-        return store((D(horizon_gain(ahead)) + D(horizon_gain(behind))) / 2.0);
+        return store((D(horizon_gain(source, ahead)) + D(horizon_gain(source, behind))) / 2.0);
     }
-    const HorizonFields f = horizon_fields(phi);
+    const HorizonFields f = horizon_fields(source, phi);
     num::dcomplex sum(0.0, 0.0);
     switch (rule) {
         case Horizon::ComponentProduct:
@@ -107,12 +113,16 @@ float horizon_value(Horizon rule, float phi) {
     return store(std::abs(sum));
 }
 
-num::complex horizon_product(float phi) {
-    const HorizonFields f = horizon_fields(phi);
+float horizon_value(Horizon rule, float phi) { return horizon_value(engine::active_field_source(), rule, phi); }
+
+num::complex horizon_product(engine::FieldSource& source, float phi) {
+    const HorizonFields f = horizon_fields(source, phi);
     num::dcomplex sum(0.0, 0.0);
     for (int k = 0; k < 3; ++k) sum += num::D(f.h1[k]) * num::D(f.h2[k]);
     return store(sum);
 }
+
+num::complex horizon_product(float phi) { return horizon_product(engine::active_field_source(), phi); }
 
 const Directivity& PatternIntegrals::directivity() {
     dir_ = Directivity{};
@@ -141,17 +151,19 @@ float PatternIntegrals::resistance(float s, float phi, bool& usable) {
     return usable ? store(R) : 0.0f;
 }
 
-Beamwidths beamwidths(int code) {
+Beamwidths beamwidths(engine::FieldSource& source, int code) {
     Beamwidths bw;
     float peak = 0.0f, angpk = 0.0f;
-    PATBW(0.0f, -88.0f, 88.0f, 1.0f, 2, code, LEVEL_3DB, peak, angpk, bw.e, 0.0f, 0.0f);
+    PATBW(source, 0.0f, -88.0f, 88.0f, 1.0f, 2, code, LEVEL_3DB, peak, angpk, bw.e, 0.0f, 0.0f);
     bw.e_ok = engine::patbw_state.width_available;
-    PATBW(90.0f, -88.0f, 88.0f, 1.0f, 2, code, LEVEL_3DB, peak, angpk, bw.h, 0.0f, 0.0f);
+    PATBW(source, 90.0f, -88.0f, 88.0f, 1.0f, 2, code, LEVEL_3DB, peak, angpk, bw.h, 0.0f, 0.0f);
     bw.h_ok = engine::patbw_state.width_available;
-    PATBW(45.0f, -88.0f, 88.0f, 1.0f, 2, code, LEVEL_3DB, peak, angpk, bw.d, 0.0f, 0.0f);
+    PATBW(source, 45.0f, -88.0f, 88.0f, 1.0f, 2, code, LEVEL_3DB, peak, angpk, bw.d, 0.0f, 0.0f);
     bw.d_ok = engine::patbw_state.width_available;
     return bw;
 }
+
+Beamwidths beamwidths(int code) { return beamwidths(engine::active_field_source(), code); }
 
 std::string width_field(float width, bool ok) {
     return ok && std::isfinite(width) ? io::F(width, 8, 2) : std::string("     n/a");

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "field_source.h"
 #include "numerics.h"
 
 namespace coupling {
@@ -20,13 +21,19 @@ enum class GainRule {
     Chosen,           // the code the program chose (the cut-file program)
 };
 
+// The figures below take the element's far field from `source`; their forms
+// without one take it from the pattern setup in force
+// (engine::active_field_source).
+
 // Boresight gain: the rule's |OUTCC|^2 of the far field at theta = 0, phi = 0
 // times 0.182637; `code` is used by GainRule::Chosen only.
+float boresight_gain(engine::FieldSource& source, GainRule rule, int code = 9);
 float boresight_gain(GainRule rule, int code = 9);
 // The CircularOrMajor rule.
 float boresight_gain();
 
 // Total gain at the horizon in the azimuth phi (radians): |OUTCC 9|^2.
+float horizon_gain(engine::FieldSource& source, float phi);
 float horizon_gain(float phi);
 
 // The two horizon fields toward each other of two elements side by side in
@@ -36,6 +43,7 @@ struct HorizonFields {
     num::complex eth1, eph1, eth2, eph2;              // components, times 0.182637
     std::array<num::complex, 3> h1{}, h2{};           // global-frame vectors
 };
+HorizonFields horizon_fields(engine::FieldSource& source, float phi);
 HorizonFields horizon_fields(float phi);
 
 // What a plane's header prints as " Gain (@90) dB: " and what the
@@ -50,12 +58,14 @@ enum class Horizon {
     // horizon quantity of the pattern integral's large-spacing limit.
     TurnedMeanGain,
 };
+float horizon_value(engine::FieldSource& source, Horizon rule, float phi);
 float horizon_value(Horizon rule, float phi);
 
 // The unconjugated global-frame product h1 . h2 of the two horizon fields
 // toward each other (complex): the reaction of two elements side by side in
 // the azimuth phi tends to j (h1 . h2) exp(-jx)/x (twice POWCOL's value) as
 // the spacing grows.
+num::complex horizon_product(engine::FieldSource& source, float phi);
 num::complex horizon_product(float phi);
 
 struct Directivity {
@@ -93,6 +103,7 @@ struct Beamwidths {
 };
 // E-, H- and D-plane widths at 3.0103 dB (cuts at phi = 0, 90 and 45
 // degrees, theta from -88 to 88 in steps of 1) of PATBW component `code`.
+Beamwidths beamwidths(engine::FieldSource& source, int code);
 Beamwidths beamwidths(int code);
 // A width in an 8-wide field with 2 decimals, "     n/a" when unavailable.
 std::string width_field(float width, bool ok);

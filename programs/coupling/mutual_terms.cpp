@@ -28,19 +28,21 @@ num::complex coupling_amplitude(num::complex z) {
     return store(zz / (1.0 + std::sqrt(1.0 + zz * zz)));
 }
 
-num::complex reaction_sum(float d, float phi, bool& coincident) {
-    const float off[3] = {store(D(d) * std::cos(D(phi))), store(D(d) * std::sin(D(phi))), 0.0f};
-    const float rot[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    const float org[3] = {0.0f, 0.0f, 0.0f};
-    engine::reset_near_field_guard();
-    const num::complex half = POWCOL(COPY_FILE, off, rot, org);
-    const num::complex s = store(num::D(half) * 2.0);
+num::complex reaction_sum(const engine::CurrentSet& source, const engine::CurrentSet& receiver, float d, float phi,
+                          bool& coincident) {
+    const engine::Vec3 off = {store(D(d) * std::cos(D(phi))), store(D(d) * std::sin(D(phi))), 0.0f};
+    const engine::HalfReaction half = engine::reaction_of(source, receiver, off);
+    const num::complex s = store(num::D(half.value) * 2.0);
     // Coincident elements without current are harmless (the engine leaves
     // every coincident pair out); a pair that both carry current makes the
     // reaction at this spacing meaningless.
     coincident = !std::isfinite(s.real()) || !std::isfinite(s.imag()) ||
-                 (engine::near_field_guard.coincident > 0 && engine::receiving_on_source(COPY_FILE, off));
+                 (half.coincident > 0 && engine::receiving_on_source(source, receiver, off));
     return s;
+}
+
+num::complex reaction_sum(float d, float phi, bool& coincident) {
+    return reaction_sum(CURRENP, engine::read_current_set(COPY_FILE), d, phi, coincident);
 }
 
 }  // namespace coupling

@@ -15,14 +15,6 @@ using num::store;
 
 namespace {
 
-void write_header(int IU, int np, float ak) {
-    engine::CurrentHeader h;
-    h.NP = np;
-    h.ITYPE = engine::KIND_ELECTRIC;
-    h.AK = ak;
-    engine::write_current_header(IU, h);
-}
-
 // The mirror image in z = 0 of a position and an electric moment.
 void mirror(float* pos, num::complex* J) {
     pos[2] = -pos[2];
@@ -30,105 +22,147 @@ void mirror(float* pos, num::complex* J) {
     J[1] = -J[1];
 }
 
+engine::Vec3 vec(const float* v) { return {v[0], v[1], v[2]}; }
+
 }  // namespace
 
-void WEKCUR(float FREQ, const float* ORG, float L, const float* DIR1, const float* DIR2, int N,
-            num::complex CUR, int MODE, int IU) {
+namespace vee {
+
+void vee_currents(engine::CurrentSet& set, float FREQ, const engine::Vec3& ORG, float L, const engine::Vec3& DIR1,
+                  const engine::Vec3& DIR2, int N, num::complex CUR, VeeMode mode, int channel) {
     const float wavelength = store(D(constants::LIGHT_SPEED) / D(FREQ));
     float k = store(2.0 * D(constants::PI) / D(wavelength));
 
     long first = 1;  // the first element written
     int np = 2 * N;
-    if (MODE == 1) {
+    if (mode == VeeMode::NewImage) {
         np = 4 * N;
         first = 2L * N + 1;
-    } else if (MODE == 2 || MODE == 3) {
-        engine::CurrentHeader head;
-        if (!engine::read_current_header(IU, head)) io::fatal("vee dipole: current file has no header to append to");
-        const int old = head.NP;
-        k = head.AK;
+    } else if (mode == VeeMode::AppendVee || mode == VeeMode::AppendImage) {
+        const int old = set.NP();
+        k = set.AK();
         np = old + 2 * N;
         first = old + 1L;
     }
     engine::require_element_capacity(np, "vee dipole");
-    write_header(IU, np, k);
+    set.set_NP(np);
+    set.set_ITYPE(engine::KIND_ELECTRIC);
+    set.set_AK(k);
+    engine::write_current_header(channel, {np, engine::KIND_ELECTRIC, k});
 
-    const bool image = (MODE == 1 || MODE == 3);
+    const bool image = (mode == VeeMode::NewImage || mode == VeeMode::AppendImage);
     const float ds = store(D(L) / (2.0 * N));
     const float half = store(D(L) / 2.0);
     long element = first;
-    const float* dirs[2] = {DIR1, DIR2};
+    const engine::Vec3* dirs[2] = {&DIR1, &DIR2};
     for (int arm = 0; arm < 2; ++arm) {
         const double sign = arm == 0 ? 1.0 : -1.0;
-        const float* u = dirs[arm];
+        const float* u = dirs[arm]->data();
         for (int j = 1; j <= N; ++j) {
             const float s = store((j - 0.5) * D(ds));
             engine::CurrentElement e;
-            VLINC(1.0f, ORG, s, u, e.position.data());
+            VLINC(1.0f, ORG.data(), s, u, e.position.data());
             const num::complex a = store(num::D(CUR) * (sign * std::sin(D(k) * (D(half) - D(s))) * D(ds)));
             for (int c = 0; c < 3; ++c) e.J[c] = store(num::D(a) * D(u[c]));
             if (image) mirror(e.position.data(), e.J.data());
-            engine::write_current_element(IU, element++, e);
+            engine::write_current_element(channel, element, e);
+            const int i = static_cast<int>(element - 1);
+            set.RP(i) = e.position;
+            set.EAREA(i) = 0.0f;
+            set.CJ(i) = e.J;
+            set.CM(i) = engine::Moment{};
+            ++element;
         }
     }
 }
 
-void WEKMUC(const float* ORG, float L1, float L2, const float* DIR1, const float* DIR2, int N,
-            num::complex& Z) {
-    const float ak = CURRENP.AK;
-    Z = num::complex(0.0f, 0.0f);
+num::complex vee_mutual(const engine::CurrentSet& set, const engine::Vec3& ORG, float L1, float L2,
+                        const engine::Vec3& DIR1, const engine::Vec3& DIR2, int N) {
+    const float ak = set.AK();
+    num::complex Z(0.0f, 0.0f);
     const float ds = store(D(L1) / (2.0 * N));
     const float half = store(D(L1) / 2.0);
-    const float zero[3] = {0.0f, 0.0f, 0.0f};
     // the arm along DIR2 first (current against it), then the arm along DIR1
-    const float* dirs[2] = {DIR2, DIR1};
+    const engine::Vec3* dirs[2] = {&DIR2, &DIR1};
     const double weights[2] = {-1.0, 1.0};
     for (int arm = 0; arm < 2; ++arm) {
-        const float* u = dirs[arm];
+        const float* u = dirs[arm]->data();
         for (int j = 1; j <= N; ++j) {
             const float s = store((j - 0.5) * D(ds));
             const float w = store(weights[arm] * std::sin(D(ak) * (D(half) - D(s))));
-            std::array<float, 3> p{};
-            VLINC(1.0f, ORG, s, u, p.data());
+            engine::Vec3 p{};
+            VLINC(1.0f, ORG.data(), s, u, p.data());
             std::array<num::complex, 3> E{}, H{};
-            NFPATR(zero, p.data(), E.data(), H.data());
+            engine::near_field(set, engine::ORIGIN, p, E.data(), H.data());
             const num::dcomplex along = num::D(E[0]) * D(u[0]) + num::D(E[1]) * D(u[1]) + num::D(E[2]) * D(u[2]);
             Z = store(num::D(Z) + along * D(w) * D(ds));
         }
     }
     const double feeds = std::sin(D(ak) * D(L1) / 2.0) * std::sin(D(ak) * D(L2) / 2.0);
-    Z = store(-num::D(Z) / feeds);
+    return store(-num::D(Z) / feeds);
 }
 
-void WEKCMG(float FREQ, const float* ORG, float L, float RAD, const float* DIR1, const float* DIR2,
-            int N, float& CMAG, int IGRND, int IU, num::complex& ZS, int decimals) {
-    WEKCUR(FREQ, ORG, L, DIR1, DIR2, N, num::complex(1.0f, 0.0f), 0, IU);
-    CURCOM(IU);
+FeedScale vee_feed(float FREQ, const engine::Vec3& ORG, float L, float RAD, const engine::Vec3& DIR1,
+              const engine::Vec3& DIR2, int N, Ground ground, int channel, int decimals) {
+    FeedScale f;
+    vee_currents(f.vee, FREQ, ORG, L, DIR1, DIR2, N, num::complex(1.0f, 0.0f), VeeMode::NewVee, channel);
 
-    const float displaced[3] = {ORG[0], store(D(ORG[1]) + D(RAD)), ORG[2]};
-    WEKMUC(displaced, L, L, DIR1, DIR2, N, ZS);
+    const engine::Vec3 displaced = {ORG[0], store(D(ORG[1]) + D(RAD)), ORG[2]};
+    f.ZS = vee_mutual(f.vee, displaced, L, L, DIR1, DIR2, N);
 
-    if (IGRND == 1) {
-        const float mirrored[3] = {ORG[0], ORG[1], -ORG[2]};
-        const float dir1[3] = {DIR1[0], DIR1[1], -DIR1[2]};
-        const float dir2[3] = {DIR2[0], DIR2[1], -DIR2[2]};
-        num::complex ZM;
-        WEKMUC(mirrored, L, L, dir1, dir2, N, ZM);
-        const num::complex total = store(num::D(ZS) - num::D(ZM));
+    if (ground == Ground::Plane) {
+        const engine::Vec3 mirrored = {ORG[0], ORG[1], -ORG[2]};
+        const engine::Vec3 dir1 = {DIR1[0], DIR1[1], -DIR1[2]};
+        const engine::Vec3 dir2 = {DIR2[0], DIR2[1], -DIR2[2]};
+        const num::complex ZM = vee_mutual(f.vee, mirrored, L, L, dir1, dir2, N);
+        const num::complex total = store(num::D(f.ZS) - num::D(ZM));
         auto pair = [decimals](num::complex z) {
             return io::F(z.real(), 9, decimals) + io::F(z.imag(), 9, decimals);
         };
         const std::string lines[3] = {
-            " Dipole Self impedance:     " + pair(ZS),
+            " Dipole Self impedance:     " + pair(f.ZS),
             "        Mutual impedance:   " + pair(ZM),
             "        Total impedance:    " + pair(total),
         };
         for (const auto& line : lines) io::write_record(io::CONSOLE, line);
         for (const auto& line : lines) io::write_record(channels::LISTING, line);
         // the image carries the opposite horizontal current: its share is -ZM
-        ZS = total;
+        f.ZS = total;
     }
-    CMAG = store(1.0 / (std::sqrt(D(ZS.real())) * vee::feed_factor(FREQ, L)));
+    f.CMAG = store(1.0 / (std::sqrt(D(f.ZS.real())) * feed_factor(FREQ, L)));
+    return f;
+}
+
+}  // namespace vee
+
+void WEKCUR(float FREQ, const float* ORG, float L, const float* DIR1, const float* DIR2, int N,
+            num::complex CUR, int MODE, int IU) {
+    engine::CurrentSet set;
+    if (MODE == 2 || MODE == 3) {
+        engine::CurrentHeader head;
+        if (!engine::read_current_header(IU, head)) io::fatal("vee dipole: current file has no header to append to");
+        set.set_NP(head.NP);
+        set.set_AK(head.AK);
+    }
+    const vee::VeeMode mode = MODE == 1   ? vee::VeeMode::NewImage
+                              : MODE == 2 ? vee::VeeMode::AppendVee
+                              : MODE == 3 ? vee::VeeMode::AppendImage
+                                          : vee::VeeMode::NewVee;
+    vee::vee_currents(set, FREQ, vec(ORG), L, vec(DIR1), vec(DIR2), N, CUR, mode, IU);
+}
+
+void WEKMUC(const float* ORG, float L1, float L2, const float* DIR1, const float* DIR2, int N,
+            num::complex& Z) {
+    Z = vee::vee_mutual(CURRENP, vec(ORG), L1, L2, vec(DIR1), vec(DIR2), N);
+}
+
+void WEKCMG(float FREQ, const float* ORG, float L, float RAD, const float* DIR1, const float* DIR2,
+            int N, float& CMAG, int IGRND, int IU, num::complex& ZS, int decimals) {
+    vee::FeedScale f = vee::vee_feed(FREQ, vec(ORG), L, RAD, vec(DIR1), vec(DIR2), N,
+                                IGRND == 1 ? vee::Ground::Plane : vee::Ground::Free, IU, decimals);
+    CMAG = f.CMAG;
+    ZS = f.ZS;
+    CURRENP = std::move(f.vee);
 }
 
 namespace vee {

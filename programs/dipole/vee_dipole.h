@@ -14,16 +14,54 @@
 // Lengths in metres, frequency in GHz, impedances in ohms.
 #pragma once
 
+#include "current.h"
 #include "numerics.h"
 
+namespace vee {
+
+// Where WEKCUR puts a vee: into a new set, or after the elements already
+// there (keeping the set's wavenumber); the vee itself or its image in the
+// ground plane.  The values are WEKCUR's MODE codes 0 to 3.
+enum class VeeMode {
+    NewVee = 0,         // count 2N, the vee
+    NewImage = 1,       // count 4N, the image after a NewVee
+    AppendVee = 2,      // the vee after the set's elements
+    AppendImage = 3,    // the image after the set's elements
+};
+
+// With or without the ground plane (WEKCMG's IGRND 1 and 0).
+enum class Ground { Free = 0, Plane = 1 };
+
+// The elements of a vee into `set` as WEKCUR forms them, and their records
+// (the header, then each new element) into the current file on `channel`.
+// The set is never read back from the file.
+void vee_currents(engine::CurrentSet& set, float FREQ, const engine::Vec3& ORG, float L, const engine::Vec3& DIR1,
+                  const engine::Vec3& DIR2, int N, num::complex CUR, VeeMode mode, int channel);
+
+// WEKMUC with `set` as the transmitting vee.
+num::complex vee_mutual(const engine::CurrentSet& set, const engine::Vec3& ORG, float L1, float L2,
+                        const engine::Vec3& DIR1, const engine::Vec3& DIR2, int N);
+
+// The input impedance and current scale of WEKCMG, and the unit-scale vee it
+// built (also written to the current file on `channel`).
+struct FeedScale {
+    float CMAG = 0.0f;
+    num::complex ZS;
+    engine::CurrentSet vee;
+};
+FeedScale vee_feed(float FREQ, const engine::Vec3& ORG, float L, float RAD, const engine::Vec3& DIR1,
+              const engine::Vec3& DIR2, int N, Ground ground, int channel, int decimals = 3);
+
+}  // namespace vee
+
 // Elements of a vee (and on request its image) into the current file on
-// channel IU.  MODE 0: new file, the vee (NP = 2N); 1: new header NP = 4N and
+// channel IU (vee::vee_currents with the file's header as the set).  MODE 0: new file, the vee (NP = 2N); 1: new header NP = 4N and
 // the image after a mode-0 vee; 2: the vee appended to the file's elements,
 // the file's wavenumber kept; 3: as 2 with the image.
 void WEKCUR(float FREQ, const float* ORG, float L, const float* DIR1, const float* DIR2, int N,
             num::complex CUR, int MODE, int IU);
 
-// Induced-EMF mutual impedance between the set in memory (a vee of total
+// Induced-EMF mutual impedance between the system's set (CURRENP) (a vee of total
 // length L2 built with unit scale) and a receiving vee (feed ORG, length L1,
 // arms DIR1, DIR2, N points per arm), referred to both feed currents.
 void WEKMUC(const float* ORG, float L1, float L2, const float* DIR1, const float* DIR2, int N,
@@ -37,7 +75,8 @@ void WEKMUC(const float* ORG, float L1, float L2, const float* DIR1, const float
 // (mutual) and total impedance lines are written to the console and then to
 // the listing (channel 66), each part in a 9-wide field with `decimals`
 // decimals.  CMAG is not finite when Re ZS is not positive or L is a whole
-// number of wavelengths; the caller checks (vee_feed_usable).
+// number of wavelengths; the caller checks (vee_feed_usable).  The bare vee
+// is left in the system's set (vee::vee_feed).
 void WEKCMG(float FREQ, const float* ORG, float L, float RAD, const float* DIR1, const float* DIR2,
             int N, float& CMAG, int IGRND, int IU, num::complex& ZS, int decimals = 3);
 

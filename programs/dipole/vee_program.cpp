@@ -25,6 +25,8 @@ using coupling::text_of;
 
 constexpr float RSQRT2 = 0.70710677f;
 
+engine::Vec3 point(const float* v) { return {v[0], v[1], v[2]}; }
+
 }  // namespace
 
 void Dialogue::read_run() {
@@ -88,7 +90,7 @@ std::optional<int> Dialogue::beamwidth_code(const coupling::Figures&) {
 coupling::PassEnd Dialogue::build(coupling::Pass& pass) {
     using coupling::PassEnd;
     const float freq = coupling::ask_frequency(" Enter Frequency (GHz) ");
-    CURRENP.AK = store(2.0 * D(constants::PI) * D(freq) / D(constants::LIGHT_SPEED));
+    const float ak = store(2.0 * D(constants::PI) * D(freq) / D(constants::LIGHT_SPEED));
     pass.wavelength = store(D(constants::LIGHT_SPEED) / D(freq));
     pass.unit_factor = factor_;
     pass.where = "at " + text_of(freq) + " GHz";
@@ -133,7 +135,7 @@ coupling::PassEnd Dialogue::build(coupling::Pass& pass) {
     const Geometry g = geometry(hm, t);
     // A frequency whose wavenumber leaves single precision would put a
     // non-finite word into the current file: refused before it is written.
-    if (!std::isfinite(CURRENP.AK) || !std::isfinite(pass.wavelength)) {
+    if (!std::isfinite(ak) || !std::isfinite(pass.wavelength)) {
         refuse("Frequency " + text_of(freq) + " GHz refused: its wavenumber is not a finite number in single precision");
         return PassEnd::AskFrequency;
     }
@@ -142,20 +144,19 @@ coupling::PassEnd Dialogue::build(coupling::Pass& pass) {
                " GHz: its feed current vanishes");
         return PassEnd::AskFrequency;
     }
-    float cmag = 0.0f;
-    num::complex zs;
     engine::reset_near_field_guard();
-    WEKCMG(freq, g.org, lm, radius_, g.x1, g.x2, n1, cmag, 1, coupling::ELEMENT_FILE, zs, impedance_decimals_);
+    const FeedScale feed = vee_feed(freq, point(g.org), lm, radius_, point(g.x1), point(g.x2), n1, Ground::Plane,
+                               coupling::ELEMENT_FILE, impedance_decimals_);
     if (engine::near_field_guard.coincident > 0) {
         refuse("Dipole diameter " + text_of(diameter_) + " is too small for the impedance integral at " +
                text_of(freq) + " GHz");
         return PassEnd::AskElement;
     }
-    if (!vee_feed_usable(freq, lm, zs, cmag)) {
+    if (!vee_feed_usable(freq, lm, feed.ZS, feed.CMAG)) {
         refuse("Dipole input resistance is not positive at " + text_of(freq) + " GHz: no unit-power feed");
         return PassEnd::AskFrequency;
     }
-    build_element(freq, g, lm, n2, cmag, WX_, WY_);
+    pass.set = std::make_shared<const engine::CurrentSet>(build_element(freq, g, lm, n2, feed.CMAG, WX_, WY_));
     return PassEnd::Done;
 }
 
@@ -210,15 +211,18 @@ Geometry geometry(float h, float t) {
     return g;
 }
 
-void build_element(float FREQ, const Geometry& g, float L, int N2, float CMAG, num::complex WX, num::complex WY) {
+engine::CurrentSet build_element(float FREQ, const Geometry& g, float L, int N2, float CMAG, num::complex WX,
+                                 num::complex WY) {
     const num::complex cx = store(num::D(WX) * D(CMAG));
     const num::complex cy = store(num::D(WY) * D(CMAG));
-    WEKCUR(FREQ, g.org, L, g.x1, g.x2, N2, cx, 0, coupling::ELEMENT_FILE);
-    WEKCUR(FREQ, g.org, L, g.x1, g.x2, N2, cx, 1, coupling::ELEMENT_FILE);
-    WEKCUR(FREQ, g.org, L, g.y1, g.y2, N2, cy, 2, coupling::ELEMENT_FILE);
-    WEKCUR(FREQ, g.org, L, g.y1, g.y2, N2, cy, 3, coupling::ELEMENT_FILE);
-    CURCOM(coupling::ELEMENT_FILE);
-    CURSAV(coupling::COPY_FILE);
+    const int file = coupling::ELEMENT_FILE;
+    engine::CurrentSet set;
+    vee_currents(set, FREQ, point(g.org), L, point(g.x1), point(g.x2), N2, cx, VeeMode::NewVee, file);
+    vee_currents(set, FREQ, point(g.org), L, point(g.x1), point(g.x2), N2, cx, VeeMode::NewImage, file);
+    vee_currents(set, FREQ, point(g.org), L, point(g.y1), point(g.y2), N2, cy, VeeMode::AppendVee, file);
+    vee_currents(set, FREQ, point(g.org), L, point(g.y1), point(g.y2), N2, cy, VeeMode::AppendImage, file);
+    engine::write_current_set(coupling::COPY_FILE, set);
+    return set;
 }
 
 }  // namespace vee

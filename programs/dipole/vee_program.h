@@ -10,6 +10,7 @@
 #include <string>
 
 #include "coupling_skeleton.h"
+#include "current.h"
 #include "numerics.h"
 
 namespace vee {
@@ -76,9 +77,10 @@ struct Geometry {
 };
 Geometry geometry(float h, float t);
 
-// Build the pattern set (X vee, its image, Y vee, its image; 8 N2 elements)
-// into the current file on channel 19, load it and copy it to channel 20.
-void build_element(float FREQ, const Geometry& g, float L, int N2, float CMAG, num::complex WX,
-                   num::complex WY);
+// The pattern set (X vee, its image, Y vee, its image; 8 N2 elements), also
+// written to the current file on channel 19 as it is built and copied to
+// channel 20.
+engine::CurrentSet build_element(float FREQ, const Geometry& g, float L, int N2, float CMAG, num::complex WX,
+                                 num::complex WY);
 
 }  // namespace vee

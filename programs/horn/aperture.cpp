@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bessel.h"
 #include "constants.h"
@@ -27,13 +28,6 @@ void write_header(int channel, long count, float k) {
 // Element i (1-based) of the file.
 void write_cell(int channel, long i, const Cell& c) { engine::write_current_element(channel, i, c); }
 
-Cell read_cell(int channel, long i) {
-    Cell c;
-    if (!engine::read_current_element(channel, i, c))
-        io::fatal("Current file " + io::channel_name(channel) + " ends before element " + std::to_string(i));
-    return c;
-}
-
 // The cell's term of the power sum: (|Mx Jy| + |My Jx|) / area.
 double power_term(const Cell& c) {
     return (std::abs(D(c.M[0]) * D(c.J[1])) + std::abs(D(c.M[1]) * D(c.J[0]))) / D(c.area);
@@ -48,15 +42,32 @@ Cell normalized(Cell c, float s) {
     return c;
 }
 
-// Read back the `count` element records, sum their power terms, and rewrite
-// each divided by the square root of the sum.  False when the sum is not a
-// positive number (nothing is rewritten then).
-bool normalize_to_unit_power(int channel, long count) {
+// The cells of a grid, in record order.
+using Cells = std::vector<Cell>;
+
+// Divide every cell by the square root of the power sum, write the header
+// (count, kind 0, wavenumber k) and the cells to the current file on
+// `channel`, and put them into `mode`.  False when the sum is not a positive
+// number (nothing is written then).
+bool write_unit_power(Cells& cells, float k, int channel, engine::CurrentSet& mode) {
     float sum = 0.0f;
-    for (long n = 1; n <= count; ++n) sum = store(D(sum) + power_term(read_cell(channel, n)));
+    for (const Cell& c : cells) sum = store(D(sum) + power_term(c));
     if (!(sum > 0.0f) || !std::isfinite(sum)) return false;
     const float s = store(std::sqrt(D(sum)));
-    for (long n = 1; n <= count; ++n) write_cell(channel, n, normalized(read_cell(channel, n), s));
+    for (Cell& c : cells) c = normalized(c, s);
+    const long count = static_cast<long>(cells.size());
+    write_header(channel, count, k);
+    for (long n = 1; n <= count; ++n) write_cell(channel, n, cells[static_cast<std::size_t>(n - 1)]);
+    mode.set_NP(static_cast<std::int32_t>(count));
+    mode.set_ITYPE(engine::KIND_BOTH);
+    mode.set_AK(k);
+    for (int i = 0; i < static_cast<int>(count); ++i) {
+        const Cell& c = cells[static_cast<std::size_t>(i)];
+        mode.RP(i) = c.position;
+        mode.EAREA(i) = c.area;
+        mode.CJ(i) = c.J;
+        mode.CM(i) = c.M;
+    }
     return true;
 }
 
@@ -128,9 +139,10 @@ long circular_cell_count(float A, float DELTA) {
 
 }  // namespace horn
 
-horn::BuildResult CHRCURR(num::complex TE, num::complex TM, num::complex X, num::complex Y, int N, float A,
-                          float L, float KC, float K, float DELTA, int IU, float ROT) {
-    using horn::BuildResult;
+namespace horn {
+
+BuildResult circular_mode(num::complex TE, num::complex TM, num::complex X, num::complex Y, int N, float A, float L,
+                          float KC, float K, float DELTA, int IU, float ROT, engine::CurrentSet& mode) {
     if (!(D(K) * D(K) - D(KC) * D(KC) > 0.0) || !(KC > 0.0f)) return BuildResult::not_propagating;
     if (!(L >= A)) return BuildResult::bad_flare;
     const long cells = horn::circular_cell_count(A, DELTA);
@@ -193,45 +205,68 @@ horn::BuildResult CHRCURR(num::complex TE, num::complex TM, num::complex X, num:
     if (!std::isfinite(K)) return BuildResult::not_finite;
     const BuildResult fits = check_unit_power(grid);
     if (fits != BuildResult::built) return fits;
-    long record = 1;  // next element
-    grid([&](const Cell& cell) { write_cell(IU, record++, cell); });
-    write_header(IU, record - 1, K);
-    if (!normalize_to_unit_power(IU, record - 1)) return BuildResult::no_power;
+    Cells grid_cells;
+    grid([&](const Cell& cell) { grid_cells.push_back(cell); });
+    if (!write_unit_power(grid_cells, K, IU, mode)) return BuildResult::no_power;
     return BuildResult::built;
 }
 
-void CURSUMP(float P, float PHDEG, int IU) {
+void add_mode(engine::CurrentSet& sum, const engine::CurrentSet& mode, float P, float PHDEG) {
     const double a = D(PHDEG) * D(constants::DEGREE);
     const double m = std::sqrt(D(P));
     const num::complex w(store(m * std::cos(a)), store(m * std::sin(a)));
-    engine::CurrentHeader h;
-    if (!engine::read_current_header(IU, h)) io::fatal("Current file " + io::channel_name(IU) + " has no header");
-    const std::int32_t n = h.NP;
-    engine::require_element_capacity(n, ("Current file " + io::channel_name(IU)).c_str());
-    const std::int32_t kind = h.ITYPE;
-    CURRENP.NP = n;
-    CURRENP.AK = h.AK;
-    std::int32_t& t = CURRENP.ITYPE;
-    if (kind == 0 || t == 0 || (kind == 1 && t == 2) || (kind == 2 && t == 1)) t = 0;
+    const int n = mode.elements();
+    sum.set_NP(mode.NP());
+    sum.set_AK(mode.AK());
+    sum.set_ITYPE(engine::merged_kind(sum.ITYPE(), mode.ITYPE()));
     for (int i = 0; i < n; ++i) {
-        const Cell c = read_cell(IU, i + 1);
-        CURRENP.EAREA[i] = c.area;
+        sum.EAREA(i) = mode.EAREA(i);
+        engine::Vec3& rp = sum.RP(i);
+        engine::Moment& cj = sum.CJ(i);
+        engine::Moment& cm = sum.CM(i);
         for (int k = 0; k < 3; ++k) {
-            CURRENP.RP[i][k] = c.position[k];
-            CURRENJ.CJ[i][k] = store(D(CURRENJ.CJ[i][k]) + D(w) * D(c.J[k]));
-            CURRENM.CM[i][k] = store(D(CURRENM.CM[i][k]) + D(w) * D(c.M[k]));
+            rp[k] = mode.RP(i)[k];
+            cj[k] = store(D(cj[k]) + D(w) * D(mode.CJ(i)[k]));
+            cm[k] = store(D(cm[k]) + D(w) * D(mode.CM(i)[k]));
         }
     }
 }
 
+}  // namespace horn
+
+horn::BuildResult CHRCURR(num::complex TE, num::complex TM, num::complex X, num::complex Y, int N, float A,
+                          float L, float KC, float K, float DELTA, int IU, float ROT) {
+    engine::CurrentSet mode;
+    return horn::circular_mode(TE, TM, X, Y, N, A, L, KC, K, DELTA, IU, ROT, mode);
+}
+
+void CURSUMP(float P, float PHDEG, int IU) {
+    engine::CurrentHeader h;
+    if (!engine::read_current_header(IU, h)) io::fatal("Current file " + io::channel_name(IU) + " has no header");
+    engine::require_element_capacity(h.NP, ("Current file " + io::channel_name(IU)).c_str());
+    engine::CurrentSet mode;
+    mode.set_NP(h.NP);
+    mode.set_ITYPE(h.ITYPE);
+    mode.set_AK(h.AK);
+    for (int i = 0; i < mode.elements(); ++i) {
+        Cell c;
+        if (!engine::read_current_element(IU, i + 1, c))
+            io::fatal("Current file " + io::channel_name(IU) + " ends before element " + std::to_string(i + 1));
+        mode.RP(i) = c.position;
+        mode.EAREA(i) = c.area;
+        mode.CJ(i) = c.J;
+        mode.CM(i) = c.M;
+    }
+    horn::add_mode(CURRENP, mode, P, PHDEG);
+}
+
 void CURZERO() {
-    const int n = CURRENP.NP < engine::MAX_ELEMENTS ? CURRENP.NP : engine::MAX_ELEMENTS;
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) {
-            CURRENJ.CJ[i][k] = num::complex(0.0f, 0.0f);
-            CURRENM.CM[i][k] = num::complex(0.0f, 0.0f);
-        }
-    CURRENP.ITYPE = 0;
+    const int n = CURRENP.elements();
+    for (int i = 0; i < n; ++i) {
+        CURRENJ.CJ(i) = engine::Moment{};
+        CURRENM.CM(i) = engine::Moment{};
+    }
+    CURRENP.set_ITYPE(0);
 }
 
 namespace {
@@ -239,7 +274,7 @@ namespace {
 enum class RectangularMode { TE, TM };
 
 horn::BuildResult rectangular_mode(RectangularMode type, float B, float A, int MY, int MX, float LYZ, float LXZ,
-                                   float KZ, float K, int NY, int NX, int IU) {
+                                   float KZ, float K, int NY, int NX, int IU, engine::CurrentSet& mode) {
     using horn::BuildResult;
     if (NX < 1 || NY < 1) return BuildResult::no_cells;
     if (static_cast<long>(NX) * NY > engine::MAX_ELEMENTS) return BuildResult::too_many_cells;
@@ -303,21 +338,33 @@ horn::BuildResult rectangular_mode(RectangularMode type, float B, float A, int M
     if (!std::isfinite(K)) return BuildResult::not_finite;
     const BuildResult fits = check_unit_power(grid);
     if (fits != BuildResult::built) return fits;
-    write_header(IU, static_cast<long>(NX) * NY, K);
-    long record = 1;  // next element
-    grid([&](const Cell& cell) { write_cell(IU, record++, cell); });
-    if (!normalize_to_unit_power(IU, record - 1)) return BuildResult::no_power;
+    Cells cells;
+    grid([&](const Cell& cell) { cells.push_back(cell); });
+    if (!write_unit_power(cells, K, IU, mode)) return BuildResult::no_power;
     return BuildResult::built;
 }
 
 }  // namespace
 
+namespace horn {
+BuildResult rectangular_te_mode(float B, float A, int MY, int MX, float LYZ, float LXZ, float KZ, float K, int NY,
+                                int NX, int IU, engine::CurrentSet& mode) {
+    return rectangular_mode(RectangularMode::TE, B, A, MY, MX, LYZ, LXZ, KZ, K, NY, NX, IU, mode);
+}
+BuildResult rectangular_tm_mode(float B, float A, int MY, int MX, float LYZ, float LXZ, float KZ, float K, int NY,
+                                int NX, int IU, engine::CurrentSet& mode) {
+    return rectangular_mode(RectangularMode::TM, B, A, MY, MX, LYZ, LXZ, KZ, K, NY, NX, IU, mode);
+}
+}  // namespace horn
+
 horn::BuildResult RECCUR(float B, float A, int MY, int MX, float LYZ, float LXZ, float KZ, float K, int NY, int NX,
                          int IU) {
-    return rectangular_mode(RectangularMode::TE, B, A, MY, MX, LYZ, LXZ, KZ, K, NY, NX, IU);
+    engine::CurrentSet mode;
+    return horn::rectangular_te_mode(B, A, MY, MX, LYZ, LXZ, KZ, K, NY, NX, IU, mode);
 }
 
 horn::BuildResult RMCCUR(float B, float A, int MY, int MX, float LYZ, float LXZ, float KZ, float K, int NY, int NX,
                          int IU) {
-    return rectangular_mode(RectangularMode::TM, B, A, MY, MX, LYZ, LXZ, KZ, K, NY, NX, IU);
+    engine::CurrentSet mode;
+    return horn::rectangular_tm_mode(B, A, MY, MX, LYZ, LXZ, KZ, K, NY, NX, IU, mode);
 }

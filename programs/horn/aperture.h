@@ -7,8 +7,9 @@
 // unit radiated power, into an open current file: header record (count, kind
 // 0, wavenumber) and one element record per cell, then rewrites every element
 // record divided by sqrt of the power sum over (|Mx Jy| + |My Jx|) / area.
-// The grid is never held in memory: the file is written, read for the power
-// sum, then read and rewritten.
+// The grid is formed and normalised in memory, then written (header and
+// elements) and handed back as a current-element set; the file is never read
+// back.
 //
 // Circular aperture (CHRCURR): nr = INT(A/DELTA + 0.5) rings of width
 // dr = A/nr; ring t at rho = (t - 0.5) dr has INT(2 pi rho/DELTA + 0.5) cells
@@ -34,6 +35,7 @@
 // precision: every cell is computed and checked before the first record.
 #pragma once
 
+#include "current.h"
 #include "numerics.h"
 
 namespace horn {
@@ -55,6 +57,20 @@ const char* build_failure_text(BuildResult r);
 // saturates above what the set holds.
 long circular_cell_count(float A, float DELTA);
 
+// CHRCURR, RECCUR and RMCCUR with the mode's set (count, kind 0, wavenumber,
+// positions, cell areas and moments, as written) handed back in `mode`.
+BuildResult circular_mode(num::complex TE, num::complex TM, num::complex X, num::complex Y, int N, float A, float L,
+                          float KC, float K, float DELTA, int IU, float ROT, engine::CurrentSet& mode);
+BuildResult rectangular_te_mode(float B, float A, int MY, int MX, float LYZ, float LXZ, float KZ, float K, int NY,
+                                int NX, int IU, engine::CurrentSet& mode);
+BuildResult rectangular_tm_mode(float B, float A, int MY, int MX, float LYZ, float LXZ, float KZ, float K, int NY,
+                                int NX, int IU, engine::CurrentSet& mode);
+
+// Add the mode set `mode` into `sum` with the weight sqrt(P) exp(j PHDEG
+// degrees), taking count, wavenumber, positions and cell areas from the
+// mode; the kind is merged as CURSUM does.
+void add_mode(engine::CurrentSet& sum, const engine::CurrentSet& mode, float P, float PHDEG);
+
 }  // namespace horn
 
 // One circular-waveguide mode at unit power into the current file on channel
@@ -68,7 +84,8 @@ horn::BuildResult CHRCURR(num::complex TE, num::complex TM, num::complex X, num:
 
 // Add the current file on channel IU into the set with the weight
 // sqrt(P) exp(j PHDEG degrees), taking count, wavenumber, positions and cell
-// areas (EAREA) from the file; the kind is merged as CURSUM does.
+// areas (EAREA) from the file; the kind is merged as CURSUM does
+// (horn::add_mode into the system's set).
 void CURSUMP(float P, float PHDEG, int IU);
 
 // Clear every moment of the set's NP elements and set the kind to 0.

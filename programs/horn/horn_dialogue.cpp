@@ -2,6 +2,8 @@
 #include "horn_dialogue.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 #include <limits>
 
 #include "aperture.h"
@@ -260,7 +262,6 @@ void CircularHorn::read_element() {
         if (!coupling::elements_fit(cells, "Length increment " + text_of(del_))) continue;
         break;
     }
-    CURRENP.ITYPE = 0;
 }
 
 coupling::PassEnd CircularHorn::build(coupling::Pass& built) {
@@ -280,7 +281,8 @@ coupling::PassEnd CircularHorn::build(coupling::Pass& built) {
                text_of(mode.fc) + " GHz");
         return coupling::PassEnd::AskFrequency;
     }
-    CURZERO();
+    // The modes' sum, from a set without currents (kind 0).
+    auto sum = std::make_shared<engine::CurrentSet>();
     bool any = false;
     for (int m = 1; m <= nmode_; ++m) {
         Mode& mode = modes_[m - 1];
@@ -313,21 +315,23 @@ coupling::PassEnd CircularHorn::build(coupling::Pass& built) {
             tm = num::complex(1.0f, 0.0f);
         }
         if (!(D(k) * D(k) - D(mode.kc) * D(mode.kc) > 0.0)) continue;  // below cut-off: left out
-        const BuildResult r = CHRCURR(te, tm, mode.ax, mode.ay, mode.order, ra_, slm_, mode.kc, k, delm_,
-                                      coupling::COPY_FILE, store(D(mode.rot) * D(constants::DEGREE)));
+        engine::CurrentSet mode_set;
+        const BuildResult r = circular_mode(te, tm, mode.ax, mode.ay, mode.order, ra_, slm_, mode.kc, k, delm_,
+                                            coupling::COPY_FILE, store(D(mode.rot) * D(constants::DEGREE)), mode_set);
         if (r != BuildResult::built) {
             refuse("Mode " + std::to_string(m) + " " + build_failure_text(r) + " " + where);
             return after_failure(r);
         }
-        CURSUMP(mode.pn, 0.0f, coupling::COPY_FILE);
+        add_mode(*sum, mode_set, mode.pn, 0.0f);
         any = true;
     }
     if (!any) {
         refuse("No mode of the horn propagates " + where + ": every cut-off frequency lies above it");
         return coupling::PassEnd::AskFrequency;
     }
-    CURSAV(coupling::ELEMENT_FILE);
-    CURSAV(coupling::COPY_FILE);
+    engine::write_current_set(coupling::ELEMENT_FILE, *sum);
+    engine::write_current_set(coupling::COPY_FILE, *sum);
+    built.set = sum;
     listing("");
     listing(" Operating Frequency (GHz):" + io::F(f, 8, 3));
     listing(" Edge length of patches:   " + io::F(del_, 8, 4));
@@ -531,13 +535,15 @@ coupling::PassEnd RectangularHorn::build(coupling::Pass& built) {
             return coupling::PassEnd::AskFrequency;
         }
     }
+    std::vector<engine::CurrentSet> mode_sets(static_cast<std::size_t>(n_));
     for (int i = 1; i <= n_; ++i) {
         const Mode& m = modes_[i - 1];
         const int ch = scratch_channel(i);
         io::open_direct(ch, scratch_name(i), engine::CURRENT_RECORD_BYTES);
-        const BuildResult r = m.type == 1
-                                  ? RECCUR(b_, a_, m.my, m.mx, lyz_, lxz_, kz[i - 1], k, nyi_, nxi_, ch)
-                                  : RMCCUR(b_, a_, m.my, m.mx, lyz_, lxz_, kz[i - 1], k, nyi_, nxi_, ch);
+        engine::CurrentSet& set = mode_sets[static_cast<std::size_t>(i - 1)];
+        const BuildResult r =
+            m.type == 1 ? rectangular_te_mode(b_, a_, m.my, m.mx, lyz_, lxz_, kz[i - 1], k, nyi_, nxi_, ch, set)
+                        : rectangular_tm_mode(b_, a_, m.my, m.mx, lyz_, lxz_, kz[i - 1], k, nyi_, nxi_, ch, set);
         if (r != BuildResult::built) {
             for (int c = 1; c <= i; ++c) io::close(scratch_channel(c));
             refuse("Mode " + std::to_string(i) + " (" + mode_name(m.type, m.mx, m.my) + ") " +
@@ -545,18 +551,21 @@ coupling::PassEnd RectangularHorn::build(coupling::Pass& built) {
             return after_failure(r);
         }
     }
-    CURCOM(scratch_channel(1));
+    // The mode sum: mode 1 weighted, every further mode added with its
+    // weight (the modes share one grid).
+    auto sum = std::make_shared<engine::CurrentSet>(std::move(mode_sets[0]));
     if (n_ > 1) {
-        SCACOM(modes_[0].pn, modes_[0].phase);
+        engine::scale_current_set(*sum, engine::current_weight(modes_[0].pn, modes_[0].phase));
         for (int i = 2; i <= n_; ++i) {
-            CURSUM(modes_[i - 1].pn, modes_[i - 1].phase, scratch_channel(i));
+            const std::size_t m = static_cast<std::size_t>(i - 1);
+            engine::add_current_set(*sum, mode_sets[m], engine::current_weight(modes_[m].pn, modes_[m].phase));
             io::close(scratch_channel(i));
         }
     }
     io::close(scratch_channel(1));
-    CURSAV(coupling::ELEMENT_FILE);
-    CURCOM(coupling::ELEMENT_FILE);
-    CURSAV(coupling::COPY_FILE);
+    engine::write_current_set(coupling::ELEMENT_FILE, *sum);
+    engine::write_current_set(coupling::COPY_FILE, *sum);
+    built.set = sum;
     listing("");
     listing(" Operating Frequency (GHz):" + io::F(f, 8, 3));
     listing(" Integral numbers:         " + io::I(nxi_, 8) + io::I(nyi_, 8));

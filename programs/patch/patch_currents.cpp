@@ -73,13 +73,27 @@ engine::CurrentElement magnetic_element(const float* pos, const num::complex* M)
 // The header and the elements into the file, all of them or, when a word of
 // one is not a finite number, none (false): a set beyond single precision
 // never reaches the file.
-bool write_patch(int IU, const engine::CurrentHeader& h, const std::vector<engine::CurrentElement>& elements) {
+// The set as written goes to `set` when one is given.
+bool write_patch(int IU, const engine::CurrentHeader& h, const std::vector<engine::CurrentElement>& elements,
+                 engine::CurrentSet* set) {
     if (!engine::is_finite(h)) return false;
     for (const auto& e : elements)
         if (!engine::is_finite(e)) return false;
     engine::write_current_header(IU, h);
     long record = 1;  // element number: record 2 onwards
     for (const auto& e : elements) engine::write_current_element(IU, record++, e);
+    if (set != nullptr) {
+        *set = engine::CurrentSet{};
+        set->set_NP(h.NP);
+        set->set_ITYPE(h.ITYPE);
+        set->set_AK(h.AK);
+        for (int i = 0; i < set->elements() && i < static_cast<int>(elements.size()); ++i) {
+            const engine::CurrentElement& e = elements[static_cast<std::size_t>(i)];
+            set->RP(i) = e.position;
+            set->CJ(i) = e.J;
+            set->CM(i) = e.M;
+        }
+    }
     return true;
 }
 
@@ -153,7 +167,7 @@ void KOBERM(float S, float A, float* POS, num::complex* J, float POL, int M) {
     J[2] = num::complex(0.0f, 0.0f);
 }
 
-bool CPACUR(float A, float F, float POL, int M, int N, int IU) {
+bool CPACUR(float A, float F, float POL, int M, int N, int IU, engine::CurrentSet* set) {
     const float lambda = store(D(constants::LIGHT_SPEED) / D(F));
     const float k = wavenumber(F);
     const float G = CRADCN(store(D(A) / D(lambda)), M);
@@ -171,7 +185,7 @@ bool CPACUR(float A, float F, float POL, int M, int N, int IU) {
         scaled_moment(amp, J, delta, Mo);
         ring.push_back(magnetic_element(pos, Mo));
     }
-    return write_patch(IU, {N, engine::KIND_MAGNETIC, k}, ring);
+    return write_patch(IU, {N, engine::KIND_MAGNETIC, k}, ring, set);
 }
 
 // ---------------------------------------------------------------------------
@@ -298,7 +312,7 @@ double edge_mode_power(float L, float W, float F, bool quadrature) {
 }
 }  // namespace
 
-bool RPACUR(float L, float W, float F, float POL, int N, int IU, float R) {
+bool RPACUR(float L, float W, float F, float POL, int N, int IU, float R, engine::CurrentSet* set) {
     const float k = wavenumber(F);
     float P = 0.0f;
     MPPRD(W, L, F, P);
@@ -309,7 +323,7 @@ bool RPACUR(float L, float W, float F, float POL, int N, int IU, float R) {
     if (POL != 0.0f && L != W) ratio = edge_mode_power(L, W, F, true) / edge_mode_power(L, W, F, false);
     const float amp = weighted_amplitude(unit_power_amplitude(P), POL, ratio);
     engine::require_element_capacity(4L * N, "rectangular patch");
-    return write_patch(IU, {4 * N, engine::KIND_MAGNETIC, k}, edges(L, W, POL, N, R, amp));
+    return write_patch(IU, {4 * N, engine::KIND_MAGNETIC, k}, edges(L, W, POL, N, R, amp), set);
 }
 
 // ---------------------------------------------------------------------------
@@ -321,12 +335,12 @@ float RRADCN(float X) {
     return power_from_amplitude(t);
 }
 
-bool SPACUR(float W, float F, float POL, int N, int IU, float R) {
+bool SPACUR(float W, float F, float POL, int N, int IU, float R, engine::CurrentSet* set) {
     const float lambda = store(D(constants::LIGHT_SPEED) / D(F));
     const float k = wavenumber(F);
     const float G = RRADCN(store(D(W) / D(lambda)));
     // The quadrature mode is the linear one turned by 90 degrees.
     const float amp = weighted_amplitude(unit_power_amplitude(G), POL, 1.0);
     engine::require_element_capacity(4L * N, "square patch");
-    return write_patch(IU, {4 * N, engine::KIND_MAGNETIC, k}, edges(W, W, POL, N, R, amp));
+    return write_patch(IU, {4 * N, engine::KIND_MAGNETIC, k}, edges(W, W, POL, N, R, amp), set);
 }

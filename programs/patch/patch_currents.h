@@ -21,14 +21,16 @@
 //
 // The builders return false, and write nothing, when a word of the set would
 // not be a finite number in single precision (a frequency so low that the
-// moments overflow, a patch whose power underflows).
+// moments overflow, a patch whose power underflows).  Given a `set`, they
+// also hand back the set as written (the file is not read back).
 #pragma once
 
+#include "current.h"
 #include "numerics.h"
 #include "quadrature.h"
 
 // Circular patch of radius A: N rim elements of mode order M (0 or more).
-bool CPACUR(float A, float F, float POL, int M, int N, int IU);
+bool CPACUR(float A, float F, float POL, int M, int N, int IU, engine::CurrentSet* set = nullptr);
 // Position POS and current J (dimensionless) of the rim element at arc
 // length S from the +x axis.
 void KOBERM(float S, float A, float* POS, num::complex* J, float POL, int M);
@@ -37,7 +39,7 @@ void KOBERM(float S, float A, float* POS, num::complex* J, float POL, int M);
 float CRADCN(float X, int M);
 
 // Rectangular patch: N elements per edge, half-patch weight R.
-bool RPACUR(float L, float W, float F, float POL, int N, int IU, float R);
+bool RPACUR(float L, float W, float F, float POL, int N, int IU, float R, engine::CurrentSet* set = nullptr);
 // Position and current per unit length (unit amplitude) of the element at U
 // metres along edge E (1 x = L/2, 2 y = W/2, 3 x = -L/2, 4 y = -W/2).  For
 // another E only the z components are set (to zero); x and y are left as
@@ -73,7 +75,7 @@ void GLIN2(float A, float B, F&& FUN, int N, float& S) {
 }
 
 // Square patch of side W: N elements per edge.
-bool SPACUR(float W, float F, float POL, int N, int IU, float R);
+bool SPACUR(float W, float F, float POL, int N, int IU, float R, engine::CurrentSet* set = nullptr);
 // 1/(t/2)^2 with t the edge amplitude at side X wavelengths, interpolated
 // through three of the table's 22 points.
 float RRADCN(float X);

@@ -142,10 +142,11 @@ coupling::PassEnd Patch::build(coupling::Pass& pass) {
 
     const int IU = coupling::ELEMENT_FILE;
     bool built = false;
+    auto set = std::make_shared<engine::CurrentSet>();
     switch (shape_) {
-        case Shape::Circular: built = CPACUR(dims_.a, F, a.pol, 1, a.n, IU); break;
-        case Shape::Rectangular: built = RPACUR(dims_.l, dims_.w, F, a.pol, a.n, IU, 1.0f); break;
-        case Shape::Square: built = SPACUR(dims_.w, F, a.pol, a.n, IU, 1.0f); break;
+        case Shape::Circular: built = CPACUR(dims_.a, F, a.pol, 1, a.n, IU, set.get()); break;
+        case Shape::Rectangular: built = RPACUR(dims_.l, dims_.w, F, a.pol, a.n, IU, 1.0f, set.get()); break;
+        case Shape::Square: built = SPACUR(dims_.w, F, a.pol, a.n, IU, 1.0f, set.get()); break;
     }
     if (!built) {
         refuse("Patch refused " + where + ": its unit-power currents are not finite numbers in single precision"
@@ -153,8 +154,8 @@ coupling::PassEnd Patch::build(coupling::Pass& pass) {
                (shape_ == Shape::Rectangular ? ", width ratio " + text_of(a.ratio) : std::string()) + ")");
         return coupling::PassEnd::AskElement;
     }
-    CURCOM(IU);
-    CURSAV(coupling::COPY_FILE);
+    engine::write_current_set(coupling::COPY_FILE, *set);
+    pass.set = set;
 
     pass.wavelength = wavelength_;
     pass.unit_factor = factor_;

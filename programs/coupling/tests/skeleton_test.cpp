@@ -273,16 +273,16 @@ TEST_F(SkeletonPass, SwitchSpacingThatIsNoFiniteNumberIsAskedAgain) {
 // One z-directed electric moment at the origin, free space, wavelength 1 m,
 // scaled to unit power (gain 1.5 broadside), saved as the element and its copy.
 void short_dipole() {
-    CURRENP.NP = 1;
-    CURRENP.ITYPE = engine::KIND_ELECTRIC;
-    CURRENP.AK = num::store(2.0 * num::D(constants::PI) * 0.2997925 / num::D(constants::LIGHT_SPEED));
-    CURRENP.RP[0] = {0.0f, 0.0f, 0.0f};
-    CURRENJ.CJ[0] = {num::complex(0, 0), num::complex(0, 0), num::complex(1, 0)};
+    CURRENP.set_NP(1);
+    CURRENP.set_ITYPE(engine::KIND_ELECTRIC);
+    CURRENP.set_AK(num::store(2.0 * num::D(constants::PI) * 0.2997925 / num::D(constants::LIGHT_SPEED)));
+    CURRENP.RP(0) = {0.0f, 0.0f, 0.0f};
+    CURRENJ.CJ(0) = {num::complex(0, 0), num::complex(0, 0), num::complex(1, 0)};
     const float zero[3] = {0, 0, 0};
     num::complex eth, eph;
     FFPATR(zero, num::store(PI / 2), 0.0f, eth, eph);
     const double scale = std::sqrt(1.5) / (0.182637 * std::abs(num::D(eth)));
-    CURRENJ.CJ[0][2] = num::complex(num::store(scale), 0.0f);
+    CURRENJ.CJ(0)[2] = num::complex(num::store(scale), 0.0f);
     CURSAV(coupling::ELEMENT_FILE);
     CURSAV(coupling::COPY_FILE);
 }
@@ -397,8 +397,8 @@ TEST_F(SkeletonPass, ReactionLimitFarFormContinuesTheNearRows) {
         io::open_direct(coupling::ELEMENT_FILE, "stub.cur", engine::CURRENT_RECORD_BYTES);
         io::open_direct(coupling::COPY_FILE, "stub1.cur", engine::CURRENT_RECORD_BYTES);
         short_dipole();
-        CURRENJ.CJ[0][0] = CURRENJ.CJ[0][2];  // turn the moment to x
-        CURRENJ.CJ[0][2] = num::complex(0, 0);
+        CURRENJ.CJ(0)[0] = CURRENJ.CJ(0)[2];  // turn the moment to x
+        CURRENJ.CJ(0)[2] = num::complex(0, 0);
         CURSAV(coupling::COPY_FILE);
         EXPECT_EQ(coupling::run_pass(e, one_metre(), false), coupling::PassEnd::Done);
         const std::string listing = end();

@@ -81,11 +81,11 @@ protected:
         geometry_ = vee::geometry(h, t);
         num::complex zs;
         float cmag = 0.0f;
-        CURRENP.AK = num::store(2.0 * num::D(constants::PI) * num::D(FREQ) / num::D(constants::LIGHT_SPEED));
+        CURRENP.set_AK(num::store(2.0 * num::D(constants::PI) * num::D(FREQ) / num::D(constants::LIGHT_SPEED)));
         WEKCMG(FREQ, geometry_.org, 0.5f, RADIUS, geometry_.x1, geometry_.x2, n1, cmag, 1, coupling::ELEMENT_FILE, zs);
         num::complex wx, wy;
         EXPECT_TRUE(vee::polarization_weights(pol, wx, wy));
-        vee::build_element(FREQ, geometry_, 0.5f, n2, cmag, wx, wy);
+        CURRENP = vee::build_element(FREQ, geometry_, 0.5f, n2, cmag, wx, wy);
         return zs;
     }
 
@@ -103,9 +103,9 @@ TEST_F(VeeElement, CurrentFileOfAVeeAndItsImage) {
     WEKCUR(FREQ, g.org, 0.5f, g.x1, g.x2, 5, cur, 0, coupling::ELEMENT_FILE);
     WEKCUR(FREQ, g.org, 0.5f, g.x1, g.x2, 5, cur, 1, coupling::ELEMENT_FILE);
     CURCOM(coupling::ELEMENT_FILE);
-    ASSERT_EQ(CURRENP.NP, 20);
-    EXPECT_EQ(CURRENP.ITYPE, 1);
-    EXPECT_NEAR(CURRENP.AK, 2.0 * reference::PI, 1e-5);
+    ASSERT_EQ(CURRENP.NP(), 20);
+    EXPECT_EQ(CURRENP.ITYPE(), 1);
+    EXPECT_NEAR(CURRENP.AK(), 2.0 * reference::PI, 1e-5);
     double worst = 0.0;
     const double ds = 0.05;  // 0.25 m arm in 5 segments
     for (int arm = 0; arm < 2; ++arm) {
@@ -116,13 +116,13 @@ TEST_F(VeeElement, CurrentFileOfAVeeAndItsImage) {
             const double s = (j + 0.5) * ds;
             const cd a = cd(2.0, -1.0) * sign * std::sin(K * (H - s)) * ds;
             for (int c = 0; c < 3; ++c) {
-                worst = std::max(worst, std::fabs(CURRENP.RP[i][c] - (g.org[c] + s * u[c])));
-                worst = std::max(worst, std::abs(num::D(CURRENJ.CJ[i][c]) - a * double(u[c])));
+                worst = std::max(worst, std::fabs(CURRENP.RP(i)[c] - (g.org[c] + s * u[c])));
+                worst = std::max(worst, std::abs(num::D(CURRENJ.CJ(i)[c]) - a * double(u[c])));
                 // the image ten records later
                 const double m = c == 2 ? 1.0 : -1.0;
-                worst = std::max(worst, std::abs(num::D(CURRENJ.CJ[i + 10][c]) - m * num::D(CURRENJ.CJ[i][c])));
+                worst = std::max(worst, std::abs(num::D(CURRENJ.CJ(i + 10)[c]) - m * num::D(CURRENJ.CJ(i)[c])));
             }
-            EXPECT_EQ(CURRENP.RP[i + 10][2], -CURRENP.RP[i][2]);
+            EXPECT_EQ(CURRENP.RP(i + 10)[2], -CURRENP.RP(i)[2]);
         }
     }
     EXPECT_LT(worst, 1e-6);
@@ -130,9 +130,30 @@ TEST_F(VeeElement, CurrentFileOfAVeeAndItsImage) {
     WEKCUR(2.0f * FREQ, g.org, 0.5f, g.y1, g.y2, 5, cur, 2, coupling::ELEMENT_FILE);
     WEKCUR(2.0f * FREQ, g.org, 0.5f, g.y1, g.y2, 5, cur, 3, coupling::ELEMENT_FILE);
     CURCOM(coupling::ELEMENT_FILE);
-    EXPECT_EQ(CURRENP.NP, 40);
-    EXPECT_NEAR(CURRENP.AK, 2.0 * reference::PI, 1e-5);
-    EXPECT_NEAR(CURRENJ.CJ[20][1].real(), CURRENJ.CJ[0][0].real(), 1e-7) << "Y vee at the file's wavenumber";
+    EXPECT_EQ(CURRENP.NP(), 40);
+    EXPECT_NEAR(CURRENP.AK(), 2.0 * reference::PI, 1e-5);
+    EXPECT_NEAR(CURRENJ.CJ(20)[1].real(), CURRENJ.CJ(0)[0].real(), 1e-7) << "Y vee at the file's wavenumber";
+}
+
+// The set the builder hands on is the one its files hold: the element's
+// file on channel 19 and the copy on channel 20 read back give it word for
+// word (users keep the files; the pass runs on the set).
+TEST_F(VeeElement, BuiltSetIsTheSetOfBothCurrentFiles) {
+    geometry_ = vee::geometry(0.3f, num::store(20.0 * num::D(constants::DEGREE)));
+    num::complex wx, wy;
+    ASSERT_TRUE(vee::polarization_weights(-1.0f, wx, wy));
+    const engine::CurrentSet built = vee::build_element(FREQ, geometry_, 0.5f, 7, 0.8f, wx, wy);
+    ASSERT_EQ(built.NP(), 56);
+    for (int channel : {coupling::ELEMENT_FILE, coupling::COPY_FILE}) {
+        const engine::CurrentSet file = engine::read_current_set(channel);
+        EXPECT_EQ(file.NP(), built.NP()) << channel;
+        EXPECT_EQ(file.ITYPE(), built.ITYPE()) << channel;
+        EXPECT_EQ(file.AK(), built.AK()) << channel;
+        int differing = 0;
+        for (int i = 0; i < built.NP(); ++i)
+            differing += file.RP(i) != built.RP(i) || file.CJ(i) != built.CJ(i) || file.CM(i) != built.CM(i);
+        EXPECT_EQ(differing, 0) << "elements of channel " << channel << " differing from the built set";
+    }
 }
 
 // Induced-EMF impedance from the reference integrals at the test's radius.
@@ -258,9 +279,9 @@ TEST_F(VeeElement, EveryFeedWeightRadiatesThePowerOfOneVee) {
         geometry_ = vee::geometry(0.25f, 0.0f);
         num::complex zs;
         float cmag = 0.0f;
-        CURRENP.AK = num::store(2.0 * num::D(constants::PI) * num::D(FREQ) / num::D(constants::LIGHT_SPEED));
+        CURRENP.set_AK(num::store(2.0 * num::D(constants::PI) * num::D(FREQ) / num::D(constants::LIGHT_SPEED)));
         WEKCMG(FREQ, geometry_.org, 0.5f, RADIUS, geometry_.x1, geometry_.x2, 200, cmag, 1, coupling::ELEMENT_FILE, zs);
-        vee::build_element(FREQ, geometry_, 0.5f, 20, cmag, wx, wy);
+        CURRENP = vee::build_element(FREQ, geometry_, 0.5f, 20, cmag, wx, wy);
         CURCOM(coupling::ELEMENT_FILE);
         coupling::PatternIntegrals integrals;
         return integrals.directivity().T;

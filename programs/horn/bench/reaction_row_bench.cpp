@@ -34,7 +34,7 @@ void ReactionRow(benchmark::State& state) {
     CURCOM(COPY);
     bool coincident = false;
     for (auto _ : state) benchmark::DoNotOptimize(coupling::reaction_sum(4.0f * a, 0.0f, coincident));
-    state.counters["elements"] = CURRENP.NP;
+    state.counters["elements"] = CURRENP.NP();
     io::close(COPY);
     std::filesystem::remove_all(dir);
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <complex>
 #include <cstdio>
 #include <vector>
@@ -112,6 +113,54 @@ TEST_F(Aperture, CircularGridRingsAreasAndOrder) {
         EXPECT_NEAR(area, PI * (r2 * r2 - r1 * r1), 1e-6 * area) << "ring " << t + 1;
     }
     EXPECT_NEAR(s.elements[0].position[0], 0.1 * a, 1e-9);
+}
+
+// The set a builder hands back is the one it wrote: count, kind,
+// wavenumber, and every element's position, area and moments word for word
+// (circular TE11 and TM01, rectangular TE10 and TM11).
+TEST_F(Aperture, BuiltModeSetIsTheSetOfItsFile) {
+    const float a = 0.05f, k = wavenumber(10);
+    struct Case {
+        const char* name;
+        std::function<BuildResult(engine::CurrentSet&)> build;
+    } cases[] = {
+        {"circular TE11",
+         [&](engine::CurrentSet& m) {
+             return horn::circular_mode(ONE, ZERO, ONE, ZERO, 1, a, 0.3f, float(CHI11 / a), k, 0.01f, CH, 0.2f, m);
+         }},
+        {"circular TM01",
+         [&](engine::CurrentSet& m) {
+             return horn::circular_mode(ZERO, ONE, ONE, ZERO, 0, a, 0.3f, float(2.4048256 / a), k, 0.01f, CH, 0.0f, m);
+         }},
+        {"rectangular TE10",
+         [&](engine::CurrentSet& m) {
+             return horn::rectangular_te_mode(0.03f, 0.06f, 0, 1, 0.4f, 0.5f, 150.0f, k, 7, 9, CH, m);
+         }},
+        {"rectangular TM11",
+         [&](engine::CurrentSet& m) {
+             return horn::rectangular_tm_mode(0.05f, 0.06f, 1, 1, 0.4f, 0.5f, 120.0f, k, 6, 8, CH, m);
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = open("mode.cur");
+        engine::CurrentSet mode;
+        ASSERT_EQ(c.build(mode), BuildResult::built) << c.name;
+        io::close(CH);
+        const FileSet f = horn_test::read_current_file(path);
+        ASSERT_EQ(f.count, mode.NP()) << c.name;
+        EXPECT_EQ(f.kind, mode.ITYPE()) << c.name;
+        EXPECT_EQ(f.k, mode.AK()) << c.name;
+        int differing = 0;
+        for (int i = 0; i < mode.NP(); ++i) {
+            const auto& e = f.elements[static_cast<std::size_t>(i)];
+            bool same = e.area == mode.EAREA(i);
+            for (int q = 0; q < 3; ++q)
+                same = same && e.position[q] == mode.RP(i)[q] && e.j[q] == num::D(mode.CJ(i)[q]) &&
+                       e.m[q] == num::D(mode.CM(i)[q]);
+            differing += !same;
+        }
+        EXPECT_EQ(differing, 0) << c.name << ": elements differing from the file";
+    }
 }
 
 TEST_F(Aperture, CircularModesAtUnitPowerForAnyWeights) {
@@ -587,22 +636,22 @@ TEST_F(Aperture, SumWithAreasClearAndDouble) {
     const std::string path = open("mode.cur");
     ASSERT_EQ(CHRCURR(ONE, ZERO, ONE, ZERO, 1, a, 0.2f, float(CHI11 / a), k, 0.004f, CH, 0.0f), BuildResult::built);
     const FileSet file = horn_test::read_current_file(path);
-    CURRENP.NP = file.count;
-    CURRENP.ITYPE = 1;
-    CURRENJ.CJ[0][0] = {5.0f, 5.0f};
+    CURRENP.set_NP(file.count);
+    CURRENP.set_ITYPE(1);
+    CURRENJ.CJ(0)[0] = {5.0f, 5.0f};
     CURZERO();
-    EXPECT_EQ(CURRENP.NP, file.count);
-    EXPECT_EQ(CURRENP.ITYPE, 0);
-    EXPECT_EQ(CURRENJ.CJ[0][0], ZERO);
+    EXPECT_EQ(CURRENP.NP(), file.count);
+    EXPECT_EQ(CURRENP.ITYPE(), 0);
+    EXPECT_EQ(CURRENJ.CJ(0)[0], ZERO);
     CURSUMP(1.0f, 0.0f, CH);
-    EXPECT_EQ(CURRENP.AK, k);
+    EXPECT_EQ(CURRENP.AK(), k);
     for (int i = 0; i < file.count; ++i) {
         const auto& e = file.elements[std::size_t(i)];
-        EXPECT_EQ(CURRENP.EAREA[i], e.area);
+        EXPECT_EQ(CURRENP.EAREA(i), e.area);
         for (int q = 0; q < 3; ++q) {
-            EXPECT_EQ(CURRENP.RP[i][q], e.position[q]);
-            EXPECT_EQ(std::complex<double>(CURRENJ.CJ[i][q]), e.j[q]);
-            EXPECT_EQ(std::complex<double>(CURRENM.CM[i][q]), e.m[q]);
+            EXPECT_EQ(CURRENP.RP(i)[q], e.position[q]);
+            EXPECT_EQ(std::complex<double>(CURRENJ.CJ(i)[q]), e.j[q]);
+            EXPECT_EQ(std::complex<double>(CURRENM.CM(i)[q]), e.m[q]);
         }
     }
     // Power 4 at 90 degrees adds 2 j times the moments.
@@ -610,7 +659,7 @@ TEST_F(Aperture, SumWithAreasClearAndDouble) {
     for (int i = 0; i < file.count; ++i)
         for (int q = 0; q < 2; ++q) {
             const std::complex<double> want = file.elements[std::size_t(i)].j[q] * std::complex<double>(1.0, 2.0);
-            EXPECT_LT(std::abs(std::complex<double>(CURRENJ.CJ[i][q]) - want), 1e-6 * std::abs(want) + 1e-12);
+            EXPECT_LT(std::abs(std::complex<double>(CURRENJ.CJ(i)[q]) - want), 1e-6 * std::abs(want) + 1e-12);
         }
     io::close(CH);
 }

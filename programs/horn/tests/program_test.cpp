@@ -520,6 +520,30 @@ TEST(ModeSums, EveryFrequencyStartsFromAClearedSet) {
     EXPECT_EQ(two.file("b.nmr"), one.file("b.nmr"));
 }
 
+TEST(ModeSums, EveryElementStartsFromAClearedSet) {
+    // A horn of fine patches (many elements), then one of coarse patches
+    // (fewer), then the fine horn again: the third leaves the same current
+    // files and the same reaction rows as the fine horn alone.  A sum that
+    // started from the elements left by the horns before would carry the
+    // fine horn's currents in the elements beyond the coarse horn's count.
+    auto horn = [](const char* patch) {
+        return std::string("20.\n3\n200.\n2\n2\n1 1\n0 0\n0 90\n0\n3\n1 1\n-6 0\n-200 0\n30\n") + patch + "\n";
+    };
+    const std::string pass = "20\n5\n1\n";  // 20 GHz, reaction up to 5 wavelengths, one plane
+    const ProgramRun three =
+        run_fresh(LORVAK, "2\nanswers.ans\n2 3 1\n2 3 1\n2 3 1\n",
+                  {{"answers.ans", "n\n" + horn("1.5") + pass + "a.nmr\nn\ny\n" + horn("3.0") + pass +
+                                       "c.nmr\nn\ny\n" + horn("1.5") + pass + "b.nmr\nn\nn\n"}});
+    const ProgramRun one =
+        run_fresh(LORVAK, "2\nanswers.ans\n2 3 1\n", {{"answers.ans", "n\n" + horn("1.5") + pass + "b.nmr\nn\nn\n"}});
+    ASSERT_EQ(three.status, 0) << three.console;
+    ASSERT_EQ(one.status, 0) << one.console;
+    EXPECT_FALSE(one.file("lorvak.cur").empty());
+    EXPECT_EQ(three.file("lorvak.cur"), one.file("lorvak.cur"));
+    EXPECT_EQ(three.file("lorvak1.cur"), one.file("lorvak1.cur"));
+    EXPECT_EQ(three.file("b.nmr"), one.file("b.nmr"));
+}
+
 TEST(ModeSums, PowersAndPhasesOfTheRectangularModes) {
     auto run_with = [](const std::string& modes, int n) {
         return run_fresh(NUSKOR, "2\nanswers.ans\n2 3 1\n",

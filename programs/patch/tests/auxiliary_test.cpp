@@ -89,13 +89,13 @@ TEST_F(SurfaceCells, DiscSmallerThanACellWritesAnEmptyHeader) {
 // Load a set of one element (electric moment p or magnetic moment m at q).
 void one_element(const float* q, const cd* p, const cd* m, int kind, float k) {
     engine::reset_current_set();
-    CURRENP.NP = 1;
-    CURRENP.ITYPE = kind;
-    CURRENP.AK = k;
+    CURRENP.set_NP(1);
+    CURRENP.set_ITYPE(kind);
+    CURRENP.set_AK(k);
     for (int c = 0; c < 3; ++c) {
-        CURRENP.RP[0][c] = q[c];
-        CURRENJ.CJ[0][c] = p ? num::complex(static_cast<float>(p[c].real()), static_cast<float>(p[c].imag())) : 0.0f;
-        CURRENM.CM[0][c] = m ? num::complex(static_cast<float>(m[c].real()), static_cast<float>(m[c].imag())) : 0.0f;
+        CURRENP.RP(0)[c] = q[c];
+        CURRENJ.CJ(0)[c] = p ? num::complex(static_cast<float>(p[c].real()), static_cast<float>(p[c].imag())) : 0.0f;
+        CURRENM.CM(0)[c] = m ? num::complex(static_cast<float>(m[c].real()), static_cast<float>(m[c].imag())) : 0.0f;
     }
 }
 
