@@ -214,7 +214,7 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions<V>* d, const Sha
             for (int b = 0; b < GROUPS; ++b) {
                 phase_factors<ELECTRIC, MAGNETIC>(cs[e][b], sn[e][b], mk, f[e][b]);
                 const V apsi = (V)((L)psi[e][b] & 0x7fffffffffffffffLL);
-                const L outside = ~(apsi <= simd::REDUCTION_LIMIT);
+                const L outside = ~simd::less_equal(apsi, splat_as<V>(simd::REDUCTION_LIMIT));
                 unsafe[e][b] = outside | unsafe_lanes<ELECTRIC, MAGNETIC>(f[e][b]);
                 any_unsafe |= unsafe[e][b];
             }
@@ -360,7 +360,8 @@ ENGINE_SIMD_INLINE void cosines(const double* x, int count, float* out) {
         V s, c;
         simd::vsincos(a, s, c);
         const V abs_a = (V)((L)a & 0x7fffffffffffffffLL);
-        const L unsafe = ~(abs_a <= simd::REDUCTION_LIMIT) | near_single_halfway(c, HALFWAY_MARGIN);
+        const L unsafe =
+            ~simd::less_equal(abs_a, splat_as<V>(simd::REDUCTION_LIMIT)) | near_single_halfway(c, HALFWAY_MARGIN);
         if (__builtin_expect(any(unsafe), 0))
             for (int l = 0; l < W; ++l)
                 if (unsafe[l]) c[l] = std::cos(a[l]);

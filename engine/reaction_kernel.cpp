@@ -89,8 +89,8 @@ __attribute__((always_inline)) inline void pair_separation(const SourceArrays& s
     p.dy = py - load_lanes<Ops>(&s.y[i], full);
     p.dz = pz - load_lanes<Ops>(&s.z[i], full);
     V r2 = p.dx * p.dx + p.dy * p.dy + p.dz * p.dz;
-    L near = r2 < tiny * tiny;
-    coincident -= near & (load_lanes<Ops>(&s.valid[i], full) != 0.0);
+    L near = simd::less(r2, splat_as<V>(tiny * tiny));
+    coincident -= near & simd::not_equal(load_lanes<Ops>(&s.valid[i], full), splat_as<V>(0.0));
     r2 = select(near, splat_as<V>(1.0), r2);
     t.keep = select(near, splat_as<V>(0.0), splat_as<V>(inv_4pi));
     V rr = vsqrt(r2);
@@ -289,7 +289,7 @@ __attribute__((always_inline)) inline void reaction_body(const SourceArrays& s, 
         // One test for the whole chunk whether a phase lies beyond the
         // vector reduction's range; only then group by group.
         L outside = {};
-        for (int v = 0; v < vectors; ++v) outside |= ~(parts[v].x <= REDUCTION_LIMIT);
+        for (int v = 0; v < vectors; ++v) outside |= ~simd::less_equal(parts[v].x, splat_as<V>(REDUCTION_LIMIT));
         if (__builtin_expect(simd::any(outside), 0))
             for (int v = 0; v < vectors; ++v) pair_sincos(parts[v]);
         else

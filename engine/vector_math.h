@@ -153,6 +153,42 @@ ENGINE_SIMD_INLINE V vsqrt(V x) {
     return r;
 }
 
+// Lane masks (every bit set where true) of comparisons, as the vector
+// extensions' operators give them: a < b, a <= b (false where a lane is
+// NaN) and a != b (true there).  GCC 12 forms those of eight lanes one lane
+// at a time through general registers, so the eight-lane forms spell out
+// AVX-512's compare into a mask register and the mask's widening; they may
+// only be inlined into code built for ENGINE_AVX512_TARGET.
+ENGINE_SIMD_INLINE vl less(vd a, vd b) { return a < b; }
+ENGINE_SIMD_INLINE vl less_equal(vd a, vd b) { return a <= b; }
+ENGINE_SIMD_INLINE vl not_equal(vd a, vd b) { return a != b; }
+ENGINE_SIMD_INLINE vl less(vl a, vl b) { return a < b; }
+ENGINE_SIMD_INLINE vl8 widen_mask(unsigned char m) {
+    vl8 r;
+    asm("vpmovm2q %1, %0" : "=v"(r) : "k"(m));
+    return r;
+}
+ENGINE_SIMD_INLINE vl8 less(vd8 a, vd8 b) {
+    unsigned char m;
+    asm("vcmpltpd %2, %1, %0" : "=k"(m) : "v"(a), "v"(b));
+    return widen_mask(m);
+}
+ENGINE_SIMD_INLINE vl8 less_equal(vd8 a, vd8 b) {
+    unsigned char m;
+    asm("vcmplepd %2, %1, %0" : "=k"(m) : "v"(a), "v"(b));
+    return widen_mask(m);
+}
+ENGINE_SIMD_INLINE vl8 not_equal(vd8 a, vd8 b) {
+    unsigned char m;
+    asm("vcmpneqpd %2, %1, %0" : "=k"(m) : "v"(a), "v"(b));
+    return widen_mask(m);
+}
+ENGINE_SIMD_INLINE vl8 less(vl8 a, vl8 b) {
+    unsigned char m;
+    asm("vpcmpgtq %1, %2, %0" : "=k"(m) : "v"(a), "v"(b));
+    return widen_mask(m);
+}
+
 template <class L, class V>
 ENGINE_SIMD_INLINE V select(L mask, V a, V b) {
     return (V)(((L)a & mask) | ((L)b & ~mask));
@@ -223,7 +259,7 @@ ENGINE_SIMD_INLINE typename Lanes<V>::L near_single_halfway(V x, long long ulps)
     L low = (L)x & low_bits;
     L d = low - half;
     L a = (d ^ (d >> 63)) - (d >> 63);  // |d|
-    return a < ulps;
+    return less(a, L{} + ulps);
 }
 
 ENGINE_SIMD_INLINE bool any(vl mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
