@@ -163,31 +163,17 @@ ENGINE_SIMD_INLINE vl less(vd a, vd b) { return a < b; }
 ENGINE_SIMD_INLINE vl less_equal(vd a, vd b) { return a <= b; }
 ENGINE_SIMD_INLINE vl not_equal(vd a, vd b) { return a != b; }
 ENGINE_SIMD_INLINE vl less(vl a, vl b) { return a < b; }
-ENGINE_SIMD_INLINE vl8 widen_mask(unsigned char m) {
-    vl8 r;
-    asm("vpmovm2q %1, %0" : "=v"(r) : "k"(m));
-    return r;
-}
-ENGINE_SIMD_INLINE vl8 less(vd8 a, vd8 b) {
-    unsigned char m;
-    asm("vcmpltpd %2, %1, %0" : "=k"(m) : "v"(a), "v"(b));
-    return widen_mask(m);
-}
-ENGINE_SIMD_INLINE vl8 less_equal(vd8 a, vd8 b) {
-    unsigned char m;
-    asm("vcmplepd %2, %1, %0" : "=k"(m) : "v"(a), "v"(b));
-    return widen_mask(m);
-}
-ENGINE_SIMD_INLINE vl8 not_equal(vd8 a, vd8 b) {
-    unsigned char m;
-    asm("vcmpneqpd %2, %1, %0" : "=k"(m) : "v"(a), "v"(b));
-    return widen_mask(m);
-}
-ENGINE_SIMD_INLINE vl8 less(vl8 a, vl8 b) {
-    unsigned char m;
-    asm("vpcmpgtq %1, %2, %0" : "=k"(m) : "v"(a), "v"(b));
-    return widen_mask(m);
-}
+// One compare into mask register k1, the lanes where x OP y, and the mask's
+// widening to lanes.
+#define ENGINE_MASKED_COMPARE(instruction, x, y)                                                 \
+    vl8 r;                                                                                       \
+    asm(instruction " %2, %1, %%k1\n\tvpmovm2q %%k1, %0" : "=v"(r) : "v"(x), "v"(y) : "k1"); \
+    return r
+ENGINE_SIMD_INLINE vl8 less(vd8 a, vd8 b) { ENGINE_MASKED_COMPARE("vcmpltpd", a, b); }
+ENGINE_SIMD_INLINE vl8 less_equal(vd8 a, vd8 b) { ENGINE_MASKED_COMPARE("vcmplepd", a, b); }
+ENGINE_SIMD_INLINE vl8 not_equal(vd8 a, vd8 b) { ENGINE_MASKED_COMPARE("vcmpneqpd", a, b); }
+ENGINE_SIMD_INLINE vl8 less(vl8 a, vl8 b) { ENGINE_MASKED_COMPARE("vpcmpgtq", b, a); }
+#undef ENGINE_MASKED_COMPARE
 
 template <class L, class V>
 ENGINE_SIMD_INLINE V select(L mask, V a, V b) {
