@@ -119,6 +119,7 @@ BENCHMARK(BM_POWCOL)
     ->Args({400, 1, 1})->Args({400, 1, 0})
     ->Args({2000, 1, 1})->Args({2000, 1, 0})
     ->Args({2000, 0, 1})->Args({2000, 0, 0})
+    ->Args({1017, 0, 1})->Args({1017, 0, 0})
     ->Args({8000, 0, 1})->Args({8000, 0, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NFPATR)->Args({30000, 1})->Args({30000, 0})->Unit(benchmark::kMicrosecond);
