@@ -1,8 +1,8 @@
-// The far-field inner loop, four directions side by side in double-precision
-// vectors (vector_math.h).  Each lane runs FFPATR's element loop for its own
-// direction: the same operations in the same order, every value that
-// FFPATR stores rounded to single precision at the same place, so the lanes'
-// sums are FFPATR's bit for bit.
+// The far-field inner loop, four or eight directions side by side in
+// double-precision vectors (vector_math.h).  Each lane runs FFPATR's
+// element loop for its own direction: the same operations in the same
+// order, every value that FFPATR stores rounded to single precision at the
+// same place, so the lanes' sums are FFPATR's bit for bit.
 //
 // The one step that is not FFPATR's own arithmetic is the sine and cosine of
 // the phase psi (FFPATR takes them from the library's complex exponential).
@@ -33,12 +33,19 @@ namespace engine::detail {
 namespace {
 
 using simd::any;
+using simd::Lanes;
 using simd::LANES;
 using simd::near_single_halfway;
 using simd::select;
 using simd::splat;
+using simd::splat_as;
 using simd::vd;
 using simd::vl;
+
+// The vector type of a kernel build: four lanes (baseline, AVX2) or eight
+// (AVX-512), the type its loads give.
+template <class Ops>
+using vec_of = decltype(Ops::load(static_cast<const float*>(nullptr)));
 
 // Distance, in units of the last place of a double, within which a value
 // formed from the vector sine and cosine counts as too close to a rounding
@@ -49,10 +56,11 @@ using simd::vl;
 constexpr long long HALFWAY_MARGIN = 64;
 const double four_pi = D(12.566371f);
 
-// Unit vectors of four directions (FFDIRC's R, T and P), as doubles of the
-// single-precision components.
+// Unit vectors of a vector's directions (FFDIRC's R, T and P), as doubles
+// of the single-precision components.
+template <class V>
 struct Directions {
-    vd r0, r1, r2, t0, t1, t2, p0, p1, p2;
+    V r0, r1, r2, t0, t1, t2, p0, p1, p2;
 };
 
 // FFDIRC's vectors as ARADS, ATHET and APHI form them, with the sine and
@@ -63,8 +71,9 @@ struct DirectionMaker {
     bool have_phi = false;
     double sp = 0.0, cp = 0.0;
 
-    void make(const float* theta, const float* phi, int first, int count, Directions& d) {
-        for (int l = 0; l < LANES; ++l) {
+    template <class V>
+    void make(const float* theta, const float* phi, int first, int count, Directions<V>& d) {
+        for (int l = 0; l < Lanes<V>::n; ++l) {
             // Lanes past the end repeat the last direction; their sums are dropped.
             const int i = first + l < count ? first + l : count - 1;
             std::uint32_t b;
@@ -86,14 +95,15 @@ struct DirectionMaker {
 
 // Sum of the real unit-vector components u times one complex moment
 // component (re, im), as FFPATR's projection forms it from (0, 0).
+template <class V>
 struct Projection {
-    vd re, im;
+    V re, im;
 };
-template <class Ops>
-ENGINE_SIMD_INLINE Projection project(vd u0, vd u1, vd u2, double ar, double ai, double br, double bi, double cr,
-                                      double ci) {
-    const vd zero = splat(0.0);
-    Projection s;
+template <class Ops, class V>
+ENGINE_SIMD_INLINE Projection<V> project(V u0, V u1, V u2, double ar, double ai, double br, double bi, double cr,
+                                         double ci) {
+    const V zero = splat_as<V>(0.0);
+    Projection<V> s;
     s.re = Ops::round_single(zero + u0 * ar);
     s.im = Ops::round_single(zero + u0 * ai);
     s.re = Ops::round_single(s.re + u1 * br);
@@ -103,15 +113,16 @@ ENGINE_SIMD_INLINE Projection project(vd u0, vd u1, vd u2, double ar, double ai,
     return s;
 }
 
-// The phase factors of four lanes from cos psi and sin psi:
+// The phase factors of a vector's lanes from cos psi and sin psi:
 //   electric P = exp(j psi)/(4 pi), magnetic F = -jK exp(j psi)/(4 pi),
 // as the unrounded doubles that FFPATR's routines round.
+template <class V>
 struct Phase {
-    vd pr, pi, fr, fi;
+    V pr, pi, fr, fi;
 };
-template <bool ELECTRIC, bool MAGNETIC>
-ENGINE_SIMD_INLINE void phase_factors(vd c, vd s, vd mk, Phase& f) {
-    const vd zero = splat(0.0);
+template <bool ELECTRIC, bool MAGNETIC, class V>
+ENGINE_SIMD_INLINE void phase_factors(V c, V s, V mk, Phase<V>& f) {
+    const V zero = splat_as<V>(0.0);
     if constexpr (ELECTRIC) {
         f.pr = c / four_pi;
         f.pi = s / four_pi;
@@ -122,9 +133,9 @@ ENGINE_SIMD_INLINE void phase_factors(vd c, vd s, vd mk, Phase& f) {
     }
 }
 
-template <bool ELECTRIC, bool MAGNETIC>
-ENGINE_SIMD_INLINE vl unsafe_lanes(const Phase& f) {
-    vl m = {};
+template <bool ELECTRIC, bool MAGNETIC, class V>
+ENGINE_SIMD_INLINE typename Lanes<V>::L unsafe_lanes(const Phase<V>& f) {
+    typename Lanes<V>::L m = {};
     if constexpr (ELECTRIC) m |= near_single_halfway(f.pr, HALFWAY_MARGIN) | near_single_halfway(f.pi, HALFWAY_MARGIN);
     if constexpr (MAGNETIC) m |= near_single_halfway(f.fr, HALFWAY_MARGIN) | near_single_halfway(f.fi, HALFWAY_MARGIN);
     return m;
@@ -158,33 +169,35 @@ void project_on_phi(const FarSet& s, double p0, double p1, double p2, SharedProj
 // element's dot product through its phase to its sine and cosine overlaps
 // with the next elements' instead of stalling the sums.
 constexpr int CHUNK = 32;
-// Groups of four directions that go through the element loop side by side:
+// Groups of a vector's directions (four or eight) that go through the
+// element loop side by side:
 // the sums of one direction form a chain of roundings from element to
 // element, and two groups give the processor two independent chains.  A
-// last group of four or fewer directions goes through alone.
+// last group of one vector's directions or fewer goes through alone.
 constexpr int MAX_GROUPS = 2;
 
-// Far field of GROUPS x four directions: FFPATR's element loop, lane by
-// lane.  With `shared` (every lane at the same phi) PHAT . J and PHAT . M
+// Far field of GROUPS vectors of directions: FFPATR's element loop, lane
+// by lane.  With `shared` (every lane at the same phi) PHAT . J and PHAT . M
 // come from it instead of being formed lane by lane.
-template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS>
-ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const SharedProjections* shared, vd* etr,
-                              vd* eti, vd* epr, vd* epi) {
-    const vd zero = splat(0.0);
-    const vd k = splat(D(s.k));
-    const vd mk = splat(-D(s.k));
-    const vd ce = splat(D(s.ce));
+template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS, class V = vec_of<Ops>>
+ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions<V>* d, const SharedProjections* shared, V* etr,
+                              V* eti, V* epr, V* epi) {
+    using L = typename Lanes<V>::L;
+    const V zero = splat_as<V>(0.0);
+    const V k = splat_as<V>(D(s.k));
+    const V mk = splat_as<V>(-D(s.k));
+    const V ce = splat_as<V>(D(s.ce));
     for (int b = 0; b < GROUPS; ++b) etr[b] = eti[b] = epr[b] = epi[b] = zero;
-    vd psi[CHUNK][GROUPS], cs[CHUNK][GROUPS], sn[CHUNK][GROUPS];
-    Phase f[CHUNK][GROUPS];
-    vd term[CHUNK][GROUPS][8];  // FT and FP (re, im) of the electric, then the magnetic moment
+    V psi[CHUNK][GROUPS], cs[CHUNK][GROUPS], sn[CHUNK][GROUPS];
+    Phase<V> f[CHUNK][GROUPS];
+    V term[CHUNK][GROUPS][8];  // FT and FP (re, im) of the electric, then the magnetic moment
     for (int i0 = 0; i0 < s.n; i0 += CHUNK) {
         const int m = s.n - i0 < CHUNK ? s.n - i0 : CHUNK;
         for (int e = 0; e < m; ++e) {
             const int i = i0 + e;
             for (int b = 0; b < GROUPS; ++b) {
                 // psi = K (RHAT . Q), both rounded as DOT and VGREJF store them.
-                vd dot = Ops::round_single(zero + d[b].r0 * s.qx[i]);
+                V dot = Ops::round_single(zero + d[b].r0 * s.qx[i]);
                 dot = Ops::round_single(dot + d[b].r1 * s.qy[i]);
                 dot = Ops::round_single(dot + d[b].r2 * s.qz[i]);
                 psi[e][b] = Ops::round_single(k * dot);
@@ -195,13 +208,13 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const Shared
         // Lanes too close to a rounding point, or out of the reduction's
         // range, are tested together for the chunk and only then mended
         // group by group with the library's exponential.
-        vl unsafe[CHUNK][GROUPS];
-        vl any_unsafe = {};
+        L unsafe[CHUNK][GROUPS];
+        L any_unsafe = {};
         for (int e = 0; e < m; ++e)
             for (int b = 0; b < GROUPS; ++b) {
                 phase_factors<ELECTRIC, MAGNETIC>(cs[e][b], sn[e][b], mk, f[e][b]);
-                const vd apsi = (vd)((vl)psi[e][b] & 0x7fffffffffffffffLL);
-                const vl outside = ~(apsi <= simd::REDUCTION_LIMIT);
+                const V apsi = (V)((L)psi[e][b] & 0x7fffffffffffffffLL);
+                const L outside = ~simd::less_equal(apsi, splat_as<V>(simd::REDUCTION_LIMIT));
                 unsafe[e][b] = outside | unsafe_lanes<ELECTRIC, MAGNETIC>(f[e][b]);
                 any_unsafe |= unsafe[e][b];
             }
@@ -209,7 +222,7 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const Shared
             for (int e = 0; e < m; ++e)
                 for (int b = 0; b < GROUPS; ++b) {
                     if (!any(unsafe[e][b])) continue;
-                    for (int l = 0; l < LANES; ++l) {
+                    for (int l = 0; l < Lanes<V>::n; ++l) {
                         if (!unsafe[e][b][l]) continue;
                         const num::dcomplex x = std::exp(num::dcomplex(0.0, psi[e][b][l]));
                         cs[e][b][l] = x.real();
@@ -234,12 +247,12 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const Shared
             const int i = i0 + e;
             for (int b = 0; b < GROUPS; ++b) {
                 if constexpr (ELECTRIC) {
-                    const vd pr = f[e][b].pr, pi = f[e][b].pi;
-                    const Projection t = project<Ops>(d[b].t0, d[b].t1, d[b].t2, s.jr0[i], s.ji0[i], s.jr1[i],
+                    const V pr = f[e][b].pr, pi = f[e][b].pi;
+                    const Projection<V> t = project<Ops>(d[b].t0, d[b].t1, d[b].t2, s.jr0[i], s.ji0[i], s.jr1[i],
                                                       s.ji1[i], s.jr2[i], s.ji2[i]);
-                    const Projection p =
-                        shared ? Projection{splat(shared->jr[static_cast<std::size_t>(i)]),
-                                            splat(shared->ji[static_cast<std::size_t>(i)])}
+                    const Projection<V> p =
+                        shared ? Projection<V>{splat_as<V>(shared->jr[static_cast<std::size_t>(i)]),
+                                               splat_as<V>(shared->ji[static_cast<std::size_t>(i)])}
                                : project<Ops>(d[b].p0, d[b].p1, d[b].p2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i],
                                               s.jr2[i], s.ji2[i]);
                     term[e][b][0] = Ops::round_single(t.re * pr - t.im * pi);
@@ -248,16 +261,16 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const Shared
                     term[e][b][3] = Ops::round_single(p.re * pi + p.im * pr);
                 }
                 if constexpr (MAGNETIC) {
-                    const vd fr = f[e][b].fr, fi = f[e][b].fi;
-                    const Projection p =
-                        shared ? Projection{splat(shared->mr[static_cast<std::size_t>(i)]),
-                                            splat(shared->mi[static_cast<std::size_t>(i)])}
+                    const V fr = f[e][b].fr, fi = f[e][b].fi;
+                    const Projection<V> p =
+                        shared ? Projection<V>{splat_as<V>(shared->mr[static_cast<std::size_t>(i)]),
+                                               splat_as<V>(shared->mi[static_cast<std::size_t>(i)])}
                                : project<Ops>(d[b].p0, d[b].p1, d[b].p2, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i],
                                               s.mr2[i], s.mi2[i]);
-                    const Projection t = project<Ops>(d[b].t0, d[b].t1, d[b].t2, s.mr0[i], s.mi0[i], s.mr1[i],
+                    const Projection<V> t = project<Ops>(d[b].t0, d[b].t1, d[b].t2, s.mr0[i], s.mi0[i], s.mr1[i],
                                                       s.mi1[i], s.mr2[i], s.mi2[i]);
                     // FT = -(PHAT . M) F, FP = (THAT . M) F.
-                    const vd npr = -p.re, npi = -p.im;
+                    const V npr = -p.re, npi = -p.im;
                     term[e][b][4] = Ops::round_single(npr * fr - npi * fi);
                     term[e][b][5] = Ops::round_single(npr * fi + npi * fr);
                     term[e][b][6] = Ops::round_single(t.re * fr - t.im * fi);
@@ -268,7 +281,7 @@ ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions* d, const Shared
         for (int e = 0; e < m; ++e)
             for (int b = 0; b < GROUPS; ++b) {
                 if constexpr (ELECTRIC) {
-                    const vd ftr = term[e][b][0], fti = term[e][b][1], fpr = term[e][b][2], fpi = term[e][b][3];
+                    const V ftr = term[e][b][0], fti = term[e][b][1], fpr = term[e][b][2], fpi = term[e][b][3];
                     // E += CE FT with CE = (0, ce).
                     etr[b] = Ops::round_single(etr[b] + (zero * ftr - ce * fti));
                     eti[b] = Ops::round_single(eti[b] + (zero * fti + ce * ftr));
@@ -292,30 +305,32 @@ ENGINE_SIMD_INLINE void all_blocks(const FarSet& s, const float* theta, const fl
     // A theta stage of a pattern integral: one phi for every direction.
     bool one_phi = true;
     for (int i = 1; i < count && one_phi; ++i) one_phi = std::memcmp(&phi[i], &phi[0], sizeof(float)) == 0;
+    using V = vec_of<Ops>;
+    constexpr int W = Lanes<V>::n;
     DirectionMaker maker;
     const SharedProjections* shared = nullptr;
     if (one_phi && count > LANES) {
-        Directions d{};
+        Directions<V> d{};
         maker.make(theta, phi, 0, count, d);
         project_on_phi(s, d.p0[0], d.p1[0], d.p2[0], shared_projections);
         shared = &shared_projections;
     }
     for (int first = 0; first < count;) {
-        const int groups = count - first > LANES ? MAX_GROUPS : 1;
-        Directions d[MAX_GROUPS] = {};
-        for (int b = 0; b < groups; ++b) maker.make(theta, phi, first + b * LANES, count, d[b]);
-        vd etr[MAX_GROUPS], eti[MAX_GROUPS], epr[MAX_GROUPS], epi[MAX_GROUPS];
+        const int groups = count - first > W ? MAX_GROUPS : 1;
+        Directions<V> d[MAX_GROUPS] = {};
+        for (int b = 0; b < groups; ++b) maker.make(theta, phi, first + b * W, count, d[b]);
+        V etr[MAX_GROUPS], eti[MAX_GROUPS], epr[MAX_GROUPS], epi[MAX_GROUPS];
         if (groups == MAX_GROUPS)
             block<Ops, ELECTRIC, MAGNETIC, MAX_GROUPS>(s, d, shared, etr, eti, epr, epi);
         else
             block<Ops, ELECTRIC, MAGNETIC, 1>(s, d, shared, etr, eti, epr, epi);
         for (int b = 0; b < groups; ++b)
-            for (int l = 0; l < LANES && first + b * LANES + l < count; ++l) {
-                const int i = first + b * LANES + l;
+            for (int l = 0; l < W && first + b * W + l < count; ++l) {
+                const int i = first + b * W + l;
                 eth[i] = num::complex(store(etr[b][l]), store(eti[b][l]));
                 eph[i] = num::complex(store(epr[b][l]), store(epi[b][l]));
             }
-        first += groups * LANES;
+        first += groups * W;
     }
 }
 
@@ -331,21 +346,26 @@ ENGINE_SIMD_INLINE void dispatch(const FarSet& s, const float* theta, const floa
         all_blocks<Ops, false, true>(s, theta, phi, count, eth, eph);
 }
 
-// Four cosines at a time by the vector sine and cosine; a lane whose
-// cosine comes too close to a rounding point of single precision, or whose
-// argument is outside the vector reduction's range, takes the library's.
+// A vector's cosines at a time (four or eight) by the vector sine and
+// cosine; a lane whose cosine comes too close to a rounding point of single
+// precision, or whose argument is outside the vector reduction's range,
+// takes the library's.
+template <class V>
 ENGINE_SIMD_INLINE void cosines(const double* x, int count, float* out) {
-    for (int first = 0; first < count; first += LANES) {
-        vd a;
-        for (int l = 0; l < LANES; ++l) a[l] = x[first + l < count ? first + l : count - 1];
-        vd s, c;
+    using L = typename Lanes<V>::L;
+    constexpr int W = Lanes<V>::n;
+    for (int first = 0; first < count; first += W) {
+        V a;
+        for (int l = 0; l < W; ++l) a[l] = x[first + l < count ? first + l : count - 1];
+        V s, c;
         simd::vsincos(a, s, c);
-        const vd abs_a = (vd)((vl)a & 0x7fffffffffffffffLL);
-        const vl unsafe = ~(abs_a <= simd::REDUCTION_LIMIT) | near_single_halfway(c, HALFWAY_MARGIN);
+        const V abs_a = (V)((L)a & 0x7fffffffffffffffLL);
+        const L unsafe =
+            ~simd::less_equal(abs_a, splat_as<V>(simd::REDUCTION_LIMIT)) | near_single_halfway(c, HALFWAY_MARGIN);
         if (__builtin_expect(any(unsafe), 0))
-            for (int l = 0; l < LANES; ++l)
+            for (int l = 0; l < W; ++l)
                 if (unsafe[l]) c[l] = std::cos(a[l]);
-        for (int l = 0; l < LANES && first + l < count; ++l) out[first + l] = store(c[l]);
+        for (int l = 0; l < W && first + l < count; ++l) out[first + l] = store(c[l]);
     }
 }
 
@@ -395,29 +415,42 @@ __attribute__((target("avx2"))) void far_fields_avx2(const FarSet& s, const floa
     dispatch<simd::Avx2Ops>(s, theta, phi, count, eth, eph);
 }
 
-bool avx2_available() { return simd::cpu_has_avx2(); }
+__attribute__((target(ENGINE_AVX512_TARGET))) void far_fields_avx512(const FarSet& s, const float* theta,
+                                                                     const float* phi, int count,
+                                                                     num::complex* eth, num::complex* eph) {
+    dispatch<simd::Avx512Ops>(s, theta, phi, count, eth, eph);
+}
 
-void single_cosines_baseline(const double* x, int count, float* out) { cosines(x, count, out); }
+bool avx2_available() { return simd::cpu_has_avx2(); }
+bool avx512_available() { return simd::cpu_has_avx512(); }
+
+void single_cosines_baseline(const double* x, int count, float* out) { cosines<vd>(x, count, out); }
 
 __attribute__((target("avx2"))) void single_cosines_avx2(const double* x, int count, float* out) {
-    cosines(x, count, out);
+    cosines<vd>(x, count, out);
+}
+
+__attribute__((target(ENGINE_AVX512_TARGET))) void single_cosines_avx512(const double* x, int count, float* out) {
+    cosines<simd::vd8>(x, count, out);
 }
 
 void single_cosines(const double* x, int count, float* out) {
     if (count <= 0) return;
-    if (avx2_available())
-        single_cosines_avx2(x, count, out);
-    else
-        single_cosines_baseline(x, count, out);
+    switch (simd::chosen_build()) {
+        case simd::Build::avx512: single_cosines_avx512(x, count, out); break;
+        case simd::Build::avx2: single_cosines_avx2(x, count, out); break;
+        case simd::Build::baseline: single_cosines_baseline(x, count, out); break;
+    }
 }
 
 void far_fields(const FarSet& s, const float* theta, const float* phi, int count, num::complex* eth,
                 num::complex* eph) {
     if (count <= 0) return;
-    if (avx2_available())
-        far_fields_avx2(s, theta, phi, count, eth, eph);
-    else
-        far_fields_baseline(s, theta, phi, count, eth, eph);
+    switch (simd::chosen_build()) {
+        case simd::Build::avx512: far_fields_avx512(s, theta, phi, count, eth, eph); break;
+        case simd::Build::avx2: far_fields_avx2(s, theta, phi, count, eth, eph); break;
+        case simd::Build::baseline: far_fields_baseline(s, theta, phi, count, eth, eph); break;
+    }
 }
 
 }  // namespace engine::detail

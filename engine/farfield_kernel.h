@@ -4,8 +4,8 @@
 //
 // Every direction is summed element by element in the order and with the
 // roundings of FFPATR's own loop (each stored value rounded to single
-// precision), so the results are FFPATR's bit for bit; four directions go
-// through the vector units side by side.
+// precision), so the results are FFPATR's bit for bit; four or eight
+// directions go through the vector units side by side.
 #pragma once
 
 #include <array>
@@ -45,24 +45,30 @@ unsigned long far_set_generation();
 
 // (E-theta, E-phi) of `s` at the directions (theta[d], phi[d]) in radians,
 // d = 0 .. count-1, equal bit for bit to FFPATR(off, theta[d], phi[d]) for
-// the set the copy was made from.  Uses AVX2 when the processor has it, the
-// baseline instruction set otherwise; safe to call from several threads.
+// the set the copy was made from.  Uses AVX-512 or AVX2 when the processor
+// has it, the baseline instruction set otherwise; safe to call from several
+// threads.
 void far_fields(const FarSet& s, const float* theta, const float* phi, int count, num::complex* eth,
                 num::complex* eph);
 
-// The two builds of far_fields(), for tests and benchmarks: baseline x86-64
-// and AVX2 (only where avx2_available()).
+// The builds of far_fields(), for tests and benchmarks: baseline x86-64,
+// AVX2 (only where avx2_available()) and AVX-512 (only where
+// avx512_available()).
 void far_fields_baseline(const FarSet& s, const float* theta, const float* phi, int count, num::complex* eth,
                          num::complex* eph);
 void far_fields_avx2(const FarSet& s, const float* theta, const float* phi, int count, num::complex* eth,
                      num::complex* eph);
+void far_fields_avx512(const FarSet& s, const float* theta, const float* phi, int count, num::complex* eth,
+                       num::complex* eph);
 bool avx2_available();
+bool avx512_available();
 
 // out[i] = cos(x[i]) rounded to single precision, i = 0 .. count-1, equal
 // bit for bit to rounding the library's cosine (the pattern integrals'
-// array factor), four at a time.
+// array factor), a vector at a time.
 void single_cosines(const double* x, int count, float* out);
 void single_cosines_baseline(const double* x, int count, float* out);
 void single_cosines_avx2(const double* x, int count, float* out);
+void single_cosines_avx512(const double* x, int count, float* out);
 
 }  // namespace engine::detail

@@ -321,13 +321,15 @@ void theta_integrals(ThetaIntegrand inner, const float* element_turn, float& pea
         current_azimuth = nullptr;
         p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    // Shared out only when the stage's work repays waking the threads:
+    // Shared out over as many threads as the stage's work repays waking:
     // judged by the time an inner integral took in the stage before (the
     // kept gains make later stages far cheaper than the first ones).
     static double seconds_per_point = 1.0e-3;
-    constexpr double WORTH_SHARING = 5.0e-4;  // seconds of work in the stage
-    if (source.concurrent() && seconds_per_point * count > WORTH_SHARING)
-        engine::detail::parallel_for(count, integral);
+    constexpr double SECONDS_PER_THREAD = 2.5e-4;  // work that pays for one more thread
+    const int threads =
+        source.concurrent() ? engine::detail::threads_for(seconds_per_point * count, SECONDS_PER_THREAD) : 1;
+    if (threads > 1)
+        engine::detail::parallel_for(count, integral, threads);
     else
         for (long j = 0; j < count; ++j) integral(j);
     double work = 0.0;

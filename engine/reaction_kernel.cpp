@@ -1,7 +1,7 @@
 // The near-field inner loop, written for the compiler's vector units: four
-// source elements at a time in double precision (GCC vector extensions, see
-// vector_math.h), a branch-free sine and cosine, and per-lane accumulators
-// so that no sum is reordered.  The results agree with the element-by-element kernels of
+// source elements at a time in double precision (eight in the reaction's
+// AVX-512 build; GCC vector extensions, see vector_math.h), a branch-free
+// sine and cosine, and per-lane accumulators so that no sum is reordered.  The results agree with the element-by-element kernels of
 // GREJC and GRHJC to single-precision rounding.
 #include "reaction_kernel.h"
 
@@ -17,100 +17,142 @@ namespace engine::detail {
 
 namespace {
 
+using simd::Lanes;
 using simd::REDUCTION_LIMIT;
 using simd::select;
 using simd::splat;
+using simd::splat_as;
 using simd::vd;
 using simd::vl;
 using simd::vsincos;
 using simd::vsqrt;
 
-// Separation, coincidence and kernel coefficients of four source elements
-// seen from the point (px, py, pz):
+// The vector type of a kernel build: four lanes (baseline, AVX2) or eight
+// (AVX-512), the type its loads give.
+template <class Ops>
+using vec_of = decltype(Ops::load(static_cast<const float*>(nullptr)));
+
+// Separation, coincidence and kernel coefficients of a vector of source
+// elements seen from the point (px, py, pz):
 //   GE m = c1 m + c2 D (D . m),   GH m = g (D x m),   D = P - Q,
 // c1 = f (1 - B), c2 = f (A + B)/R^2, g = -(1 + jx) exp(-jx)/(4 pi R^3),
 // f = exp(-jx)/(4 pi R), x = kR, A = 2/x^2 - 1 + 2j/x, B = 1/x^2 + j/x.
 // A coincident element gets zero coefficients and is counted.
+template <class V = vd>
 struct PairKernel {
-    vd dx, dy, dz, c1r, c1i, c2r, c2i, gr, gi;
+    V dx, dy, dz, c1r, c1i, c2r, c2i, gr, gi;
 };
 
 // The values that pass from one stage of a group's kernel to the next:
 // x = kR, 1/R, the coincidence mask as a factor (0 or 1/(4 pi)), and the
 // sine and cosine of x.
+template <class V = vd>
 struct PairParts {
-    vd x, ir, keep, sn, cs;
+    V x, ir, keep, sn, cs;
 };
 
-// First stage: separation, coincidence, R and 1/R.
+// The set's values from p on, one per lane.  A vector of eight lanes that
+// holds only the set's last group of LANES (`full` false) gets zeros in its
+// high lanes: positions at the origin, no moments, not valid.
 template <class Ops>
-__attribute__((always_inline)) inline void pair_separation(const SourceArrays& s, int i, double px, double py,
-                                                          double pz, PairKernel& p, PairParts& t,
-                                                          vl& coincident) {
+__attribute__((always_inline)) inline vec_of<Ops> load_lanes(const float* p, bool full) {
+    if constexpr (Lanes<vec_of<Ops>>::n == LANES) {
+        (void)full;
+        return Ops::load(p);
+    } else {
+        return full ? Ops::load(p) : Ops::load_low(p);
+    }
+}
+
+// Lanes h * LANES .. h * LANES + LANES - 1 of x: the terms of the set's
+// group h within the vector.
+template <class Ops, class V>
+__attribute__((always_inline)) inline vd group_of(V x, int h) {
+    if constexpr (Lanes<V>::n == LANES) {
+        (void)h;
+        return x;
+    } else {
+        return h == 0 ? Ops::low(x) : Ops::high(x);
+    }
+}
+
+// First stage: separation, coincidence, R and 1/R.
+template <class Ops, class V, class L>
+__attribute__((always_inline)) inline void pair_separation(const SourceArrays& s, int i, bool full, double px,
+                                                          double py, double pz, PairKernel<V>& p, PairParts<V>& t,
+                                                          L& coincident) {
     const double k = s.k;
     const double inv_k = 1.0 / k;
     const double inv_4pi = 1.0 / num::D(12.566371f);
     const double tiny = COINCIDENT_KR * inv_k;
-    p.dx = px - Ops::load(&s.x[i]);
-    p.dy = py - Ops::load(&s.y[i]);
-    p.dz = pz - Ops::load(&s.z[i]);
-    vd r2 = p.dx * p.dx + p.dy * p.dy + p.dz * p.dz;
-    vl near = r2 < tiny * tiny;
-    coincident -= near & (Ops::load(&s.valid[i]) != 0.0);
-    r2 = select(near, splat(1.0), r2);
-    t.keep = select(near, splat(0.0), splat(inv_4pi));
-    vd rr = vsqrt(r2);
+    p.dx = px - load_lanes<Ops>(&s.x[i], full);
+    p.dy = py - load_lanes<Ops>(&s.y[i], full);
+    p.dz = pz - load_lanes<Ops>(&s.z[i], full);
+    V r2 = p.dx * p.dx + p.dy * p.dy + p.dz * p.dz;
+    L near = simd::less(r2, splat_as<V>(tiny * tiny));
+    coincident -= near & simd::not_equal(load_lanes<Ops>(&s.valid[i], full), splat_as<V>(0.0));
+    r2 = select(near, splat_as<V>(1.0), r2);
+    t.keep = select(near, splat_as<V>(0.0), splat_as<V>(inv_4pi));
+    V rr = vsqrt(r2);
     t.ir = 1.0 / rr;
     t.x = k * rr;
 }
 
-// Second stage: sine and cosine of x (the library's beyond the vector
-// reduction's range).
-__attribute__((always_inline)) inline void pair_sincos(PairParts& t) {
-    bool wide = false;
-    for (int l = 0; l < LANES; ++l) wide |= !(t.x[l] <= REDUCTION_LIMIT);
-    if (__builtin_expect(wide, 0)) {
-        for (int l = 0; l < LANES; ++l) {
+// Second stage: sine and cosine of x.  A group of LANES elements with a
+// phase beyond the vector reduction's range takes the library's sine and
+// cosine in all its lanes; the other groups the vector's.
+template <class V>
+__attribute__((always_inline)) inline void pair_sincos(PairParts<V>& t) {
+    constexpr int GROUPS = Lanes<V>::n / LANES;
+    bool wide[GROUPS] = {};
+    bool all_wide = true;
+    for (int h = 0; h < GROUPS; ++h) {
+        for (int l = 0; l < LANES; ++l) wide[h] |= !(t.x[h * LANES + l] <= REDUCTION_LIMIT);
+        all_wide &= wide[h];
+    }
+    if (__builtin_expect(!all_wide, 1)) vsincos(t.x, t.sn, t.cs);
+    for (int h = 0; h < GROUPS; ++h) {
+        if (__builtin_expect(!wide[h], 1)) continue;
+        for (int l = h * LANES; l < (h + 1) * LANES; ++l) {
             t.sn[l] = std::sin(t.x[l]);
             t.cs[l] = std::cos(t.x[l]);
         }
-    } else {
-        vsincos(t.x, t.sn, t.cs);
     }
 }
 
 // Third stage: the coefficients.
-__attribute__((always_inline)) inline void pair_coefficients(double k, const PairParts& t, PairKernel& p) {
+template <class V>
+__attribute__((always_inline)) inline void pair_coefficients(double k, const PairParts<V>& t, PairKernel<V>& p) {
     const double inv_k = 1.0 / k;
-    const vd x = t.x, ir = t.ir, keep = t.keep, sn = t.sn, cs = t.cs;
-    vd ix = ir * inv_k;  // 1/x
-    vd ix2 = ix * ix;
-    vd ir2 = ir * ir;
-    vd fr = cs * ir * keep;
-    vd fi = -sn * ir * keep;
-    vd ob = 1.0 - ix2;
+    const V x = t.x, ir = t.ir, keep = t.keep, sn = t.sn, cs = t.cs;
+    V ix = ir * inv_k;  // 1/x
+    V ix2 = ix * ix;
+    V ir2 = ir * ir;
+    V fr = cs * ir * keep;
+    V fi = -sn * ir * keep;
+    V ob = 1.0 - ix2;
     p.c1r = fr * ob + fi * ix;
     p.c1i = fi * ob - fr * ix;
-    vd ar = 3.0 * ix2 - 1.0;
-    vd ai = 3.0 * ix;
+    V ar = 3.0 * ix2 - 1.0;
+    V ai = 3.0 * ix;
     p.c2r = (fr * ar - fi * ai) * ir2;
     p.c2i = (fr * ai + fi * ar) * ir2;
-    vd ir3 = ir2 * ir * keep;
+    V ir3 = ir2 * ir * keep;
     p.gr = -(cs + x * sn) * ir3;
     p.gi = -(x * cs - sn) * ir3;
 }
 
 template <class Ops>
 __attribute__((always_inline)) inline void pair_kernel(const SourceArrays& s, int i, double px, double py,
-                                                      double pz, PairKernel& p, vl& coincident) {
-    PairParts t;
-    pair_separation<Ops>(s, i, px, py, pz, p, t, coincident);
+                                                      double pz, PairKernel<>& p, vl& coincident) {
+    PairParts<> t;
+    pair_separation<Ops>(s, i, true, px, py, pz, p, t, coincident);
     pair_sincos(t);
     pair_coefficients(s.k, t, p);
 }
 
 // acc += GE m and GH m of four sources with moments (mr, mi).
-__attribute__((always_inline)) inline void add_fields(const PairKernel& p, const vd* mr, const vd* mi, vd* er,
+__attribute__((always_inline)) inline void add_fields(const PairKernel<>& p, const vd* mr, const vd* mi, vd* er,
                                                      vd* ei, vd* hr, vd* hi) {
     vd wr = p.dx * mr[0] + p.dy * mr[1] + p.dz * mr[2];
     vd wi = p.dx * mi[0] + p.dy * mi[1] + p.dz * mi[2];
@@ -130,11 +172,17 @@ __attribute__((always_inline)) inline void add_fields(const PairKernel& p, const
 }
 
 inline double lane_sum(vd v) { return (v[0] + v[1]) + (v[2] + v[3]); }
-inline long lane_sum(vl v) { return (v[0] + v[1]) + (v[2] + v[3]); }
+template <class L>
+inline long lane_sum(L v) {
+    long n = 0;
+    for (int l = 0; l < static_cast<int>(sizeof v / sizeof v[0]); ++l) n += v[l];
+    return n;
+}
 
-// Each loop is built twice, for the x86-64 baseline and for AVX2 (chosen at
-// run time); both do the same IEEE operations in the same order, so their
-// results agree bit for bit (no fused multiply-add is formed).
+// Each loop is built for the x86-64 baseline and for AVX2, the reaction's
+// also for AVX-512 (chosen at run time); all do the same IEEE operations in
+// the same order, so their results agree bit for bit (no fused multiply-add
+// is formed).
 template <class Ops, bool ELECTRIC, bool MAGNETIC>
 __attribute__((always_inline)) inline void sums_body(const SourceArrays& s, double px, double py, double pz,
                                                     FieldSums& out) {
@@ -142,7 +190,7 @@ __attribute__((always_inline)) inline void sums_body(const SourceArrays& s, doub
     vd emr[3] = {}, emi[3] = {}, hmr[3] = {}, hmi[3] = {};
     vl coincident = {};
     for (int i = 0; i < s.padded; i += LANES) {
-        PairKernel p;
+        PairKernel<> p;
         pair_kernel<Ops>(s, i, px, py, pz, p, coincident);
         if constexpr (ELECTRIC) {
             vd mr[3] = {Ops::load(&s.jr0[i]), Ops::load(&s.jr1[i]), Ops::load(&s.jr2[i])};
@@ -169,32 +217,34 @@ __attribute__((always_inline)) inline void sums_body(const SourceArrays& s, doub
 }
 
 // (GE q) . r = c1 (q . r) + c2 (D . q)(D . r) for source moments q (vectors)
-// and receiving moments r (scalars), added to (ar, ai).
-__attribute__((always_inline)) inline void add_dyadic(const PairKernel& p, const vd* qr, const vd* qi,
-                                                     const double (&r)[3][2], vd& ar, vd& ai) {
-    vd dr = qr[0] * r[0][0] - qi[0] * r[0][1] + qr[1] * r[1][0] - qi[1] * r[1][1] + qr[2] * r[2][0] -
-            qi[2] * r[2][1];
-    vd di = qr[0] * r[0][1] + qi[0] * r[0][0] + qr[1] * r[1][1] + qi[1] * r[1][0] + qr[2] * r[2][1] +
-            qi[2] * r[2][0];
-    vd br = p.dx * qr[0] + p.dy * qr[1] + p.dz * qr[2];
-    vd bi = p.dx * qi[0] + p.dy * qi[1] + p.dz * qi[2];
-    vd cr = p.dx * r[0][0] + p.dy * r[1][0] + p.dz * r[2][0];
-    vd ci = p.dx * r[0][1] + p.dy * r[1][1] + p.dz * r[2][1];
-    vd bcr = br * cr - bi * ci;
-    vd bci = br * ci + bi * cr;
-    ar += p.c1r * dr - p.c1i * di + p.c2r * bcr - p.c2i * bci;
-    ai += p.c1r * di + p.c1i * dr + p.c2r * bci + p.c2i * bcr;
+// and receiving moments r (scalars): the term (ar, ai) of each lane.
+template <class V>
+__attribute__((always_inline)) inline void dyadic(const PairKernel<V>& p, const V* qr, const V* qi,
+                                                 const double (&r)[3][2], V& ar, V& ai) {
+    V dr = qr[0] * r[0][0] - qi[0] * r[0][1] + qr[1] * r[1][0] - qi[1] * r[1][1] + qr[2] * r[2][0] -
+           qi[2] * r[2][1];
+    V di = qr[0] * r[0][1] + qi[0] * r[0][0] + qr[1] * r[1][1] + qi[1] * r[1][0] + qr[2] * r[2][1] +
+           qi[2] * r[2][0];
+    V br = p.dx * qr[0] + p.dy * qr[1] + p.dz * qr[2];
+    V bi = p.dx * qi[0] + p.dy * qi[1] + p.dz * qi[2];
+    V cr = p.dx * r[0][0] + p.dy * r[1][0] + p.dz * r[2][0];
+    V ci = p.dx * r[0][1] + p.dy * r[1][1] + p.dz * r[2][1];
+    V bcr = br * cr - bi * ci;
+    V bci = br * ci + bi * cr;
+    ar = p.c1r * dr - p.c1i * di + p.c2r * bcr - p.c2i * bci;
+    ai = p.c1r * di + p.c1i * dr + p.c2r * bci + p.c2i * bcr;
 }
 
-// (GH q) . r = g q . (r x D), added to (ar, ai).
-__attribute__((always_inline)) inline void add_curl(const PairKernel& p, const vd* qr, const vd* qi,
-                                                   const double (&r)[3][2], vd& ar, vd& ai) {
-    vd ur[3] = {r[1][0] * p.dz - r[2][0] * p.dy, r[2][0] * p.dx - r[0][0] * p.dz, r[0][0] * p.dy - r[1][0] * p.dx};
-    vd ui[3] = {r[1][1] * p.dz - r[2][1] * p.dy, r[2][1] * p.dx - r[0][1] * p.dz, r[0][1] * p.dy - r[1][1] * p.dx};
-    vd tr = qr[0] * ur[0] - qi[0] * ui[0] + qr[1] * ur[1] - qi[1] * ui[1] + qr[2] * ur[2] - qi[2] * ui[2];
-    vd ti = qr[0] * ui[0] + qi[0] * ur[0] + qr[1] * ui[1] + qi[1] * ur[1] + qr[2] * ui[2] + qi[2] * ur[2];
-    ar += p.gr * tr - p.gi * ti;
-    ai += p.gr * ti + p.gi * tr;
+// (GH q) . r = g q . (r x D): the term (ar, ai) of each lane.
+template <class V>
+__attribute__((always_inline)) inline void curl(const PairKernel<V>& p, const V* qr, const V* qi,
+                                               const double (&r)[3][2], V& ar, V& ai) {
+    V ur[3] = {r[1][0] * p.dz - r[2][0] * p.dy, r[2][0] * p.dx - r[0][0] * p.dz, r[0][0] * p.dy - r[1][0] * p.dx};
+    V ui[3] = {r[1][1] * p.dz - r[2][1] * p.dy, r[2][1] * p.dx - r[0][1] * p.dz, r[0][1] * p.dy - r[1][1] * p.dx};
+    V tr = qr[0] * ur[0] - qi[0] * ui[0] + qr[1] * ur[1] - qi[1] * ui[1] + qr[2] * ur[2] - qi[2] * ui[2];
+    V ti = qr[0] * ui[0] + qi[0] * ur[0] + qr[1] * ui[1] + qi[1] * ur[1] + qr[2] * ui[2] + qi[2] * ur[2];
+    ar = p.gr * tr - p.gi * ti;
+    ai = p.gr * ti + p.gi * tr;
 }
 
 // Source groups (of LANES elements) per pass of the reaction loop.  The
@@ -209,42 +259,68 @@ constexpr int CHUNK_GROUPS = 16;
 
 // Terms: source electric/magnetic moments (SE, SM) and receiving electric and
 // magnetic moments (RJ, RM) that are present.
+//
+// The sums are kept in LANES lanes on every build, lane l adding the terms
+// of the elements l, l + LANES, l + 2 LANES, ... in that order.  An
+// eight-lane build forms the terms of two groups side by side and adds the
+// first group's terms, then the second's, as the four-lane builds add them
+// group after group: the same operations in the same order, so the sums
+// agree bit for bit.
 template <class Ops, bool SE, bool SM, bool RJ, bool RM>
 __attribute__((always_inline)) inline void reaction_body(const SourceArrays& s, double px, double py, double pz,
                                                         const double (&J)[3][2], const double (&M)[3][2],
                                                         ReactionSums& out) {
+    using V = vec_of<Ops>;
+    using L = typename Lanes<V>::L;
+    constexpr int WIDTH = Lanes<V>::n;        // lanes of a vector
+    constexpr int PER = WIDTH / LANES;        // groups in a vector
+    constexpr int CHUNK = CHUNK_GROUPS / PER;  // vectors in a chunk
     vd ter = {}, tei = {}, tmr = {}, tmi = {}, txr = {}, txi = {};
-    vl coincident = {};
-    PairKernel chunk[CHUNK_GROUPS];
-    PairParts parts[CHUNK_GROUPS];
+    L coincident = {};
+    PairKernel<V> chunk[CHUNK];
+    PairParts<V> parts[CHUNK];
     for (int i0 = 0; i0 < s.padded; i0 += CHUNK_GROUPS * LANES) {
         const int left = (s.padded - i0) / LANES;
         const int groups = left < CHUNK_GROUPS ? left : CHUNK_GROUPS;
-        for (int g = 0; g < groups; ++g)
-            pair_separation<Ops>(s, i0 + g * LANES, px, py, pz, chunk[g], parts[g], coincident);
+        const int vectors = (groups + PER - 1) / PER;
+        for (int v = 0; v < vectors; ++v)
+            pair_separation<Ops>(s, i0 + v * WIDTH, (v + 1) * PER <= groups, px, py, pz, chunk[v], parts[v],
+                                 coincident);
         // One test for the whole chunk whether a phase lies beyond the
         // vector reduction's range; only then group by group.
-        vl outside = {};
-        for (int g = 0; g < groups; ++g) outside |= ~(parts[g].x <= REDUCTION_LIMIT);
+        L outside = {};
+        for (int v = 0; v < vectors; ++v) outside |= ~simd::less_equal(parts[v].x, splat_as<V>(REDUCTION_LIMIT));
         if (__builtin_expect(simd::any(outside), 0))
-            for (int g = 0; g < groups; ++g) pair_sincos(parts[g]);
+            for (int v = 0; v < vectors; ++v) pair_sincos(parts[v]);
         else
-            for (int g = 0; g < groups; ++g) vsincos(parts[g].x, parts[g].sn, parts[g].cs);
-        for (int g = 0; g < groups; ++g) {
-            const int i = i0 + g * LANES;
-            PairKernel& p = chunk[g];
-            pair_coefficients(s.k, parts[g], p);
+            for (int v = 0; v < vectors; ++v) vsincos(parts[v].x, parts[v].sn, parts[v].cs);
+        for (int v = 0; v < vectors; ++v) {
+            const int i = i0 + v * WIDTH;
+            const bool full = (v + 1) * PER <= groups;
+            PairKernel<V>& p = chunk[v];
+            pair_coefficients(s.k, parts[v], p);
+            V ejr, eji, exr, exi, mmr, mmi, mxr, mxi;
             if constexpr (SE && (RJ || RM)) {
-                vd qr[3] = {Ops::load(&s.jr0[i]), Ops::load(&s.jr1[i]), Ops::load(&s.jr2[i])};
-                vd qi[3] = {Ops::load(&s.ji0[i]), Ops::load(&s.ji1[i]), Ops::load(&s.ji2[i])};
-                if constexpr (RJ) add_dyadic(p, qr, qi, J, ter, tei);
-                if constexpr (RM) add_curl(p, qr, qi, M, txr, txi);
+                V qr[3] = {load_lanes<Ops>(&s.jr0[i], full), load_lanes<Ops>(&s.jr1[i], full),
+                           load_lanes<Ops>(&s.jr2[i], full)};
+                V qi[3] = {load_lanes<Ops>(&s.ji0[i], full), load_lanes<Ops>(&s.ji1[i], full),
+                           load_lanes<Ops>(&s.ji2[i], full)};
+                if constexpr (RJ) dyadic(p, qr, qi, J, ejr, eji);
+                if constexpr (RM) curl(p, qr, qi, M, exr, exi);
             }
             if constexpr (SM && (RJ || RM)) {
-                vd qr[3] = {Ops::load(&s.mr0[i]), Ops::load(&s.mr1[i]), Ops::load(&s.mr2[i])};
-                vd qi[3] = {Ops::load(&s.mi0[i]), Ops::load(&s.mi1[i]), Ops::load(&s.mi2[i])};
-                if constexpr (RM) add_dyadic(p, qr, qi, M, tmr, tmi);
-                if constexpr (RJ) add_curl(p, qr, qi, J, txr, txi);
+                V qr[3] = {load_lanes<Ops>(&s.mr0[i], full), load_lanes<Ops>(&s.mr1[i], full),
+                           load_lanes<Ops>(&s.mr2[i], full)};
+                V qi[3] = {load_lanes<Ops>(&s.mi0[i], full), load_lanes<Ops>(&s.mi1[i], full),
+                           load_lanes<Ops>(&s.mi2[i], full)};
+                if constexpr (RM) dyadic(p, qr, qi, M, mmr, mmi);
+                if constexpr (RJ) curl(p, qr, qi, J, mxr, mxi);
+            }
+            for (int h = 0; h < (full ? PER : 1); ++h) {
+                if constexpr (SE && RJ) ter += group_of<Ops>(ejr, h), tei += group_of<Ops>(eji, h);
+                if constexpr (SE && RM) txr += group_of<Ops>(exr, h), txi += group_of<Ops>(exi, h);
+                if constexpr (SM && RM) tmr += group_of<Ops>(mmr, h), tmi += group_of<Ops>(mmi, h);
+                if constexpr (SM && RJ) txr += group_of<Ops>(mxr, h), txi += group_of<Ops>(mxi, h);
             }
         }
     }
@@ -268,7 +344,7 @@ __attribute__((target("avx2"))) void sums_avx2(const SourceArrays& s, double px,
 }
 template <bool ELECTRIC, bool MAGNETIC>
 void sums(const SourceArrays& s, double px, double py, double pz, FieldSums& out) {
-    if (simd::cpu_has_avx2())
+    if (simd::chosen_build() != simd::Build::baseline)
         sums_avx2<ELECTRIC, MAGNETIC>(s, px, py, pz, out);
     else
         sums_baseline<ELECTRIC, MAGNETIC>(s, px, py, pz, out);
@@ -286,12 +362,19 @@ __attribute__((target("avx2"))) void reaction_avx2(const SourceArrays& s, double
     reaction_body<simd::Avx2Ops, SE, SM, RJ, RM>(s, px, py, pz, J, M, out);
 }
 template <bool SE, bool SM, bool RJ, bool RM>
+__attribute__((target(ENGINE_AVX512_TARGET))) void reaction_avx512(const SourceArrays& s, double px, double py,
+                                                                   double pz, const double (&J)[3][2],
+                                                                   const double (&M)[3][2], ReactionSums& out) {
+    reaction_body<simd::Avx512Ops, SE, SM, RJ, RM>(s, px, py, pz, J, M, out);
+}
+template <bool SE, bool SM, bool RJ, bool RM>
 void reaction(const SourceArrays& s, double px, double py, double pz, const double (&J)[3][2],
               const double (&M)[3][2], ReactionSums& out) {
-    if (simd::cpu_has_avx2())
-        reaction_avx2<SE, SM, RJ, RM>(s, px, py, pz, J, M, out);
-    else
-        reaction_baseline<SE, SM, RJ, RM>(s, px, py, pz, J, M, out);
+    switch (simd::chosen_build()) {
+        case simd::Build::avx512: reaction_avx512<SE, SM, RJ, RM>(s, px, py, pz, J, M, out); break;
+        case simd::Build::avx2: reaction_avx2<SE, SM, RJ, RM>(s, px, py, pz, J, M, out); break;
+        case simd::Build::baseline: reaction_baseline<SE, SM, RJ, RM>(s, px, py, pz, J, M, out); break;
+    }
 }
 
 bool any_nonzero(const double (&v)[3][2]) {
@@ -368,7 +451,7 @@ void reaction_sums(const SourceArrays& s, double px, double py, double pz, const
             // elements are still reported.
             vl coincident = {};
             for (int i = 0; i < s.padded; i += LANES) {
-                PairKernel p;
+                PairKernel<> p;
                 pair_kernel<simd::BaselineOps>(s, i, px, py, pz, p, coincident);
             }
             out.coincident = lane_sum(coincident);

@@ -1,13 +1,16 @@
-// Four-lane double-precision vectors (GCC vector extensions) and the
-// branch-free sine and cosine shared by the engine's vector kernels.
+// Four- and eight-lane double-precision vectors (GCC vector extensions) and
+// the branch-free sine and cosine shared by the engine's vector kernels.
 // Internal to the engine.  Every function is always inlined, so that it is
 // compiled for the instruction set of the kernel that calls it (baseline
-// x86-64 or AVX2); the IEEE operations and their order are the same on
-// both, so the results agree bit for bit (no fused multiply-add is formed).
+// x86-64, AVX2 or AVX-512); the IEEE operations and their order are the same
+// on all, lane by lane, so the results agree bit for bit (no fused
+// multiply-add is formed).
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+
+#include "kernel_build.h"
 
 namespace engine::detail::simd {
 
@@ -17,6 +20,11 @@ typedef double vd __attribute__((vector_size(32)));
 typedef long long vl __attribute__((vector_size(32)));
 typedef unsigned long long vu __attribute__((vector_size(32)));
 typedef float vf __attribute__((vector_size(16)));
+// Eight lanes, for the kernels' AVX-512 build.
+typedef double vd8 __attribute__((vector_size(64)));
+typedef long long vl8 __attribute__((vector_size(64)));
+typedef unsigned long long vu8 __attribute__((vector_size(64)));
+typedef float vf8 __attribute__((vector_size(32)));
 
 #define ENGINE_SIMD_INLINE __attribute__((always_inline)) inline
 
@@ -28,6 +36,31 @@ ENGINE_SIMD_INLINE vd load(const float* p) {
 }
 
 ENGINE_SIMD_INLINE vd splat(double v) { return vd{v, v, v, v}; }
+
+// The lane count and the integer (mask) and unsigned types that go with a
+// vector of doubles.
+template <class V>
+struct Lanes;
+template <>
+struct Lanes<vd> {
+    static constexpr int n = 4;
+    using L = vl;
+    using U = vu;
+};
+template <>
+struct Lanes<vd8> {
+    static constexpr int n = 8;
+    using L = vl8;
+    using U = vu8;
+};
+
+// Every lane v, for a vector of either width.
+template <class V>
+ENGINE_SIMD_INLINE V splat_as(double v) {
+    V r;
+    for (int l = 0; l < Lanes<V>::n; ++l) r[l] = v;
+    return r;
+}
 
 // Rounding to single precision and back: the value a float variable would
 // hold, as a double.
@@ -76,13 +109,83 @@ inline bool cpu_has_avx2() {
     return avx2;
 }
 
-ENGINE_SIMD_INLINE vd vsqrt(vd x) {
-    vd r;
-    for (int l = 0; l < LANES; ++l) r[l] = __builtin_sqrt(x[l]);
+// The AVX-512 form of the kernels: eight lanes, the same IEEE operations
+// per lane as the four-lane forms.  GCC 12 widens eight floats to eight
+// doubles in two halves, so that instruction is spelled out; it may only be
+// inlined into code built for ENGINE_AVX512_TARGET.
+#define ENGINE_AVX512_TARGET "avx2,avx512f,avx512dq,avx512vl"
+struct Avx512Ops {
+    static ENGINE_SIMD_INLINE vd8 widen(vf8 f) {
+        vd8 r;
+        asm("vcvtps2pd %1, %0" : "=v"(r) : "v"(f));
+        return r;
+    }
+    static ENGINE_SIMD_INLINE vd8 round_single(vd8 x) { return widen(__builtin_convertvector(x, vf8)); }
+    static ENGINE_SIMD_INLINE vd8 load(const float* p) {
+        vf8 f;
+        std::memcpy(&f, p, sizeof f);
+        return widen(f);
+    }
+    // Four values in the low lanes, zero in the high ones.
+    static ENGINE_SIMD_INLINE vd8 load_low(const float* p) {
+        vf8 f = {};
+        std::memcpy(&f, p, 4 * sizeof(float));
+        return widen(f);
+    }
+    static ENGINE_SIMD_INLINE vd low(vd8 x) { return __builtin_shufflevector(x, x, 0, 1, 2, 3); }
+    static ENGINE_SIMD_INLINE vd high(vd8 x) { return __builtin_shufflevector(x, x, 4, 5, 6, 7); }
+};
+
+// True when the processor (and the system, which must save the registers)
+// has the parts of AVX-512 that the kernels' widest build uses.
+inline bool cpu_has_avx512() {
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                               __builtin_cpu_supports("avx512vl") && cpu_has_avx2();
+    return avx512;
+}
+
+// The build that the kernels' run-time choice takes: the widest that the
+// processor has, up to widest_build().
+inline Build chosen_build() {
+    const Build w = widest_build();
+    if (w == Build::avx512 && cpu_has_avx512()) return Build::avx512;
+    if (w != Build::baseline && cpu_has_avx2()) return Build::avx2;
+    return Build::baseline;
+}
+
+template <class V>
+ENGINE_SIMD_INLINE V vsqrt(V x) {
+    V r;
+    for (int l = 0; l < Lanes<V>::n; ++l) r[l] = __builtin_sqrt(x[l]);
     return r;
 }
 
-ENGINE_SIMD_INLINE vd select(vl mask, vd a, vd b) { return (vd)(((vl)a & mask) | ((vl)b & ~mask)); }
+// Lane masks (every bit set where true) of comparisons, as the vector
+// extensions' operators give them: a < b, a <= b (false where a lane is
+// NaN) and a != b (true there).  GCC 12 forms those of eight lanes one lane
+// at a time through general registers, so the eight-lane forms spell out
+// AVX-512's compare into a mask register and the mask's widening; they may
+// only be inlined into code built for ENGINE_AVX512_TARGET.
+ENGINE_SIMD_INLINE vl less(vd a, vd b) { return a < b; }
+ENGINE_SIMD_INLINE vl less_equal(vd a, vd b) { return a <= b; }
+ENGINE_SIMD_INLINE vl not_equal(vd a, vd b) { return a != b; }
+ENGINE_SIMD_INLINE vl less(vl a, vl b) { return a < b; }
+// One compare into mask register k1, the lanes where x OP y, and the mask's
+// widening to lanes.
+#define ENGINE_MASKED_COMPARE(instruction, x, y)                                                 \
+    vl8 r;                                                                                       \
+    asm(instruction " %2, %1, %%k1\n\tvpmovm2q %%k1, %0" : "=v"(r) : "v"(x), "v"(y) : "k1"); \
+    return r
+ENGINE_SIMD_INLINE vl8 less(vd8 a, vd8 b) { ENGINE_MASKED_COMPARE("vcmpltpd", a, b); }
+ENGINE_SIMD_INLINE vl8 less_equal(vd8 a, vd8 b) { ENGINE_MASKED_COMPARE("vcmplepd", a, b); }
+ENGINE_SIMD_INLINE vl8 not_equal(vd8 a, vd8 b) { ENGINE_MASKED_COMPARE("vcmpneqpd", a, b); }
+ENGINE_SIMD_INLINE vl8 less(vl8 a, vl8 b) { ENGINE_MASKED_COMPARE("vpcmpgtq", b, a); }
+#undef ENGINE_MASKED_COMPARE
+
+template <class L, class V>
+ENGINE_SIMD_INLINE V select(L mask, V a, V b) {
+    return (V)(((L)a & mask) | ((L)b & ~mask));
+}
 
 // pi/2 in three parts of at most 33 significant bits (the first two), so that
 // n P1 and n P2 are exact for n below 2^20: Cody and Waite's reduction.
@@ -96,39 +199,42 @@ constexpr double REDUCTION_LIMIT = 1.0e6;       // |x| up to which the reduction
 // sin and cos of x (|x| <= REDUCTION_LIMIT) to about one unit in the last
 // place: reduce to r in [-pi/4, pi/4], Taylor series to r^15 and r^16,
 // pick by quadrant.
-ENGINE_SIMD_INLINE void vsincos(vd x, vd& s, vd& c) {
-    vd t = x * TWO_OVER_PI + ROUNDER;
-    vd n = t - ROUNDER;
-    vl q = (vl)t;  // the low bits of the shifted sum are those of n
-    vd r = x - n * PIO2_1;
+template <class V>
+ENGINE_SIMD_INLINE void vsincos(V x, V& s, V& c) {
+    using L = typename Lanes<V>::L;
+    using U = typename Lanes<V>::U;
+    V t = x * TWO_OVER_PI + ROUNDER;
+    V n = t - ROUNDER;
+    L q = (L)t;  // the low bits of the shifted sum are those of n
+    V r = x - n * PIO2_1;
     r = r - n * PIO2_2;
     r = r - n * PIO2_3;
-    vd r2 = r * r;
-    vd r4 = r2 * r2;
-    vd r8 = r4 * r4;
+    V r2 = r * r;
+    V r4 = r2 * r2;
+    V r8 = r4 * r4;
     // sin r = r (1 + r^2 P(r^2)), P = -1/3! + r^2/5! - ... - r^12/15!; the
     // next term, r^17/17!, is below 1e-16 on this interval.  Estrin's scheme
     // keeps the dependency chain short.
-    vd s01 = (-1.0 / 6.0) + r2 * (1.0 / 120.0);
-    vd s23 = (-1.0 / 5040.0) + r2 * (1.0 / 362880.0);
-    vd s45 = (-1.0 / 39916800.0) + r2 * (1.0 / 6227020800.0);
-    vd s6 = splat(-1.0 / 1307674368000.0);
-    vd ps = (s01 + r4 * s23) + r8 * (s45 + r4 * s6);
-    vd sr = r + r * r2 * ps;
+    V s01 = (-1.0 / 6.0) + r2 * (1.0 / 120.0);
+    V s23 = (-1.0 / 5040.0) + r2 * (1.0 / 362880.0);
+    V s45 = (-1.0 / 39916800.0) + r2 * (1.0 / 6227020800.0);
+    V s6 = splat_as<V>(-1.0 / 1307674368000.0);
+    V ps = (s01 + r4 * s23) + r8 * (s45 + r4 * s6);
+    V sr = r + r * r2 * ps;
     // cos r = 1 - r^2/2 + r^4 Q(r^2), Q = 1/4! - r^2/6! + ... + r^12/16!;
     // the next term, r^18/18!, is below 1e-17.
-    vd c01 = (1.0 / 24.0) + r2 * (-1.0 / 720.0);
-    vd c23 = (1.0 / 40320.0) + r2 * (-1.0 / 3628800.0);
-    vd c45 = (1.0 / 479001600.0) + r2 * (-1.0 / 87178291200.0);
-    vd c6 = splat(1.0 / 20922789888000.0);
-    vd pc = (c01 + r4 * c23) + r8 * (c45 + r4 * c6);
-    vd cr = 1.0 - 0.5 * r2 + r4 * pc;
-    vl odd = -(q & 1);
+    V c01 = (1.0 / 24.0) + r2 * (-1.0 / 720.0);
+    V c23 = (1.0 / 40320.0) + r2 * (-1.0 / 3628800.0);
+    V c45 = (1.0 / 479001600.0) + r2 * (-1.0 / 87178291200.0);
+    V c6 = splat_as<V>(1.0 / 20922789888000.0);
+    V pc = (c01 + r4 * c23) + r8 * (c45 + r4 * c6);
+    V cr = 1.0 - 0.5 * r2 + r4 * pc;
+    L odd = -(q & 1);
     s = select(odd, cr, sr);
     c = select(odd, sr, cr);
-    vu uq = (vu)q;
-    s = (vd)((vu)s ^ ((uq & 2) << 62));
-    c = (vd)((vu)c ^ (((uq + 1) & 2) << 62));
+    U uq = (U)q;
+    s = (V)((U)s ^ ((uq & 2) << 62));
+    c = (V)((U)c ^ (((uq + 1) & 2) << 62));
 }
 
 // Lanes whose double value lies within `ulps` units of its last place of a
@@ -138,15 +244,21 @@ ENGINE_SIMD_INLINE void vsincos(vd x, vd& s, vd& c) {
 // halfway points have exactly the top one of those 29 bits set.  (Values in
 // the single-precision subnormal range are not handled: callers keep such
 // magnitudes away.)
-ENGINE_SIMD_INLINE vl near_single_halfway(vd x, long long ulps) {
+template <class V>
+ENGINE_SIMD_INLINE typename Lanes<V>::L near_single_halfway(V x, long long ulps) {
+    using L = typename Lanes<V>::L;
     const long long low_bits = (1LL << 29) - 1;
     const long long half = 1LL << 28;
-    vl low = (vl)x & low_bits;
-    vl d = low - half;
-    vl a = (d ^ (d >> 63)) - (d >> 63);  // |d|
-    return a < ulps;
+    L low = (L)x & low_bits;
+    L d = low - half;
+    L a = (d ^ (d >> 63)) - (d >> 63);  // |d|
+    return less(a, L{} + ulps);
 }
 
 ENGINE_SIMD_INLINE bool any(vl mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
+ENGINE_SIMD_INLINE bool any(vl8 mask) {
+    vl h = {mask[0] | mask[4], mask[1] | mask[5], mask[2] | mask[6], mask[3] | mask[7]};
+    return any(h);
+}
 
 }  // namespace engine::detail::simd

@@ -2,7 +2,7 @@
 // (one element at one direction): the element-by-element loop over VGREJF
 // and VGRHJF against FFPATR (one direction per call) and the vectorised far
 // field over the kept copy of the set (a stage of directions per call), on
-// its baseline and AVX2 builds.  Single-threaded.
+// its baseline, AVX2 and AVX-512 builds.  Single-threaded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,6 +74,10 @@ void BM_far_fields(benchmark::State& state) {
         state.SkipWithError("no AVX2 on this processor");
         return;
     }
+    if (Kernel == engine::detail::far_fields_avx512 && !engine::detail::avx512_available()) {
+        state.SkipWithError("no AVX-512 on this processor");
+        return;
+    }
     const int n = static_cast<int>(state.range(0));
     make_far_set(n, static_cast<int>(state.range(1)));
     std::vector<float> th, ph;
@@ -92,11 +96,17 @@ void BM_far_fields(benchmark::State& state) {
         fastest = std::min(fastest, took.count());
     }
     count_evaluations(state, n);
-    // Fraction of the one-core limit of the AVX2 build's mix (limit_loop.h),
+    // Fraction of the one-core limit of the build's mix (limit_loop.h),
     // both the fastest runs seen, which other work on the machine can only
     // slow down.
     state.counters["fastest_per_s"] = static_cast<double>(n) * DIRECTIONS / fastest;
-    if (Kernel != engine::detail::far_fields_baseline && engine::detail::avx2_available()) {
+    const bool wide = Kernel == engine::detail::far_fields_avx512 ||
+                      (Kernel == engine::detail::far_fields && engine::detail::avx512_available());
+    if (wide) {
+        const double lim = state.range(1) == 1 ? limit::wide_lanes_per_second<limit::FAR_ELECTRIC>()
+                                               : limit::wide_lanes_per_second<limit::FAR_BOTH>();
+        state.counters["of_limit"] = static_cast<double>(n) * DIRECTIONS / fastest / lim;
+    } else if (Kernel != engine::detail::far_fields_baseline && engine::detail::avx2_available()) {
         const double lim = state.range(1) == 1 ? limit::lanes_per_second<limit::FAR_ELECTRIC>()
                                                : limit::lanes_per_second<limit::FAR_BOTH>();
         state.counters["of_limit"] = static_cast<double>(n) * DIRECTIONS / fastest / lim;
@@ -113,3 +123,4 @@ BENCHMARK_TEMPLATE(BM_one_direction, FFPATR) FAR_SETS;
 BENCHMARK_TEMPLATE(BM_far_fields, engine::detail::far_fields) FAR_SETS;
 BENCHMARK_TEMPLATE(BM_far_fields, engine::detail::far_fields_baseline) FAR_SETS;
 BENCHMARK_TEMPLATE(BM_far_fields, engine::detail::far_fields_avx2) FAR_SETS;
+BENCHMARK_TEMPLATE(BM_far_fields, engine::detail::far_fields_avx512) FAR_SETS;

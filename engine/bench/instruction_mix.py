@@ -15,6 +15,10 @@ executed instruction by address; objdump gives the instruction at each
 address.  The counts printed are the MIX table rows of reaction_bench.cpp,
 which times a loop of the same kinds of instruction with no dependencies
 between them.
+
+Callgrind does not run AVX-512 code: under it the kernels' run-time choice
+takes the AVX2 build (FUNCTION must name that one), and the AVX-512 builds'
+limit loop issues the same rows per group of eight lanes (limit_loop.h).
 """
 import collections
 import os

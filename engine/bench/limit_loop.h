@@ -141,4 +141,81 @@ double lanes_per_second() {
     return 4.0 * static_cast<double>(groups) / best;
 }
 
+// The AVX-512 builds: the same loop with eight-lane (zmm) instructions, a
+// group being eight lanes.  Their mix is not counted (callgrind does not
+// run AVX-512 code, and this machine's processor counters are not open to
+// perf): the AVX-512 builds form the same operations per lane as the AVX2
+// builds, each four-lane vector instruction an eight-lane one, so the
+// AVX2 mixes stand for them per group of eight.  Comparisons write mask
+// registers and blends read them, as AVX-512 code does.
+typedef double vd8 __attribute__((vector_size(64)));
+typedef float vf8 __attribute__((vector_size(32)));
+
+struct WideOperands {
+    vd8 a, b;
+    vf8 f;
+    unsigned char mask;
+    long r;
+    alignas(64) vd8 slots[8];
+};
+
+#define LIMIT_AVX512 "avx2,avx512f,avx512dq,avx512vl"
+
+template <int K, int SLOT>
+__attribute__((always_inline, target(LIMIT_AVX512))) inline void issue_wide(WideOperands& o) {
+    vd8 d;
+    vf8 h;
+    unsigned char m;
+    long x;
+    if constexpr (K == MUL) asm volatile("vmulpd %2, %1, %0" : "=v"(d) : "v"(o.a), "v"(o.b));
+    if constexpr (K == MUL_MEM) asm volatile("vmulpd %2, %1, %0" : "=v"(d) : "v"(o.a), "m"(o.slots[SLOT]));
+    if constexpr (K == ADD_MEM) asm volatile("vaddpd %2, %1, %0" : "=v"(d) : "v"(o.a), "m"(o.slots[SLOT]));
+    if constexpr (K == ADD) asm volatile("vaddpd %2, %1, %0" : "=v"(d) : "v"(o.a), "v"(o.b));
+    if constexpr (K == SQRT) asm volatile("vsqrtpd %1, %0" : "=v"(d) : "v"(o.a));
+    if constexpr (K == DIV) asm volatile("vdivpd %2, %1, %0" : "=v"(d) : "v"(o.a), "v"(o.b));
+    if constexpr (K == WIDEN) asm volatile("vcvtps2pd %1, %0" : "=v"(d) : "v"(o.f));
+    if constexpr (K == NARROW) asm volatile("vcvtpd2ps %1, %0" : "=v"(h) : "v"(o.a));
+    if constexpr (K == LOGIC) asm volatile("vandpd %2, %1, %0" : "=v"(d) : "v"(o.a), "v"(o.b));
+    if constexpr (K == INTEGER) asm volatile("vpsubq %2, %1, %0" : "=v"(d) : "v"(o.a), "v"(o.b));
+    if constexpr (K == COMPARE) asm volatile("vcmpltpd %2, %1, %0" : "=k"(m) : "v"(o.a), "v"(o.b));
+    if constexpr (K == BLEND) asm volatile("vblendmpd %2, %1, %0%{%3%}" : "=v"(d) : "v"(o.a), "v"(o.b), "Yk"(o.mask));
+    if constexpr (K == SHUFFLE) asm volatile("vpermilpd $5, %1, %0" : "=v"(d) : "v"(o.a));
+    if constexpr (K == LOAD) asm volatile("vmovapd %1, %0" : "=v"(d) : "m"(o.slots[SLOT]));
+    if constexpr (K == STORE) asm volatile("vmovapd %1, %0" : "=m"(o.slots[SLOT]) : "v"(o.b));
+    if constexpr (K == SCALAR) asm volatile("lea 1(%1), %0" : "=r"(x) : "r"(o.r));
+    (void)m;
+}
+
+template <const Mix& M, std::size_t... I>
+__attribute__((always_inline, target(LIMIT_AVX512))) inline void wide_group(WideOperands& o,
+                                                                           std::index_sequence<I...>) {
+    constexpr auto seq = order<M>();
+    (issue_wide<seq[I], static_cast<int>(I % 8)>(o), ...);
+}
+
+template <const Mix& M>
+__attribute__((noinline, target(LIMIT_AVX512))) double run_wide(long groups) {
+    WideOperands o;
+    o.a = vd8{1.5, 1.25, 0.75, 2.5, 1.5, 1.25, 0.75, 2.5};
+    o.b = vd8{0.5, 3.0, 1.75, 1.125, 0.5, 3.0, 1.75, 1.125};
+    o.f = vf8{1.5f, 0.25f, 2.0f, 3.5f, 1.5f, 0.25f, 2.0f, 3.5f};
+    o.mask = 0x55;
+    o.r = 7;
+    for (auto& s : o.slots) s = o.a;
+    const auto start = std::chrono::steady_clock::now();
+    for (long g = 0; g < groups; ++g) wide_group<M>(o, std::make_index_sequence<M.total()>());
+    const std::chrono::duration<double> t = std::chrono::steady_clock::now() - start;
+    benchmark::DoNotOptimize(o.slots);
+    return t.count();
+}
+
+// The limit of the AVX-512 build in lanes per second (eight per group).
+template <const Mix& M>
+double wide_lanes_per_second() {
+    const long groups = 40000;
+    double best = 1e30;
+    for (int r = 0; r < 25; ++r) best = std::min(best, run_wide<M>(groups));
+    return 8.0 * static_cast<double>(groups) / best;
+}
+
 }  // namespace limit

@@ -75,11 +75,16 @@ void BM_POWCOL(benchmark::State& state) {
     const double pairs = static_cast<double>(n) * n * static_cast<double>(state.iterations());
     state.counters["threads"] = threads;
     state.counters["pairs_per_s"] = benchmark::Counter(pairs, benchmark::Counter::kIsRate);
-    // Fraction of the one-core limit of the AVX2 build's mix (limit_loop.h)
-    // times the threads.  Both are the fastest runs seen, which other work
-    // on the machine can only slow down.
+    // Fraction of the one-core limit of the running build's mix
+    // (limit_loop.h: AVX-512 where the processor has it, else AVX2) times
+    // the threads.  Both are the fastest runs seen, which other work on the
+    // machine can only slow down.
     state.counters["fastest_per_s"] = static_cast<double>(n) * n / fastest;
-    if (engine::detail::avx2_available()) {
+    if (engine::detail::avx512_available()) {
+        const double lim = state.range(1) == 1 ? limit::wide_lanes_per_second<limit::REACTION_ELECTRIC>()
+                                               : limit::wide_lanes_per_second<limit::REACTION_BOTH>();
+        state.counters["of_limit"] = static_cast<double>(n) * n / fastest / (lim * threads);
+    } else if (engine::detail::avx2_available()) {
         const double lim = state.range(1) == 1 ? limit::lanes_per_second<limit::REACTION_ELECTRIC>()
                                                : limit::lanes_per_second<limit::REACTION_BOTH>();
         state.counters["of_limit"] = static_cast<double>(n) * n / fastest / (lim * threads);
@@ -114,6 +119,7 @@ BENCHMARK(BM_POWCOL)
     ->Args({400, 1, 1})->Args({400, 1, 0})
     ->Args({2000, 1, 1})->Args({2000, 1, 0})
     ->Args({2000, 0, 1})->Args({2000, 0, 0})
+    ->Args({1017, 0, 1})->Args({1017, 0, 0})
     ->Args({8000, 0, 1})->Args({8000, 0, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NFPATR)->Args({30000, 1})->Args({30000, 0})->Unit(benchmark::kMicrosecond);
@@ -139,8 +145,26 @@ void BM_limit(benchmark::State& state) {
     state.counters["instructions_per_group"] = M.total();
 }
 
+template <const limit::Mix& M>
+void BM_wide_limit(benchmark::State& state) {
+    if (!engine::detail::avx512_available()) {
+        state.SkipWithError("no AVX-512 on this processor");
+        return;
+    }
+    const long groups = 10000;
+    for (auto _ : state) benchmark::DoNotOptimize(limit::run_wide<M>(groups));
+    state.counters["lanes_per_s"] =
+        benchmark::Counter(8.0 * static_cast<double>(groups) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    state.counters["instructions_per_group"] = M.total();
+}
+
 }  // namespace
 
+BENCHMARK_TEMPLATE(BM_wide_limit, limit::REACTION_ELECTRIC)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_wide_limit, limit::REACTION_BOTH)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_wide_limit, limit::FAR_ELECTRIC)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_wide_limit, limit::FAR_BOTH)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_limit, limit::REACTION_ELECTRIC)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_limit, limit::REACTION_BOTH)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_limit, limit::FAR_ELECTRIC)->Unit(benchmark::kMicrosecond);

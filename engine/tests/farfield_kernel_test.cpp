@@ -1,7 +1,7 @@
 // The vectorised far field of the set, and FFPATR built on it, against the
 // element-by-element loop: every component of every direction must agree bit
-// for bit, on the baseline build, on the AVX2 build, through the run-time
-// choice and through FFPATR.
+// for bit, on the baseline build, on the AVX2 and AVX-512 builds (where the
+// processor has them), through the run-time choice and through FFPATR.
 //
 // Sources of truth: the element loop over FFDIRC, VGREJF and VGRHJF (scalar,
 // with the library's complex exponential), and, for the kept copy of the
@@ -49,6 +49,7 @@ std::vector<Build> builds() {
                             {"baseline", engine::detail::far_fields_baseline},
                             {"FFPATR", ffpatr_directions}};
     if (engine::detail::avx2_available()) b.push_back({"avx2", engine::detail::far_fields_avx2});
+    if (engine::detail::avx512_available()) b.push_back({"avx512", engine::detail::far_fields_avx512});
     return b;
 }
 
@@ -170,7 +171,7 @@ std::vector<SetCase> set_cases() {
 TEST(FarFieldKernel, AgreesBitForBitWithTheElementLoopForEverySetAndBuild) {
     for (const SetCase& sc : set_cases()) {
         engine_test::set_elements(sc.elements, sc.kind, sc.k);
-        for (int count : {1, 3, 4, 5, 600}) {
+        for (int count : {1, 3, 4, 5, 8, 9, 17, 600}) {
             std::vector<float> th, ph;
             directions(count, 21u + static_cast<unsigned>(count), th, ph);
             th.resize(static_cast<std::size_t>(count));
@@ -228,6 +229,7 @@ TEST(FarFieldKernel, SingleCosinesAgreeWithTheLibrarysRounded) {
     std::vector<std::pair<const char*, Cosines>> runs = {{"run-time choice", engine::detail::single_cosines},
                                                          {"baseline", engine::detail::single_cosines_baseline}};
     if (engine::detail::avx2_available()) runs.push_back({"avx2", engine::detail::single_cosines_avx2});
+    if (engine::detail::avx512_available()) runs.push_back({"avx512", engine::detail::single_cosines_avx512});
     for (const auto& [name, run] : runs) {
         std::vector<float> got(x.size());
         run(x.data(), static_cast<int>(x.size()), got.data());

@@ -23,7 +23,10 @@
 #include "current.h"
 #include "io.h"
 #include "kernel_field.h"
+#include "farfield_kernel.h"
+#include "kernel_build.h"
 #include "nearfield.h"
+#include "reaction_kernel.h"
 #include "test_support.h"
 #include "vector3.h"
 #include <cstdint>
@@ -600,3 +603,117 @@ TEST(NearFieldSums, VectorisedSumsAreTheDoubleLoopRoundedOnce) {
 
 }  // namespace
 }  // namespace closed_form
+
+// ---------------------------------------------------------------------------
+// The builds of the reaction and near-field loops against each other
+// ---------------------------------------------------------------------------
+// The programs' outputs must not depend on the processor: the baseline,
+// AVX2 and AVX-512 builds of the loops (each run where the processor has it)
+// must give the same sums bit for bit, whatever the set's size (not a
+// multiple of any vector width, and past a chunk of the loop), the kinds of
+// moment, coincident pairs and phases beyond the vector reduction's range in
+// some groups of elements only.
+namespace builds {
+
+using engine::detail::ReactionSums;
+using engine::detail::SourceArrays;
+namespace simd = engine::detail::simd;
+
+std::uint64_t bits(double d) {
+    std::uint64_t u;
+    std::memcpy(&u, &d, 8);
+    return u;
+}
+
+std::vector<simd::Build> available_builds() {
+    std::vector<simd::Build> b = {simd::Build::baseline};
+    if (engine::detail::avx2_available()) b.push_back(simd::Build::avx2);
+    if (engine::detail::avx512_available()) b.push_back(simd::Build::avx512);
+    return b;
+}
+
+const char* name_of(simd::Build b) {
+    return b == simd::Build::baseline ? "baseline" : b == simd::Build::avx2 ? "avx2" : "avx512";
+}
+
+struct Receiving {
+    double p[3];
+    double J[3][2], M[3][2];
+};
+
+// Every sum of every receiving element, as bits, on the build b.
+std::vector<std::uint64_t> all_sums(const SourceArrays& s, const std::vector<Receiving>& r, simd::Build b) {
+    simd::widest_build() = b;
+    std::vector<std::uint64_t> out;
+    for (const Receiving& q : r) {
+        ReactionSums t;
+        engine::detail::reaction_sums(s, q.p[0], q.p[1], q.p[2], q.J, q.M, t);
+        for (double v : {t.te[0], t.te[1], t.tm[0], t.tm[1], t.tx[0], t.tx[1]}) out.push_back(bits(v));
+        out.push_back(static_cast<std::uint64_t>(t.coincident));
+        engine::detail::FieldSums f;
+        engine::detail::field_sums(s, q.p[0], q.p[1], q.p[2], f);
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 2; ++k)
+                for (double v : {f.ge_j[c][k], f.gh_j[c][k], f.ge_m[c][k], f.gh_m[c][k]}) out.push_back(bits(v));
+        out.push_back(static_cast<std::uint64_t>(f.coincident));
+    }
+    simd::widest_build() = simd::Build::avx512;
+    return out;
+}
+
+TEST(ReactionBuilds, EveryBuildGivesTheSameSumsBitForBit) {
+    struct Case {
+        const char* name;
+        int n;
+        int kind;
+        float k;
+        float size;
+        std::vector<int> far;  // elements moved 200 m off: k R past 1e6 at k = 6000
+    };
+    const std::vector<Case> cases = {
+        {"one element", 1, 0, 20.958f, 0.2f, {}},
+        {"three elements", 3, 1, 20.958f, 0.2f, {}},
+        {"one group", 4, 2, 41.9169f, 0.2f, {}},
+        {"two groups and one", 9, 0, 41.9169f, 0.2f, {}},
+        {"electric, past a chunk", 203, 1, 209.58f, 1.0f, {}},
+        {"both kinds, past a chunk, odd groups", 139, 0, 209.58f, 1.0f, {}},
+        {"magnetic, many chunks", 517, 2, 62.83f, 0.5f, {}},
+        {"far elements in some groups", 45, 0, 6000.0f, 0.05f, {1, 6, 33, 44}},
+        {"far elements in the last group", 37, 1, 6000.0f, 0.05f, {36}},
+    };
+    std::mt19937 rng(2027);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    static SourceArrays s;
+    for (const Case& c : cases) {
+        auto set = random_set(c.n, static_cast<unsigned>(c.n) * 7u + 1u, c.size, c.kind != 2, c.kind != 1);
+        for (int i : c.far) set[static_cast<std::size_t>(i)].p[0] += 200.0f;
+        engine_test::set_elements(set, c.kind, c.k);
+        const float off[3] = {0.0f, 0.0f, 0.0f};
+        engine::detail::load_sources(s, off);
+        // Receiving elements with electric moments, magnetic ones, both,
+        // and some on source elements.
+        std::vector<Receiving> r(24);
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            for (int a = 0; a < 3; ++a) {
+                r[i].p[a] = 1.5 * c.size * u(rng);
+                for (int k = 0; k < 2; ++k) {
+                    r[i].J[a][k] = i % 3 == 1 ? 0.0 : u(rng);
+                    r[i].M[a][k] = i % 3 == 2 ? 0.0 : 300.0 * u(rng);
+                }
+            }
+            if (i % 5 == 4) {
+                const Element& e = set[i % set.size()];
+                for (int a = 0; a < 3; ++a) r[i].p[a] = e.p[a];
+            }
+        }
+        const std::vector<std::uint64_t> want = all_sums(s, r, simd::Build::baseline);
+        for (simd::Build b : available_builds()) {
+            const std::vector<std::uint64_t> got = all_sums(s, r, b);
+            long differ = 0;
+            for (std::size_t i = 0; i < want.size(); ++i) differ += got[i] != want[i];
+            EXPECT_EQ(differ, 0) << c.name << ": " << name_of(b) << " against the baseline";
+        }
+    }
+}
+
+}  // namespace builds
