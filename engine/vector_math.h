@@ -116,9 +116,14 @@ inline bool cpu_has_avx2() {
 #define ENGINE_AVX512_TARGET "avx2,avx512f,avx512dq,avx512vl"
 struct Avx512Ops {
     static ENGINE_SIMD_INLINE vd8 widen(vf8 f) {
+#if defined(__clang__)
+        // Clang widens in one instruction of its own; widening is exact.
+        return __builtin_convertvector(f, vd8);
+#else
         vd8 r;
         asm("vcvtps2pd %1, %0" : "=v"(r) : "v"(f));
         return r;
+#endif
     }
     static ENGINE_SIMD_INLINE vd8 round_single(vd8 x) { return widen(__builtin_convertvector(x, vf8)); }
     static ENGINE_SIMD_INLINE vd8 load(const float* p) {
@@ -170,6 +175,13 @@ ENGINE_SIMD_INLINE vl less(vd a, vd b) { return a < b; }
 ENGINE_SIMD_INLINE vl less_equal(vd a, vd b) { return a <= b; }
 ENGINE_SIMD_INLINE vl not_equal(vd a, vd b) { return a != b; }
 ENGINE_SIMD_INLINE vl less(vl a, vl b) { return a < b; }
+#if defined(__clang__)
+// Clang forms them in mask registers itself: the same lane masks.
+ENGINE_SIMD_INLINE vl8 less(vd8 a, vd8 b) { return a < b; }
+ENGINE_SIMD_INLINE vl8 less_equal(vd8 a, vd8 b) { return a <= b; }
+ENGINE_SIMD_INLINE vl8 not_equal(vd8 a, vd8 b) { return a != b; }
+ENGINE_SIMD_INLINE vl8 less(vl8 a, vl8 b) { return a < b; }
+#else
 // One compare into mask register k1, the lanes where x OP y, and the mask's
 // widening to lanes.
 #define ENGINE_MASKED_COMPARE(instruction, x, y)                                                 \
@@ -181,6 +193,7 @@ ENGINE_SIMD_INLINE vl8 less_equal(vd8 a, vd8 b) { ENGINE_MASKED_COMPARE("vcmplep
 ENGINE_SIMD_INLINE vl8 not_equal(vd8 a, vd8 b) { ENGINE_MASKED_COMPARE("vcmpneqpd", a, b); }
 ENGINE_SIMD_INLINE vl8 less(vl8 a, vl8 b) { ENGINE_MASKED_COMPARE("vpcmpgtq", b, a); }
 #undef ENGINE_MASKED_COMPARE
+#endif
 
 template <class L, class V>
 ENGINE_SIMD_INLINE V select(L mask, V a, V b) {

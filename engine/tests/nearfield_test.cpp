@@ -689,7 +689,7 @@ TEST(ReactionBuilds, EveryBuildGivesTheSameSumsBitForBit) {
         for (int i : c.far) set[static_cast<std::size_t>(i)].p[0] += 200.0f;
         engine_test::set_elements(set, c.kind, c.k);
         const float off[3] = {0.0f, 0.0f, 0.0f};
-        engine::detail::load_sources(s, off);
+        engine::detail::load_sources(s, CURRENP, off);
         // Receiving elements with electric moments, magnetic ones, both,
         // and some on source elements.
         std::vector<Receiving> r(24);
