@@ -27,7 +27,8 @@ struct PatbwState {
     // (equal levels).  BW is then 0.
     bool width_available = false;
 };
-extern PatbwState patbw_state;
+// The state PATBW left, and its reset.
+const PatbwState& patbw_state();
 void reset_patbw_state();
 
 }  // namespace engine

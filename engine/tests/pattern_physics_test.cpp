@@ -84,7 +84,7 @@ TEST_F(PatternPhysics, VerticalMomentHasDirectivityThreeOverTheHalfSpace) {
     Directivity d = directivity();
     engine_test::report("directivity of a vertical moment minus 3", std::fabs(d.D - 3.0));
     EXPECT_NEAR(d.D, 3.0, 3e-5);
-    EXPECT_EQ(engine::romberg_tally.non_finite, 0);
+    EXPECT_EQ(engine::romberg_tally().non_finite, 0);
     // Over the whole sphere the same moment has 1.5.
     engine::pattern_setup.theta_limit = engine::WHOLE_SPHERE;
     d = directivity();
@@ -128,7 +128,7 @@ TEST_F(PatternPhysics, HorizontalMomentOverGroundPlane) {
             worst = std::max(worst, std::fabs(r - w));
         }
     engine_test::report("pattern-integral resistance of the quarter-wave pair", worst);
-    EXPECT_EQ(engine::romberg_tally.non_finite, 0);
+    EXPECT_EQ(engine::romberg_tally().non_finite, 0);
     EXPECT_GT(pair_peak, 0.0f);  // the running maximum of the two-element integrand
 }
 
@@ -177,13 +177,13 @@ TEST_F(PatternPhysics, ElementThatRadiatesNothingEndsTheIntegralAndIsDetected) {
     Directivity d = directivity();
     EXPECT_EQ(d.T, 0.0);
     EXPECT_FALSE(engine::usable_pattern_integral(d.T));
-    EXPECT_EQ(engine::romberg_tally.zero, 18);  // 17 theta integrals and the phi integral
+    EXPECT_EQ(engine::romberg_tally().zero, 18);  // 17 theta integrals and the phi integral
     // A moment that is not a number.
     engine::reset_romberg();
     engine_test::set_elements({{{0, 0, 0}, {{std::nanf(""), 0}, {0, 0}, {0, 0}}, {}}}, 1, 6.2831853f);
     d = directivity();
     EXPECT_FALSE(engine::usable_pattern_integral(d.T));
-    EXPECT_GE(engine::romberg_tally.non_finite, 1);
+    EXPECT_GE(engine::romberg_tally().non_finite, 1);
 }
 
 }  // namespace

@@ -155,11 +155,11 @@ Beamwidths beamwidths(engine::FieldSource& source, int code) {
     Beamwidths bw;
     float peak = 0.0f, angpk = 0.0f;
     PATBW(source, 0.0f, -88.0f, 88.0f, 1.0f, 2, code, LEVEL_3DB, peak, angpk, bw.e, 0.0f, 0.0f);
-    bw.e_ok = engine::patbw_state.width_available;
+    bw.e_ok = engine::patbw_state().width_available;
     PATBW(source, 90.0f, -88.0f, 88.0f, 1.0f, 2, code, LEVEL_3DB, peak, angpk, bw.h, 0.0f, 0.0f);
-    bw.h_ok = engine::patbw_state.width_available;
+    bw.h_ok = engine::patbw_state().width_available;
     PATBW(source, 45.0f, -88.0f, 88.0f, 1.0f, 2, code, LEVEL_3DB, peak, angpk, bw.d, 0.0f, 0.0f);
-    bw.d_ok = engine::patbw_state.width_available;
+    bw.d_ok = engine::patbw_state().width_available;
     return bw;
 }
 

@@ -249,7 +249,7 @@ TEST_F(SkeletonPass, DirectivityThatNeverConvergesIsRefused) {
     (void)end();
     EXPECT_EQ(console_, " Directivity integral of the element did not converge within 33554432 pattern evaluations"
                         " of the stub\n");
-    EXPECT_EQ(engine::romberg_tally.work_limit, 1);
+    EXPECT_EQ(engine::romberg_tally().work_limit, 1);
     EXPECT_FALSE(fs::exists(dir_ / "noise.nmr"));
 }
 
