@@ -185,7 +185,7 @@ void PATBW(engine::FieldSource& source, float ANG0, float AMIN, float AMAX, floa
 
 void PATBW(float ANG0, float AMIN, float AMAX, float DANG, int ICUT, int IPOL, float LEV, float& PEAK,
            float& ANGPK, float& BW, float EXCL, float ISPL) {
-    PATBW(engine::active_field_source(), ANG0, AMIN, AMAX, DANG, ICUT, IPOL, LEV, PEAK, ANGPK, BW, EXCL, ISPL);
+    PATBW(engine::current_element_field(), ANG0, AMIN, AMAX, DANG, ICUT, IPOL, LEV, PEAK, ANGPK, BW, EXCL, ISPL);
 }
 
 float ALINP(float X, const float* XA, const float* YA, int N, int NP) {

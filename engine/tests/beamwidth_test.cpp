@@ -53,11 +53,7 @@ private:
 
 class Beamwidth : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::reset_patbw_state();
-        engine::reset_pattern_setup();
-    }
-    void TearDown() override { engine::reset_pattern_setup(); }
+    void SetUp() override { engine::reset_patbw_state(); }
 };
 
 TEST_F(Beamwidth, GaussianBeamsInThetaCuts) {
@@ -88,7 +84,6 @@ TEST_F(Beamwidth, FullCircleCutWrapsAcrossItsEnds) {
     double worst = 0.0;
     for (const Case& c : cases) {
         GaussianBeam beam(c.centre, c.width, true);
-        engine::pattern_setup.source = &beam;  // through the process-wide choice
         float peak, angpk, bw;
         PATBW(beam, 60.0f, -180.0f, 179.0f, 1.0f, 1, 1, LEV, peak, angpk, bw, 0.0f, 0.0f);
         ASSERT_TRUE(engine::patbw_state().width_available) << c.centre;
@@ -241,7 +236,6 @@ class BeamwidthOfKnownBeams : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::reset_patbw_state();
-        engine::reset_pattern_setup();
         engine::reset_current_set();
     }
 };

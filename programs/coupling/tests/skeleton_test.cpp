@@ -93,12 +93,10 @@ protected:
         dir_ = test_scratch::folder();
         fs::current_path(dir_);
         engine::reset_romberg();
-        engine::reset_pattern_setup();
     }
     void TearDown() override {
         io::test_end();
         INPUTL.INUNIT = io::KEYBOARD;
-        engine::reset_pattern_setup();
         fs::current_path(old_);
     }
     void begin(const std::string& keyboard) {
