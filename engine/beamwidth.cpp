@@ -11,9 +11,14 @@
 using num::D;
 using num::store;
 
+namespace {
+// The last cut and what was found in it, kept between calls.
+engine::PatbwState patbw;
+}  // namespace
+
 namespace engine {
-PatbwState patbw_state;
-void reset_patbw_state() { patbw_state = PatbwState{}; }
+const PatbwState& patbw_state() { return patbw; }
+void reset_patbw_state() { patbw = PatbwState{}; }
 }  // namespace engine
 
 namespace {
@@ -60,7 +65,7 @@ bool edge_angle(const engine::PatbwState& st, int a, int b, int c, float level, 
 
 void unavailable(float& BW) {
     BW = 0.0f;
-    engine::patbw_state.width_available = false;
+    patbw.width_available = false;
 }
 
 }  // namespace
@@ -152,7 +157,7 @@ bool beam_edge(const engine::PatbwState& st, int step, float level, float EXCL, 
 
 void PATBW(engine::FieldSource& source, float ANG0, float AMIN, float AMAX, float DANG, int ICUT, int IPOL,
            float LEV, float& PEAK, float& ANGPK, float& BW, float EXCL, float ISPL) {
-    engine::PatbwState& st = engine::patbw_state;
+    engine::PatbwState& st = patbw;
     int nsmp = num::trunc_int((D(AMAX) - D(AMIN)) / D(DANG) + 1.4);
     if (nsmp < 3 || nsmp > engine::MAX_CUT_SAMPLES) {
         // A cut the tables cannot hold, or too short for an edge.
@@ -180,7 +185,7 @@ void PATBW(engine::FieldSource& source, float ANG0, float AMIN, float AMAX, floa
 
 void PATBW(float ANG0, float AMIN, float AMAX, float DANG, int ICUT, int IPOL, float LEV, float& PEAK,
            float& ANGPK, float& BW, float EXCL, float ISPL) {
-    PATBW(engine::active_field_source(), ANG0, AMIN, AMAX, DANG, ICUT, IPOL, LEV, PEAK, ANGPK, BW, EXCL, ISPL);
+    PATBW(engine::current_element_field(), ANG0, AMIN, AMAX, DANG, ICUT, IPOL, LEV, PEAK, ANGPK, BW, EXCL, ISPL);
 }
 
 float ALINP(float X, const float* XA, const float* YA, int N, int NP) {

@@ -27,7 +27,8 @@ struct PatbwState {
     // (equal levels).  BW is then 0.
     bool width_available = false;
 };
-extern PatbwState patbw_state;
+// The state PATBW left, and its reset.
+const PatbwState& patbw_state();
 void reset_patbw_state();
 
 }  // namespace engine
@@ -38,8 +39,8 @@ void reset_patbw_state();
 // signed minor axis, 7 Et cos phi - Ep sin phi, 8 Et sin phi + Ep cos phi)
 // and the full width BW at LEV dB below it.  PEAK in dB (gain of the
 // component), ANGPK its angle; samples with |angle| < EXCL are skipped by the
-// edge search; ISPL = 1.0 refines the peak by splines.  The field comes from
-// engine::active_field_source(); see engine::patbw_state.width_available.
+// edge search; ISPL = 1.0 refines the peak by splines.  The field is that of
+// the system's set (CURRENP); see engine::patbw_state().width_available.
 void PATBW(float ANG0, float AMIN, float AMAX, float DANG, int ICUT, int IPOL, float LEV,
            float& PEAK, float& ANGPK, float& BW, float EXCL, float ISPL);
 // The same with the field taken from `source`.

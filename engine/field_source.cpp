@@ -40,16 +40,8 @@ CurrentSetField current_element_source(CURRENP);
 
 FieldSource& current_element_field() { return current_element_source; }
 
-PatternSetup pattern_setup;
-void reset_pattern_setup() { pattern_setup = PatternSetup{}; }
-
-ScopedPatternSetup::ScopedPatternSetup(const PatternSetup& setup) : previous_(pattern_setup) {
-    pattern_setup = setup;
-}
-ScopedPatternSetup::~ScopedPatternSetup() { pattern_setup = previous_; }
-
-FieldSource& active_field_source() {
-    return pattern_setup.source != nullptr ? *pattern_setup.source : current_element_source;
+FieldSource& field_of(const PatternSetup& setup) {
+    return setup.source != nullptr ? *setup.source : current_element_source;
 }
 
 }  // namespace engine

@@ -2,9 +2,9 @@
 // integrands ZELDX, ZELTX with their theta integrals ZELDF, ZELTF) take
 // their far field from.  By default that is the current-element set
 // (FFPATR with no offset); a program whose field comes from elsewhere (a
-// pattern file, an analytic beam) gives its own FieldSource and, where its
-// integrals differ, its own theta range and peak rule, and then calls the
-// engine's routines as they are.
+// pattern file, an analytic beam) hands the routines its own FieldSource
+// and, where its integrals differ, its own theta range and peak rule in a
+// PatternSetup.
 #pragma once
 
 #include "current.h"
@@ -72,30 +72,16 @@ enum class PeakRule {
     Component,  // |OUTCC(peak_code, 0.182637 Et, 0.182637 Ep)|^2
 };
 
+// The field and the rules of a program's pattern integrals; the start
+// values are those of the system's set over a ground plane.
 struct PatternSetup {
     FieldSource* source = nullptr;   // nullptr: the current-element set
     double theta_limit = HALF_SPACE; // upper limit of the theta integrals
     PeakRule peak = PeakRule::TotalGain;
     int peak_code = 9;               // OUTCC code of the peak under PeakRule::Component
 };
-// Process-wide choice in force.
-extern PatternSetup pattern_setup;
-void reset_pattern_setup();
 
-// Puts a setup in force for its lifetime and restores the one before it, so
-// that a program's pass (or a test) cannot leave its source behind.
-class ScopedPatternSetup {
-public:
-    explicit ScopedPatternSetup(const PatternSetup& setup);
-    ~ScopedPatternSetup();
-    ScopedPatternSetup(const ScopedPatternSetup&) = delete;
-    ScopedPatternSetup& operator=(const ScopedPatternSetup&) = delete;
-
-private:
-    PatternSetup previous_;
-};
-
-// The source in force (pattern_setup.source, or the current-element set).
-FieldSource& active_field_source();
+// The source of `setup` (its own, or the current-element set).
+FieldSource& field_of(const PatternSetup& setup);
 
 }  // namespace engine

@@ -15,9 +15,14 @@
 using num::D;
 using num::store;
 
+namespace {
+// Coincident pairs met since the last reset.
+engine::NearFieldGuard guard;
+}  // namespace
+
 namespace engine {
-NearFieldGuard near_field_guard;
-void reset_near_field_guard() { near_field_guard = NearFieldGuard{}; }
+const NearFieldGuard& near_field_guard() { return guard; }
+void reset_near_field_guard() { guard = NearFieldGuard{}; }
 }  // namespace engine
 
 namespace {
@@ -34,7 +39,7 @@ float separation(const float* P, const float* Q, float* Dv) {
 // the kernels are singular.
 bool coincident(float R, float K) {
     if (D(K) * D(R) < engine::COINCIDENT_KR || R == 0.0f) {
-        ++engine::near_field_guard.coincident;
+        ++guard.coincident;
         return true;
     }
     return false;
@@ -55,7 +60,7 @@ void fields_at(const engine::detail::SourceArrays& sources, float AK, double px,
                num::dcomplex* E, num::dcomplex* H) {
     engine::detail::FieldSums f;
     engine::detail::field_sums(sources, px, py, pz, f);
-    engine::near_field_guard.coincident += f.coincident;
+    guard.coincident += f.coincident;
     num::dcomplex ce = D(ce_factor(AK)), ch = D(ch_factor(AK));
     for (int m = 0; m < 3; ++m) {
         num::dcomplex ge_j(f.ge_j[m][0], f.ge_j[m][1]), gh_j(f.gh_j[m][0], f.gh_j[m][1]);
@@ -174,7 +179,7 @@ HalfReaction reaction_of(const CurrentSet& source, const CurrentSet& receiver, c
 num::complex half_reaction(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off, const Mat3& rot,
                            const Vec3& org) {
     const HalfReaction r = reaction_of(source, receiver, off, rot, org);
-    near_field_guard.coincident += r.coincident;
+    guard.coincident += r.coincident;
     return r.value;
 }
 

@@ -53,7 +53,7 @@ struct HalfReaction {
 };
 HalfReaction reaction_of(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off,
                          const Mat3& rot = NO_ROTATION, const Vec3& org = ORIGIN);
-// Its value, the coincident pairs added to near_field_guard.
+// Its value, the coincident pairs added to near_field_guard().
 num::complex half_reaction(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off,
                            const Mat3& rot = NO_ROTATION, const Vec3& org = ORIGIN);
 
@@ -70,7 +70,8 @@ constexpr double COINCIDENT_KR = 1.0e-5;
 struct NearFieldGuard {
     long coincident = 0;
 };
-extern NearFieldGuard near_field_guard;
+// The count so far, and its reset.
+const NearFieldGuard& near_field_guard();
 void reset_near_field_guard();
 
 // True when a receiving element of `receiver`, moved by `off`, and a source

@@ -44,12 +44,12 @@ double gain_of(num::complex et, num::complex ep) {
 
 // The field an integral works with and the rules of its setup (theta
 // range, peak rule), handed from call to call.  The integrands' entry points
-// take them from the setup in force (engine::pattern_setup) once per call.
+// take them from their own setup once per call.
 struct PatternField {
     engine::FieldSource& source;
     const engine::PatternSetup& setup;
 };
-PatternField in_force() { return {engine::active_field_source(), engine::pattern_setup}; }
+PatternField in_force(const engine::PatternSetup& setup) { return {engine::field_of(setup), setup}; }
 
 // The gain of (et, ep), after raising the running peak `running` to the peak
 // the setup asks for: that gain, or the gain of one component.
@@ -70,14 +70,14 @@ double gain_raising_peak(const engine::PatternSetup& setup, num::complex et, num
 
 double ZELDX::operator()(float theta) const {
     num::complex et, ep;
-    const PatternField f = in_force();
+    const PatternField f = in_force(setup);
     f.source.far_field(theta, phi, et, ep);
     return gain_raising_peak(f.setup, et, ep, peak) * std::sin(D(theta));
 }
 
 double ZELTX::operator()(float theta) const {
     num::complex et, ep;
-    in_force().source.far_field(theta, store(D(phi) - D(phi0)), et, ep);
+    in_force(setup).source.far_field(theta, store(D(phi) - D(phi0)), et, ep);
     double G = gain_of(et, ep);
     // The array factor w is a single-precision variable; V is double.
     float w = store(std::cos(D(pi_s) * std::sin(D(theta)) * std::cos(D(phi)) - D(psi)));
@@ -88,13 +88,13 @@ double ZELTX::operator()(float theta) const {
 
 double ZELDF::operator()(float phi) {
     double S = 0.0;
-    QROMBC82(ZELDX{phi, peak}, 0.0, in_force().setup.theta_limit, S, inner);
+    QROMBC82(ZELDX{phi, peak, setup}, 0.0, setup.theta_limit, S, inner);
     return S;
 }
 
 double ZELTF::operator()(float phi) {
     double S = 0.0;
-    QROMBC82(ZELTX{phi, pi_s, phi0, psi, peak}, 0.0, in_force().setup.theta_limit, S, inner);
+    QROMBC82(ZELTX{phi, pi_s, phi0, psi, peak, setup}, 0.0, setup.theta_limit, S, inner);
     return S;
 }
 
@@ -228,7 +228,7 @@ thread_local AzimuthGains* current_azimuth = nullptr;
 }  // namespace
 
 void ZELDX::stage(const float* theta, int count, double* values) const {
-    const PatternField f = in_force();
+    const PatternField f = in_force(setup);
     field_of_stage(f.source, theta, phi, count);
     for (int i = 0; i < count; ++i) {
         const num::complex et = scratch.et[static_cast<std::size_t>(i)];
@@ -238,7 +238,7 @@ void ZELDX::stage(const float* theta, int count, double* values) const {
 }
 
 void ZELTX::stage(const float* theta, int count, double* values) const {
-    engine::FieldSource& source = in_force().source;
+    engine::FieldSource& source = in_force(setup).source;
     const std::size_t n = static_cast<std::size_t>(count);
     const float element_phi = store(D(phi) - D(phi0));
     const double* gain = nullptr;
@@ -298,9 +298,9 @@ std::vector<OuterPoint> outer_points;
 // two-element integrand turns the element pattern by (its gains are kept by
 // the azimuth phi - element_turn), or nothing for the directivity.
 template <class ThetaIntegrand>
-void theta_integrals(ThetaIntegrand inner, const float* element_turn, float& peak, engine::RombergState& last_inner,
-                     const float* phi, int count, double* values) {
-    const PatternField f = in_force();
+void theta_integrals(const engine::PatternSetup& setup, ThetaIntegrand inner, const float* element_turn, float& peak,
+                     engine::RombergState& last_inner, const float* phi, int count, double* values) {
+    const PatternField f = in_force(setup);
     engine::FieldSource& source = f.source;
     source.prepare();
     const double limit = f.setup.theta_limit;
@@ -345,12 +345,12 @@ void theta_integrals(ThetaIntegrand inner, const float* element_turn, float& pea
 }  // namespace
 
 void ZELDF::stage(const float* phi, int count, double* values) {
-    auto theta_integrand = [](float azimuth, float& p) { return ZELDX{azimuth, p}; };
-    theta_integrals(theta_integrand, nullptr, peak, this->inner, phi, count, values);
+    auto theta_integrand = [this](float azimuth, float& p) { return ZELDX{azimuth, p, setup}; };
+    theta_integrals(setup, theta_integrand, nullptr, peak, this->inner, phi, count, values);
 }
 
 void ZELTF::stage(const float* phi, int count, double* values) {
-    engine::FieldSource& source = in_force().source;
+    engine::FieldSource& source = in_force(setup).source;
     source.prepare();
     const unsigned long tag = source.field_tag();
     if (tag == 0 || tag != gain_memory.tag) {
@@ -358,7 +358,7 @@ void ZELTF::stage(const float* phi, int count, double* values) {
         gain_memory.tag = tag;
     }
     gain_memory.active = tag != 0;
-    auto theta_integrand = [this](float azimuth, float& p) { return ZELTX{azimuth, pi_s, phi0, psi, p}; };
-    theta_integrals(theta_integrand, &phi0, peak, this->inner, phi, count, values);
+    auto theta_integrand = [this](float azimuth, float& p) { return ZELTX{azimuth, pi_s, phi0, psi, p, setup}; };
+    theta_integrals(setup, theta_integrand, &phi0, peak, this->inner, phi, count, values);
     gain_memory.active = false;
 }

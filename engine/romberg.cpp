@@ -15,9 +15,8 @@ using num::store;
 
 namespace engine {
 
-RombergTally romberg_tally;
-
 namespace {
+RombergTally integral_tally;
 // The work of the nest of integrals running now, shared by the threads its
 // stages use: how many integrals of it are open, the integrand evaluations
 // since its outermost integral began, and whether the bound was reached.
@@ -39,8 +38,10 @@ thread_local std::array<detail::StageBuffer, STAGE_LEVELS> stage_buffers;
 thread_local int stage_level = 0;
 }  // namespace
 
+const RombergTally& romberg_tally() { return integral_tally; }
+
 void reset_romberg() {
-    romberg_tally = RombergTally{};
+    integral_tally = RombergTally{};
     romberg_nest.depth = 0;
     romberg_nest.evaluations = 0;
     romberg_nest.exhausted = false;
@@ -78,14 +79,14 @@ void open_nest() {
 }
 
 void close_nest() {
-    if (romberg_nest.depth.fetch_sub(1) == 1 && romberg_nest.exhausted) count_one(romberg_tally.work_limit);
+    if (romberg_nest.depth.fetch_sub(1) == 1 && romberg_nest.exhausted) count_one(integral_tally.work_limit);
 }
 
 void tally(RombergEnd end) {
     switch (end) {
-        case RombergEnd::NonFinite: count_one(romberg_tally.non_finite); break;
-        case RombergEnd::Zero: count_one(romberg_tally.zero); break;
-        case RombergEnd::StageLimit: count_one(romberg_tally.stage_limit); break;
+        case RombergEnd::NonFinite: count_one(integral_tally.non_finite); break;
+        case RombergEnd::Zero: count_one(integral_tally.zero); break;
+        case RombergEnd::StageLimit: count_one(integral_tally.stage_limit); break;
         case RombergEnd::Converged:
         case RombergEnd::WorkLimit: break;
     }

@@ -65,7 +65,7 @@ struct DoublePrecision {                         // QROMBC8
     using Real = double;
     static constexpr int TABLE = ROMBERG_STAGES + 1;
     static constexpr float TOLERANCE = 1.0e-8f;  // relative, used in double
-    // Counts against the nest's work bound and in romberg_tally.
+    // Counts against the nest's work bound and in romberg_tally().
     static constexpr bool NESTED_WORK = true;
 };
 struct SinglePrecision {                         // QROMBCN
@@ -98,7 +98,7 @@ struct RombergTally {
     long stage_limit = 0;  // integrals that used all 20 stages
     long work_limit = 0;   // outermost integrals abandoned at the work bound
 };
-extern RombergTally romberg_tally;
+const RombergTally& romberg_tally();
 void reset_romberg();  // the tally and the nest's work count
 
 // True when a pattern integral (the T of a directivity or the S2 of a

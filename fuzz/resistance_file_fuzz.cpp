@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         io::close(70);
         for (rrro::Form form : {rrro::Form::SpacingAndAngle, rrro::Form::SpacingOnly}) {
             if (!rrro::open_and_load("table.nmr", form).empty()) continue;
-            const rrro::RrroState& st = rrro::RRRO_STATE;
+            const rrro::RrroState& st = rrro::rrro_state();
             const float first = st.knots[0], last = st.last_spacing;
             for (int k = 0; k <= 8; ++k) {
                 const float s = first + (last - first) * static_cast<float>(k) / 8.0f;

@@ -65,7 +65,7 @@ struct CountingZELTF {
     float pi_s, phi0;
     double operator()(float phi) const {
         double S = 0.0;
-        QROMBC82(CountingZELTX{phi, pi_s, phi0}, 0.0, engine::pattern_setup.theta_limit, S);
+        QROMBC82(CountingZELTX{phi, pi_s, phi0}, 0.0, engine::HALF_SPACE, S);
         return S;
     }
 };

@@ -53,11 +53,7 @@ private:
 
 class Beamwidth : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::reset_patbw_state();
-        engine::reset_pattern_setup();
-    }
-    void TearDown() override { engine::reset_pattern_setup(); }
+    void SetUp() override { engine::reset_patbw_state(); }
 };
 
 TEST_F(Beamwidth, GaussianBeamsInThetaCuts) {
@@ -69,7 +65,7 @@ TEST_F(Beamwidth, GaussianBeamsInThetaCuts) {
         GaussianBeam beam(c.centre, c.width, false);
         float peak, angpk, bw;
         PATBW(beam, 45.0f, -88.0f, 88.0f, 1.0f, 2, 1, LEV, peak, angpk, bw, 0.0f, 0.0f);
-        ASSERT_TRUE(engine::patbw_state.width_available);
+        ASSERT_TRUE(engine::patbw_state().width_available);
         EXPECT_EQ(angpk, static_cast<float>(std::round(c.centre)));
         EXPECT_NEAR(peak, 20 * std::log10(0.182637 * std::exp(-0.0)), 0.05);
         worst = std::max(worst, std::fabs(bw - c.width));
@@ -88,11 +84,10 @@ TEST_F(Beamwidth, FullCircleCutWrapsAcrossItsEnds) {
     double worst = 0.0;
     for (const Case& c : cases) {
         GaussianBeam beam(c.centre, c.width, true);
-        engine::pattern_setup.source = &beam;  // through the process-wide choice
         float peak, angpk, bw;
-        PATBW(60.0f, -180.0f, 179.0f, 1.0f, 1, 1, LEV, peak, angpk, bw, 0.0f, 0.0f);
-        ASSERT_TRUE(engine::patbw_state.width_available) << c.centre;
-        EXPECT_EQ(engine::patbw_state.NSMP, 360);
+        PATBW(beam, 60.0f, -180.0f, 179.0f, 1.0f, 1, 1, LEV, peak, angpk, bw, 0.0f, 0.0f);
+        ASSERT_TRUE(engine::patbw_state().width_available) << c.centre;
+        EXPECT_EQ(engine::patbw_state().NSMP, 360);
         worst = std::max(worst, std::fabs(bw - c.width));
         EXPECT_LT(std::fabs(bw - c.width), 0.05) << "centre " << c.centre;
     }
@@ -107,20 +102,20 @@ TEST_F(Beamwidth, XMomentECutFollowsCosThetaAndItsHCutIsFlat) {
     CURRENJ.CJ(0)[0] = num::complex(0.0f, 1.0f);
     float peak, angpk, bw;
     PATBW(0.0f, -88.0f, 88.0f, 1.0f, 2, 7, LEV, peak, angpk, bw, 0.0f, 0.0f);
-    ASSERT_TRUE(engine::patbw_state.width_available);
+    ASSERT_TRUE(engine::patbw_state().width_available);
     engine_test::report("E-plane width of an x moment minus 90 (deg)", std::fabs(bw - 90.0));
     EXPECT_NEAR(bw, 90.0, 0.05);
     EXPECT_EQ(angpk, 0.0f);
     // In the plane phi = 90 code 7 is -E-phi, the same in every direction: no
     // sample falls below the level, so there is no width to report.
     PATBW(90.0f, -88.0f, 88.0f, 1.0f, 2, 7, LEV, peak, angpk, bw, 0.0f, 0.0f);
-    EXPECT_FALSE(engine::patbw_state.width_available);
+    EXPECT_FALSE(engine::patbw_state().width_available);
     EXPECT_EQ(bw, 0.0f);
     EXPECT_TRUE(std::isfinite(peak));
     // A component that is zero everywhere: -240 dB, no width.
     PATBW(0.0f, -88.0f, 88.0f, 1.0f, 2, 2, LEV, peak, angpk, bw, 0.0f, 0.0f);
     EXPECT_EQ(peak, -240.0f);
-    EXPECT_FALSE(engine::patbw_state.width_available);
+    EXPECT_FALSE(engine::patbw_state().width_available);
 }
 
 class TwoBeams : public engine::FieldSource {
@@ -138,7 +133,7 @@ TEST_F(Beamwidth, FirstOfEqualMaximaIsThePeak) {
     float peak, angpk, bw;
     PATBW(beams, 0.0f, -88.0f, 88.0f, 1.0f, 2, 1, LEV, peak, angpk, bw, 0.0f, 0.0f);
     EXPECT_EQ(angpk, -30.0f);
-    EXPECT_EQ(engine::patbw_state.IPK, 59);
+    EXPECT_EQ(engine::patbw_state().IPK, 59);
 }
 
 TEST_F(Beamwidth, SplineRefinementFindsAPeakBetweenSamples) {
@@ -154,7 +149,7 @@ TEST_F(Beamwidth, SplineRefinementFindsAPeakBetweenSamples) {
     EXPECT_NEAR(angpk, 10.4, 0.1 + 1e-5);
     EXPECT_GT(peak, sample_peak);
     EXPECT_NEAR(peak, 20 * std::log10(0.182637), 1e-3);
-    EXPECT_EQ(engine::patbw_state.IPK, 99);  // the sample peak stays
+    EXPECT_EQ(engine::patbw_state().IPK, 99);  // the sample peak stays
     EXPECT_NEAR(bw, 30.0, 0.05);
 }
 
@@ -162,10 +157,10 @@ TEST_F(Beamwidth, CutLongerThanTheTablesIsRefusedWithoutSampling) {
     GaussianBeam beam(0, 30, true);
     float peak = 1, angpk = 1, bw = 1;
     PATBW(beam, 0.0f, -180.0f, 900.0f, 1.0f, 1, 1, LEV, peak, angpk, bw, 0.0f, 0.0f);
-    EXPECT_FALSE(engine::patbw_state.width_available);
+    EXPECT_FALSE(engine::patbw_state().width_available);
     EXPECT_EQ(bw, 0.0f);
     PATBW(beam, 0.0f, 0.0f, 10.0f, 0.0f, 1, 1, LEV, peak, angpk, bw, 0.0f, 0.0f);  // zero step
-    EXPECT_FALSE(engine::patbw_state.width_available);
+    EXPECT_FALSE(engine::patbw_state().width_available);
 }
 
 TEST(Alinp, ReproducesPolynomialsOfItsOrder) {
@@ -241,7 +236,6 @@ class BeamwidthOfKnownBeams : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::reset_patbw_state();
-        engine::reset_pattern_setup();
         engine::reset_current_set();
     }
 };
@@ -254,11 +248,11 @@ TEST_F(BeamwidthOfKnownBeams, ExcludedMiddleMeasuresAcrossBothLobes) {
     Lobes lobes({-30.0, 30.0}, 12.6, false);
     float peak, angpk, bw;
     PATBW(lobes, 0.0f, -88.0f, 88.0f, 1.0f, 2, 1, LEV, peak, angpk, bw, 0.0f, 0.0f);
-    ASSERT_TRUE(engine::patbw_state.width_available);
+    ASSERT_TRUE(engine::patbw_state().width_available);
     EXPECT_EQ(angpk, -30.0f);
     double e0 = std::fabs(bw - 12.6);
     PATBW(lobes, 0.0f, -88.0f, 88.0f, 1.0f, 2, 1, LEV, peak, angpk, bw, 25.0f, 0.0f);
-    ASSERT_TRUE(engine::patbw_state.width_available);
+    ASSERT_TRUE(engine::patbw_state().width_available);
     double e1 = std::fabs(bw - 72.6);
     engine_test::report("two-lobe widths without and with exclusion (deg)", std::max(e0, e1));
     EXPECT_LT(e0, 0.05);
@@ -275,7 +269,7 @@ TEST_F(BeamwidthOfKnownBeams, EdgeBeyondTheEndOfTheCutIsSoughtFromItsOtherEnd) {
     Lobes beam({75.0}, 40.0, false);
     float peak, angpk, bw;
     PATBW(beam, 0.0f, -88.0f, 88.0f, 1.0f, 2, 1, LEV, peak, angpk, bw, 0.0f, 0.0f);
-    ASSERT_TRUE(engine::patbw_state.width_available);
+    ASSERT_TRUE(engine::patbw_state().width_available);
     EXPECT_EQ(angpk, 75.0f);
     engine_test::report("width with an edge beyond the cut, minus the worked 42.136 (deg)", std::fabs(bw - 42.1356));
     EXPECT_NEAR(bw, 42.1356, 2e-3);
@@ -296,13 +290,13 @@ TEST_F(BeamwidthOfKnownBeams, ThetaFixedCutsOfAnXMomentInCodesSevenAndEight) {
     double c = 0.182637 * 0.2997925 * k * 400.0 * 3.1415927f / (4 * PI);
     float peak, angpk, bw;
     PATBW(60.0f, 0.0f, 180.0f, 1.0f, 1, 7, LEV, peak, angpk, bw, 0.0f, 0.0f);
-    ASSERT_TRUE(engine::patbw_state.width_available);
+    ASSERT_TRUE(engine::patbw_state().width_available);
     EXPECT_EQ(angpk, 90.0f);
     double err_peak = std::fabs(peak - 20 * std::log10(c));
     double cos2 = (std::pow(10.0, -LEV / 20.0) - 1.0) / (0.5 - 1.0);
     double edge = std::acos(std::sqrt(cos2)) / (PI / 180);
     double err_width = std::fabs(bw - 2 * (90 - edge));
-    EXPECT_NEAR(engine::patbw_state.DB[0], 20 * std::log10(c * 0.5), 1e-4);
+    EXPECT_NEAR(engine::patbw_state().DB[0], 20 * std::log10(c * 0.5), 1e-4);
     // Code 8: largest at p = 45 and 135 degrees, |c| (1 - cos t)/2.
     PATBW(60.0f, 0.0f, 180.0f, 1.0f, 1, 8, LEV, peak, angpk, bw, 0.0f, 0.0f);
     EXPECT_TRUE(angpk == 45.0f || angpk == 135.0f) << angpk;  // equal maxima up to rounding

@@ -226,7 +226,7 @@ TEST_F(NearField, FieldAndReactionAgreeWithTheElementByElementKernels) {
         }
     EXPECT_LT(worst_field, 2e-5) << "worst field difference " << worst_field;
     EXPECT_LT(worst_reaction, 2e-5) << "worst reaction difference " << worst_reaction;
-    EXPECT_EQ(engine::near_field_guard.coincident, 0);
+    EXPECT_EQ(engine::near_field_guard().coincident, 0);
 }
 
 TEST_F(NearField, LongSeparationsKeepTheirPhase) {
@@ -377,7 +377,7 @@ TEST_F(NearField, CoincidentPointsAreLeftOutAndReported) {
     RRMAT(p, p, rr, r);
     EXPECT_EQ(r, 0.0f);
     for (float v : rr) EXPECT_EQ(v, 0.0f);
-    EXPECT_EQ(engine::near_field_guard.coincident, 2);
+    EXPECT_EQ(engine::near_field_guard().coincident, 2);
 
     // A reaction at spacing 0 puts every receiving element on its source:
     // the result is finite, equals the sum over the other pairs, and every
@@ -388,13 +388,13 @@ TEST_F(NearField, CoincidentPointsAreLeftOutAndReported) {
     engine::reset_near_field_guard();
     cd s = num::D(POWCOL(RX, ORIGIN, IDENTITY, ORIGIN));
     EXPECT_TRUE(std::isfinite(s.real()) && std::isfinite(s.imag()));
-    EXPECT_EQ(engine::near_field_guard.coincident, 6);
+    EXPECT_EQ(engine::near_field_guard().coincident, 6);
     engine::reset_near_field_guard();
     double scale;
     cd want = kernel_reaction(set, ORIGIN, IDENTITY, ORIGIN, scale);
     EXPECT_LT(std::abs(s - want) / scale, 2e-5);
     // The kernel loop meets one coincident source per receiver, in GREJC and GRHJC.
-    EXPECT_EQ(engine::near_field_guard.coincident, 12);
+    EXPECT_EQ(engine::near_field_guard().coincident, 12);
 }
 
 }  // namespace
@@ -478,7 +478,7 @@ TEST(NearFieldClosedForm, DipoleFromTinyToHugeElectricalDistances) {
                 worst = std::max(worst, err);
             }
         }
-        EXPECT_EQ(engine::near_field_guard.coincident, 0);
+        EXPECT_EQ(engine::near_field_guard().coincident, 0);
     }
     engine_test::report("Hertzian near field, kR 1e-3 to 3e6 (relative)", worst);
 }

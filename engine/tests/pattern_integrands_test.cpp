@@ -40,8 +40,8 @@ TEST(PatternIntegrands, TwoElementFactorIsASinglePrecisionCosineSquared) {
     // single-precision value of cos(pi s sin theta cos phi - psi).  The
     // element pattern is asked at the azimuth phi - phi0.
     UnitField field;
-    engine::reset_pattern_setup();
-    engine::pattern_setup.source = &field;
+    engine::PatternSetup setup;
+    setup.source = &field;
     const double g = num::D(0.182637f) * num::D(0.182637f);
     double worst = 0.0;
     int discriminating = 0;
@@ -49,7 +49,7 @@ TEST(PatternIntegrands, TwoElementFactorIsASinglePrecisionCosineSquared) {
         for (float th : {0.2f, 0.9f, 1.4f})
             for (float ph : {0.1f, 2.0f, 4.4f}) {
                 float pair_peak = 0.0f;
-                const ZELTX pair{ph, num::store(num::D(3.1415927f) * s), 0.7f, 0.05f, pair_peak};
+                const ZELTX pair{ph, num::store(num::D(3.1415927f) * s), 0.7f, 0.05f, pair_peak, setup};
                 double arg = num::D(pair.pi_s) * std::sin(num::D(th)) * std::cos(num::D(ph)) - num::D(pair.psi);
                 float w = num::store(std::cos(arg));
                 double want = g * num::D(w) * num::D(w) * std::sin(num::D(th));
@@ -64,14 +64,13 @@ TEST(PatternIntegrands, TwoElementFactorIsASinglePrecisionCosineSquared) {
                 EXPECT_EQ(pair_peak, num::store(g * num::D(w) * num::D(w)));
                 // ZELDX: the gain times sin theta, the peak raised to the gain.
                 float peak = 0.0f;
-                const ZELDX single{ph, peak};
+                const ZELDX single{ph, peak, setup};
                 EXPECT_EQ(single(th), g * std::sin(num::D(th)));
                 EXPECT_EQ(peak, num::store(g));
                 peak = 1.0f;  // a larger peak stays
                 single(th);
                 EXPECT_EQ(peak, 1.0f);
             }
-    engine::reset_pattern_setup();
     engine_test::report("two-element integrand against its stored-cosine form", worst);
     EXPECT_GT(discriminating, 10);
 }

@@ -47,8 +47,9 @@ struct Directivity {
     double T, PMAX, D;
 };
 
-Directivity directivity() {
+Directivity directivity(const engine::PatternSetup& setup = {}) {
     ZELDF f{};
+    f.setup = setup;
     double T = 0;
     QROMBC8(f, 0.0, TWO_PI_PROGRAMS, T);
     double pmax = f.peak;
@@ -56,8 +57,10 @@ Directivity directivity() {
 }
 
 // `peak` is the two-element integrand's running maximum, in and out.
-double pattern_resistance(float& peak, const Directivity& d, double s, double phi0) {
+double pattern_resistance(float& peak, const Directivity& d, double s, double phi0,
+                          const engine::PatternSetup& setup = {}) {
     ZELTF f{};
+    f.setup = setup;
     f.pi_s = num::store(num::D(3.1415927f) * s);
     f.phi0 = num::store(phi0);
     f.psi = 0.0f;
@@ -73,9 +76,7 @@ protected:
     void SetUp() override {
         engine::reset_current_set();
         engine::reset_romberg();
-        engine::reset_pattern_setup();
     }
-    void TearDown() override { engine::reset_pattern_setup(); }
     float pair_peak = 0.0f;
 };
 
@@ -84,10 +85,11 @@ TEST_F(PatternPhysics, VerticalMomentHasDirectivityThreeOverTheHalfSpace) {
     Directivity d = directivity();
     engine_test::report("directivity of a vertical moment minus 3", std::fabs(d.D - 3.0));
     EXPECT_NEAR(d.D, 3.0, 3e-5);
-    EXPECT_EQ(engine::romberg_tally.non_finite, 0);
+    EXPECT_EQ(engine::romberg_tally().non_finite, 0);
     // Over the whole sphere the same moment has 1.5.
-    engine::pattern_setup.theta_limit = engine::WHOLE_SPHERE;
-    d = directivity();
+    engine::PatternSetup sphere;
+    sphere.theta_limit = engine::WHOLE_SPHERE;
+    d = directivity(sphere);
     engine_test::report("directivity over the whole sphere minus 1.5", std::fabs(d.D - 1.5));
     EXPECT_NEAR(d.D, 1.5, 1.5e-5);
 }
@@ -128,7 +130,7 @@ TEST_F(PatternPhysics, HorizontalMomentOverGroundPlane) {
             worst = std::max(worst, std::fabs(r - w));
         }
     engine_test::report("pattern-integral resistance of the quarter-wave pair", worst);
-    EXPECT_EQ(engine::romberg_tally.non_finite, 0);
+    EXPECT_EQ(engine::romberg_tally().non_finite, 0);
     EXPECT_GT(pair_peak, 0.0f);  // the running maximum of the two-element integrand
 }
 
@@ -149,26 +151,26 @@ private:
 
 TEST_F(PatternPhysics, ConstantGainFromAProgramsOwnFieldSource) {
     ConstantGain field(0.25);
-    engine::pattern_setup.source = &field;
-    Directivity d = directivity();
+    engine::PatternSetup setup;
+    setup.source = &field;
+    Directivity d = directivity(setup);
     EXPECT_NEAR(d.T, 4 * PI, 1e-5);
     EXPECT_NEAR(d.PMAX, 2.0, 1e-5);
     EXPECT_NEAR(d.D, 2.0, 1e-5);
-    EXPECT_NEAR(pattern_resistance(pair_peak, d, 0.0, 0.0), 1.0, 1e-6);
+    EXPECT_NEAR(pattern_resistance(pair_peak, d, 0.0, 0.0, setup), 1.0, 1e-6);
     // The peak can follow one polarization component while the integral
-    // stays the total gain; the scoped setup gives the previous one back.
+    // stays the total gain; the integrals of the first setup keep theirs.
     {
-        engine::PatternSetup component = engine::pattern_setup;
+        engine::PatternSetup component = setup;
         component.peak = engine::PeakRule::Component;
         component.peak_code = 1;
-        engine::ScopedPatternSetup scoped(component);
-        Directivity e = directivity();
+        Directivity e = directivity(component);
         EXPECT_NEAR(e.T, 4 * PI, 1e-5);
         EXPECT_NEAR(e.PMAX, 0.5, 1e-5);
     }
-    EXPECT_EQ(engine::pattern_setup.peak, engine::PeakRule::TotalGain);
-    EXPECT_EQ(engine::pattern_setup.source, &field);
-    EXPECT_NEAR(directivity().PMAX, 2.0, 1e-5);
+    EXPECT_EQ(setup.peak, engine::PeakRule::TotalGain);
+    EXPECT_EQ(setup.source, &field);
+    EXPECT_NEAR(directivity(setup).PMAX, 2.0, 1e-5);
 }
 
 TEST_F(PatternPhysics, ElementThatRadiatesNothingEndsTheIntegralAndIsDetected) {
@@ -177,13 +179,13 @@ TEST_F(PatternPhysics, ElementThatRadiatesNothingEndsTheIntegralAndIsDetected) {
     Directivity d = directivity();
     EXPECT_EQ(d.T, 0.0);
     EXPECT_FALSE(engine::usable_pattern_integral(d.T));
-    EXPECT_EQ(engine::romberg_tally.zero, 18);  // 17 theta integrals and the phi integral
+    EXPECT_EQ(engine::romberg_tally().zero, 18);  // 17 theta integrals and the phi integral
     // A moment that is not a number.
     engine::reset_romberg();
     engine_test::set_elements({{{0, 0, 0}, {{std::nanf(""), 0}, {0, 0}, {0, 0}}, {}}}, 1, 6.2831853f);
     d = directivity();
     EXPECT_FALSE(engine::usable_pattern_integral(d.T));
-    EXPECT_GE(engine::romberg_tally.non_finite, 1);
+    EXPECT_GE(engine::romberg_tally().non_finite, 1);
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ double gain(num::complex et, num::complex ep) {
                 D(ep.imag()) * D(ep.imag()));
 }
 
-void field(float theta, float phi, num::complex& et, num::complex& ep) {
-    if (engine::pattern_setup.source) {
-        engine::pattern_setup.source->far_field(theta, phi, et, ep);
+void field(const engine::PatternSetup& setup, float theta, float phi, num::complex& et, num::complex& ep) {
+    if (setup.source) {
+        setup.source->far_field(theta, phi, et, ep);
         return;
     }
     const float origin[3] = {0, 0, 0};
@@ -50,14 +50,15 @@ void field(float theta, float phi, num::complex& et, num::complex& ep) {
 struct PointZELDX {
     float phi;
     float& peak;
+    engine::PatternSetup setup{};
     double operator()(float theta) const {
         num::complex et, ep;
-        field(theta, phi, et, ep);
+        field(setup, theta, phi, et, ep);
         const double G = gain(et, ep);
         double p = G;
-        if (engine::pattern_setup.peak == engine::PeakRule::Component) {
+        if (setup.peak == engine::PeakRule::Component) {
             num::complex c;
-            OUTCC(engine::pattern_setup.peak_code, store(D(et) * D(constants::GAIN_FACTOR)),
+            OUTCC(setup.peak_code, store(D(et) * D(constants::GAIN_FACTOR)),
                   store(D(ep) * D(constants::GAIN_FACTOR)), c);
             p = D(c.real()) * D(c.real()) + D(c.imag()) * D(c.imag());
         }
@@ -69,9 +70,10 @@ struct PointZELDX {
 struct PointZELTX {
     float phi, pi_s, phi0, psi;
     float& peak;
+    engine::PatternSetup setup{};
     double operator()(float theta) const {
         num::complex et, ep;
-        field(theta, store(D(phi) - D(phi0)), et, ep);
+        field(setup, theta, store(D(phi) - D(phi0)), et, ep);
         const double G = gain(et, ep);
         const float w = store(std::cos(D(pi_s) * std::sin(D(theta)) * std::cos(D(phi)) - D(psi)));
         const double V = G * D(w) * D(w);
@@ -83,9 +85,10 @@ struct PointZELTX {
 struct PointZELDF {
     float peak = 0.0f;
     engine::RombergState inner;
+    engine::PatternSetup setup{};
     double operator()(float phi) {
         double S = 0.0;
-        QROMBC82(PointZELDX{phi, peak}, 0.0, engine::pattern_setup.theta_limit, S, inner);
+        QROMBC82(PointZELDX{phi, peak, setup}, 0.0, setup.theta_limit, S, inner);
         return S;
     }
 };
@@ -94,9 +97,10 @@ struct PointZELTF {
     float pi_s = 0.0f, phi0 = 0.0f, psi = 0.0f;
     float peak = 0.0f;
     engine::RombergState inner;
+    engine::PatternSetup setup{};
     double operator()(float phi) {
         double S = 0.0;
-        QROMBC82(PointZELTX{phi, pi_s, phi0, psi, peak}, 0.0, engine::pattern_setup.theta_limit, S, inner);
+        QROMBC82(PointZELTX{phi, pi_s, phi0, psi, peak, setup}, 0.0, setup.theta_limit, S, inner);
         return S;
     }
 };
@@ -105,14 +109,23 @@ static_assert(engine::has_stage_form<ZELDF>::value && engine::has_stage_form<ZEL
 static_assert(!engine::has_stage_form<PointZELDF>::value && !engine::has_stage_form<PointZELTX>::value);
 
 // The two-element integrand of either kind at pi s, plane angle phi0, psi 0
-// and the running peak `peak`.
+// and the running peak `peak`, of the field and rules of `setup`.
 template <class F>
-F pair_integrand(float pi_s, float phi0, float peak) {
+F pair_integrand(float pi_s, float phi0, float peak, const engine::PatternSetup& setup = {}) {
     F f;
     f.pi_s = pi_s;
     f.phi0 = phi0;
     f.psi = 0.0f;
     f.peak = peak;
+    f.setup = setup;
+    return f;
+}
+
+// The directivity integrand of either kind, of the field and rules of `setup`.
+template <class F>
+F directivity_integrand(const engine::PatternSetup& setup) {
+    F f{};
+    f.setup = setup;
     return f;
 }
 
@@ -193,13 +206,9 @@ protected:
     void SetUp() override {
         engine::reset_current_set();
         engine::reset_romberg();
-        engine::reset_pattern_setup();
         saved_threads_ = engine::detail::thread_count();
     }
-    void TearDown() override {
-        engine::reset_pattern_setup();
-        engine::detail::set_thread_count(saved_threads_);
-    }
+    void TearDown() override { engine::detail::set_thread_count(saved_threads_); }
     int saved_threads_ = 1;
 };
 
@@ -252,12 +261,13 @@ TEST_F(PatternStages, SourceOfItsOwnAgreesOverTheWholeSphereWithAComponentPeak) 
     setup.theta_limit = engine::WHOLE_SPHERE;
     setup.peak = engine::PeakRule::Component;
     setup.peak_code = 3;
-    engine::ScopedPatternSetup scoped(setup);
     engine::detail::set_thread_count(4);
-    EXPECT_EQ(difference(integrate(ZELDF{}), integrate(PointZELDF{})), "");
+    EXPECT_EQ(difference(integrate(directivity_integrand<ZELDF>(setup)),
+                         integrate(directivity_integrand<PointZELDF>(setup))),
+              "");
     const float pi_s = store(D(constants::PI) * 0.8);
-    EXPECT_EQ(difference(integrate(pair_integrand<ZELTF>(pi_s, 0.3f, 0.0f)),
-                         integrate(pair_integrand<PointZELTF>(pi_s, 0.3f, 0.0f))),
+    EXPECT_EQ(difference(integrate(pair_integrand<ZELTF>(pi_s, 0.3f, 0.0f, setup)),
+                         integrate(pair_integrand<PointZELTF>(pi_s, 0.3f, 0.0f, setup))),
               "");
 }
 

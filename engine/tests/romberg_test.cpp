@@ -134,7 +134,7 @@ TEST_F(Romberg, IntegrandZeroEverywhereEndsAfterFiveStages) {
     EXPECT_EQ(s, 0.0);
     EXPECT_EQ(st.stages, 5);
     EXPECT_EQ(st.end, engine::RombergEnd::Zero);
-    EXPECT_EQ(engine::romberg_tally.zero, 1);
+    EXPECT_EQ(engine::romberg_tally().zero, 1);
     EXPECT_EQ(calls, 17);
     EXPECT_FALSE(engine::usable_pattern_integral(s));
 }
@@ -147,7 +147,7 @@ TEST_F(Romberg, NonFiniteIntegrandStopsAtOnce) {
         QROMBC8(f, 0.0, 1.0, s, st);
         EXPECT_FALSE(std::isfinite(s));
         EXPECT_EQ(st.end, engine::RombergEnd::NonFinite);
-        EXPECT_EQ(engine::romberg_tally.non_finite, 1);
+        EXPECT_EQ(engine::romberg_tally().non_finite, 1);
         EXPECT_LE(calls, 3);
         EXPECT_FALSE(engine::usable_pattern_integral(s));
     }
@@ -225,7 +225,7 @@ TEST(RombergStages, UnsettledIntegralUsesTwentyStagesOfTwoToTheNineteenPlusOnePo
     EXPECT_EQ(noise_calls, (1L << 19) + 1);
     EXPECT_EQ(st.stages, 20);
     EXPECT_EQ(st.end, engine::RombergEnd::StageLimit);
-    EXPECT_EQ(engine::romberg_tally.stage_limit, 1);
+    EXPECT_EQ(engine::romberg_tally().stage_limit, 1);
     EXPECT_TRUE(std::isfinite(s));
     EXPECT_NEAR(s, 0.5, 0.01);  // the mean of the hash
     // The inner form counts the same way.
@@ -286,7 +286,7 @@ TEST_F(Romberg, NestThatNeverConvergesStopsAtTheWorkBound) {
     EXPECT_EQ(calls + outer_calls, engine::ROMBERG_WORK_LIMIT);
     EXPECT_EQ(engine::romberg_evaluations(), engine::ROMBERG_WORK_LIMIT);
     EXPECT_TRUE(engine::romberg_work_exhausted());
-    EXPECT_EQ(engine::romberg_tally.work_limit, 1);
+    EXPECT_EQ(engine::romberg_tally().work_limit, 1);
     EXPECT_FALSE(engine::usable_pattern_integral(s));
 
     calls = 0;
@@ -310,7 +310,7 @@ TEST_F(Romberg, ConvergingNestCountsItsEvaluationsAndKeepsItsValue) {
     EXPECT_EQ(outer_calls, 17);
     EXPECT_EQ(engine::romberg_evaluations(), 17 + 17 * 17);
     EXPECT_EQ(st.end, engine::RombergEnd::Converged);
-    EXPECT_EQ(engine::romberg_tally.work_limit, 0);
+    EXPECT_EQ(engine::romberg_tally().work_limit, 0);
 }
 
 namespace stage_form {

@@ -128,7 +128,7 @@ class PairResistances {
 public:
     PairResistances(Variant variant, int n, float ratio, const PairAxes& axes)
         : variant_(variant), n_(n), ratio_(ratio), axes_(axes) {
-        shared_ = rrro::RRRO_STATE.intervals_distinct && !(ratio < 0.0f);
+        shared_ = rrro::rrro_state().intervals_distinct && !(ratio < 0.0f);
         if (!shared_ || pair_lookup == PairLookup::Pairs || n < 2) return;
         // k distinct values have some 2k - 1 distinct differences or more: an
         // array with too many for the table, or (automatic) with more offsets

@@ -163,7 +163,7 @@ void run(Variant v) {
             }
         }
         const std::string coupling_name = open_coupling(v);
-        const float element_directivity = rrro::RRRO_STATE.EGAINL;
+        const float element_directivity = rrro::rrro_state().EGAINL;
         float rotation = 0.0f;
         if (by_angle(v)) rotation = ask_rotation();
 

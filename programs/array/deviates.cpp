@@ -10,12 +10,17 @@ using num::store;
 
 namespace deviates {
 
-Ran1State RAN1_STATE;
-GasdevState GASDEV_STATE;
+namespace {
+Ran1State ran1;
+GasdevState gasdev;
+}  // namespace
+
+const Ran1State& ran1_state() { return ran1; }
+const GasdevState& gasdev_state() { return gasdev; }
 
 void reset_deviates() {
-    RAN1_STATE = Ran1State();
-    GASDEV_STATE = GasdevState();
+    ran1 = Ran1State();
+    gasdev = GasdevState();
 }
 
 void schrage(std::int32_t& s) {
@@ -25,7 +30,7 @@ void schrage(std::int32_t& s) {
 }
 
 float RAN1(std::int32_t& state) {
-    Ran1State& st = RAN1_STATE;
+    Ran1State& st = ran1;
     if (state <= 0 || st.last == 0) {
         // Seed: eight warm-up steps, then the table filled from its end.
         state = state == INT32_MIN ? 1 : -state;
@@ -46,7 +51,7 @@ float RAN1(std::int32_t& state) {
 }
 
 float GASDEV(std::int32_t& state) {
-    GasdevState& st = GASDEV_STATE;
+    GasdevState& st = gasdev;
     if (st.cached) {
         st.cached = false;
         return st.value;

@@ -5,8 +5,9 @@
 // Box-Muller method, which returns the two deviates of a pair on successive
 // calls.
 //
-// The caller owns the generator state: a negative value (re)seeds, and it
-// must be left unchanged between draws.
+// The caller owns the generator's seed word: a negative value (re)seeds, and
+// it must be left unchanged between draws.  The shuffle table and the cached
+// deviate are kept by the routines between calls.
 #pragma once
 
 #include <array>
@@ -24,15 +25,16 @@ struct Ran1State {
     std::array<std::int32_t, NTAB> table{};
     std::int32_t last = 0;
 };
-extern Ran1State RAN1_STATE;
+const Ran1State& ran1_state();
 
 // GASDEV's cached second deviate of a pair.
 struct GasdevState {
     bool cached = false;
     float value = 0.0f;
 };
-extern GasdevState GASDEV_STATE;
+const GasdevState& gasdev_state();
 
+// Both back to their start.
 void reset_deviates();
 
 // One Schrage step: s = IA s mod IM without 32-bit overflow.

@@ -15,9 +15,14 @@ using num::store;
 
 namespace rrro {
 
-RrroState RRRO_STATE;
+namespace {
+// The tables of the file loaded last, kept for the whole run.
+RrroState tables;
+}  // namespace
 
-void reset_rrro() { RRRO_STATE = RrroState(); }
+const RrroState& rrro_state() { return tables; }
+
+void reset_rrro() { tables = RrroState(); }
 
 namespace {
 
@@ -158,7 +163,7 @@ std::string load(int channel, const std::string& name, Form form) {
         }
     }
 
-    RrroState& st = RRRO_STATE;
+    RrroState& st = tables;
     st.form = form;
     st.EGAINL = h.EGAINL;
     st.NSPC = nspc;
@@ -194,7 +199,7 @@ std::string open_and_load(const std::string& name, Form form) {
 }
 
 float RRRO(float spacing, float angle) {
-    RrroState& st = RRRO_STATE;
+    RrroState& st = tables;
     if (spacing < 0.0f) {
         const std::string reason = load(CHANNEL, io::channel_name(CHANNEL), Form::SpacingAndAngle);
         if (!reason.empty()) io::fatal(reason);
@@ -204,7 +209,7 @@ float RRRO(float spacing, float angle) {
 }
 
 float lookup(float spacing, float angle, LookupScratch& scratch) {
-    const RrroState& st = RRRO_STATE;
+    const RrroState& st = tables;
     if (spacing == 0.0f) return 1.0f;
     if (spacing > st.last_spacing) return 0.0f;
     if (st.planes == 1) return plane_value(st, 0, spacing);
@@ -217,7 +222,7 @@ float lookup(float spacing, float angle, LookupScratch& scratch) {
 }
 
 float RRRO(float spacing) {
-    RrroState& st = RRRO_STATE;
+    RrroState& st = tables;
     if (spacing < 0.0f) {
         const std::string reason = load(CHANNEL, io::channel_name(CHANNEL), Form::SpacingOnly);
         if (!reason.empty()) io::fatal(reason);
@@ -227,7 +232,7 @@ float RRRO(float spacing) {
 }
 
 float lookup(float spacing) {
-    const RrroState& st = RRRO_STATE;
+    const RrroState& st = tables;
     if (spacing == 0.0f) return 1.0f;
     if (spacing > st.last_spacing) return 0.0f;
     float y = 0.0f, slope = 0.0f;

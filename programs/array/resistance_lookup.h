@@ -55,7 +55,8 @@ struct RrroState {
 struct LookupScratch {
     std::array<float, MAX_PLANES> plane_values{}, plane_y2{}, work{};
 };
-extern RrroState RRRO_STATE;
+// The tables loaded last, and their reset.
+const RrroState& rrro_state();
 void reset_rrro();
 
 // Load the file open on `channel` (opened with resistance_file::open_for_reading)
@@ -80,7 +81,7 @@ float RRRO(float spacing);
 // The lookups of the tables loaded last for a spacing of 0 or more, the
 // same values as RRRO: by spacing and angle with the caller's scratch, and by
 // spacing only.  Neither loads nor changes any shared state; with
-// RRRO_STATE.intervals_distinct they may run on several threads at once.
+// rrro_state().intervals_distinct they may run on several threads at once.
 float lookup(float spacing, float angle, LookupScratch& scratch);
 float lookup(float spacing);
 

@@ -273,13 +273,11 @@ PassEnd run_pass(const ProgramDescription& d, const Pass& pass, bool plots) {
     std::unique_ptr<engine::CurrentSetField> set_field;
     if (pass.set) set_field = std::make_unique<engine::CurrentSetField>(*pass.set);
     const engine::PatternSetup setup = pattern_setup_of(d.form, gain, set_field.get());
-    // The pattern integrals take the setup in force; the other figures are
-    // handed the pass's field.
-    const engine::ScopedPatternSetup scoped(setup);
-    engine::FieldSource& source = setup.source != nullptr ? *setup.source : engine::current_element_field();
+    // The pattern integrals take the setup, the other figures its field.
+    engine::FieldSource& source = engine::field_of(setup);
     Figures fig;
     fig.pass = pass;
-    PatternIntegrals integrals;
+    PatternIntegrals integrals(setup);
     if (const auto refused = element_figures(d, gain, source, fig, integrals)) return *refused;
     // The element passed its checks: its description goes to the listing.
     io::release(LISTING);

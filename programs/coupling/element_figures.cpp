@@ -54,7 +54,7 @@ float boresight_gain(engine::FieldSource& source, GainRule rule, int code) {
     return g0;
 }
 
-float boresight_gain(GainRule rule, int code) { return boresight_gain(engine::active_field_source(), rule, code); }
+float boresight_gain(GainRule rule, int code) { return boresight_gain(engine::current_element_field(), rule, code); }
 
 float boresight_gain() { return boresight_gain(GainRule::CircularOrMajor); }
 
@@ -64,7 +64,7 @@ float horizon_gain(engine::FieldSource& source, float phi) {
     return component_gain(9, eth, eph);
 }
 
-float horizon_gain(float phi) { return horizon_gain(engine::active_field_source(), phi); }
+float horizon_gain(float phi) { return horizon_gain(engine::current_element_field(), phi); }
 
 HorizonFields horizon_fields(engine::FieldSource& source, float phi) {
     HorizonFields f;
@@ -86,7 +86,7 @@ HorizonFields horizon_fields(engine::FieldSource& source, float phi) {
     return f;
 }
 
-HorizonFields horizon_fields(float phi) { return horizon_fields(engine::active_field_source(), phi); }
+HorizonFields horizon_fields(float phi) { return horizon_fields(engine::current_element_field(), phi); }
 
 float horizon_value(engine::FieldSource& source, Horizon rule, float phi) {
     if (rule == Horizon::TotalGain) return horizon_gain(source, phi);
@@ -113,7 +113,7 @@ float horizon_value(engine::FieldSource& source, Horizon rule, float phi) {
     return store(std::abs(sum));
 }
 
-float horizon_value(Horizon rule, float phi) { return horizon_value(engine::active_field_source(), rule, phi); }
+float horizon_value(Horizon rule, float phi) { return horizon_value(engine::current_element_field(), rule, phi); }
 
 num::complex horizon_product(engine::FieldSource& source, float phi) {
     const HorizonFields f = horizon_fields(source, phi);
@@ -122,11 +122,12 @@ num::complex horizon_product(engine::FieldSource& source, float phi) {
     return store(sum);
 }
 
-num::complex horizon_product(float phi) { return horizon_product(engine::active_field_source(), phi); }
+num::complex horizon_product(float phi) { return horizon_product(engine::current_element_field(), phi); }
 
 const Directivity& PatternIntegrals::directivity() {
     dir_ = Directivity{};
     ZELDF directivity{};
+    directivity.setup = setup_;
     QROMBC8(directivity, 0.0, 2.0 * constants::DPI, dir_.T);
     dir_.PMAX = directivity.peak;
     dir_.converged = !engine::romberg_work_exhausted();
@@ -142,6 +143,7 @@ float PatternIntegrals::resistance(float s, float phi, bool& usable) {
     pattern.phi0 = phi;
     pattern.psi = 0.0f;
     pattern.peak = pattern_peak_;
+    pattern.setup = setup_;
     double S2 = 0.0;
     QROMBC8(pattern, 0.0, 2.0 * constants::DPI, S2);
     pattern_peak_ = pattern.peak;
@@ -155,15 +157,15 @@ Beamwidths beamwidths(engine::FieldSource& source, int code) {
     Beamwidths bw;
     float peak = 0.0f, angpk = 0.0f;
     PATBW(source, 0.0f, -88.0f, 88.0f, 1.0f, 2, code, LEVEL_3DB, peak, angpk, bw.e, 0.0f, 0.0f);
-    bw.e_ok = engine::patbw_state.width_available;
+    bw.e_ok = engine::patbw_state().width_available;
     PATBW(source, 90.0f, -88.0f, 88.0f, 1.0f, 2, code, LEVEL_3DB, peak, angpk, bw.h, 0.0f, 0.0f);
-    bw.h_ok = engine::patbw_state.width_available;
+    bw.h_ok = engine::patbw_state().width_available;
     PATBW(source, 45.0f, -88.0f, 88.0f, 1.0f, 2, code, LEVEL_3DB, peak, angpk, bw.d, 0.0f, 0.0f);
-    bw.d_ok = engine::patbw_state.width_available;
+    bw.d_ok = engine::patbw_state().width_available;
     return bw;
 }
 
-Beamwidths beamwidths(int code) { return beamwidths(engine::active_field_source(), code); }
+Beamwidths beamwidths(int code) { return beamwidths(engine::current_element_field(), code); }
 
 std::string width_field(float width, bool ok) {
     return ok && std::isfinite(width) ? io::F(width, 8, 2) : std::string("     n/a");

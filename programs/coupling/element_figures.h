@@ -1,8 +1,8 @@
 // What the coupling programs measure on their element before the sweep:
 // boresight gain by the program's gain rule, the horizon quantity of each
 // array direction, directivity and the pattern-integral resistance, and the
-// E-, H- and D-plane beamwidths.  Every field comes from the engine's field
-// source in force (the current-element set unless the program gave its own).
+// E-, H- and D-plane beamwidths.  Every field comes from the field source
+// the pass hands in (the current-element set unless the program gave its own).
 #pragma once
 
 #include <array>
@@ -22,8 +22,7 @@ enum class GainRule {
 };
 
 // The figures below take the element's far field from `source`; their forms
-// without one take it from the pattern setup in force
-// (engine::active_field_source).
+// without one take that of the system's set (CURRENP).
 
 // Boresight gain: the rule's |OUTCC|^2 of the far field at theta = 0, phi = 0
 // times 0.182637; `code` is used by GainRule::Chosen only.
@@ -76,10 +75,11 @@ struct Directivity {
     bool converged = true;  // false: abandoned at the integrator's work bound
 };
 
-// The pattern integrals of one element: owns the directivity that the
-// resistance formula needs.
+// The pattern integrals of one element, of the field and by the rules of
+// its pattern setup: owns the directivity that the resistance formula needs.
 class PatternIntegrals {
 public:
+    explicit PatternIntegrals(const engine::PatternSetup& setup = {}) : setup_(setup) {}
     // Directivity by nested Romberg integration (the peak starting at 0).
     const Directivity& directivity();
     // Pattern-integral normalized mutual resistance at spacing s
@@ -92,6 +92,7 @@ public:
     bool resistance_converged() const { return resistance_converged_; }
 
 private:
+    engine::PatternSetup setup_;
     float pattern_peak_ = 0.0f;  // running maximum of the two-element integrand over the sweep
     Directivity dir_;
     bool resistance_converged_ = true;

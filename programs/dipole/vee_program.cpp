@@ -147,7 +147,7 @@ coupling::PassEnd Dialogue::build(coupling::Pass& pass) {
     engine::reset_near_field_guard();
     const FeedScale feed = vee_feed(freq, point(g.org), lm, radius_, point(g.x1), point(g.x2), n1, Ground::Plane,
                                coupling::ELEMENT_FILE, impedance_decimals_);
-    if (engine::near_field_guard.coincident > 0) {
+    if (engine::near_field_guard().coincident > 0) {
         refuse("Dipole diameter " + text_of(diameter_) + " is too small for the impedance integral at " +
                text_of(freq) + " GHz");
         return PassEnd::AskElement;

@@ -54,8 +54,12 @@ void decode_point(const unsigned char rec[16], num::complex& eth, num::complex& 
     eph = num::complex(io::get_f32(rec + 8), io::get_f32(rec + 12));
 }
 
-PatinfState patinf_state;
-void reset_patinf() { patinf_state = PatinfState{}; }
+namespace {
+PatinfState patinf;
+}  // namespace
+
+const PatinfState& patinf_state() { return patinf; }
+void reset_patinf() { patinf = PatinfState{}; }
 
 namespace {
 
@@ -295,7 +299,7 @@ void PatternFileSource::far_field_degrees(float theta_deg, float phi_deg, num::c
 
 void PatternFileSource::far_fields(const float* theta, const float* phi, int count, num::complex* eth,
                                    num::complex* eph) {
-    const PatinfState& st = patinf_state;
+    const PatinfState& st = patinf;
     const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
     for (std::size_t i = 0; i < n; ++i) eth[i] = eph[i] = num::complex(0.0f, 0.0f);
     if (!st.ready || n == 0) return;
@@ -511,7 +515,7 @@ void FRNPAF(int N, const std::string& CRNAME, const std::string& PAFNAME, int KI
 void RETSP(const float* X, float* S) { pattern::to_spherical(X, S, pattern::plain_arccos); }
 
 void PATINF(int N, int MODE, float A1, float A2, num::complex& ETH, num::complex& EPH) {
-    auto& st = pattern::patinf_state;
+    auto& st = pattern::patinf;
     if (MODE >= 2) return pattern::query(st, A1, A2, ETH, EPH);
     unsigned char r1[16], r2[16];
     if (!io::read_direct(N, 1, r1) || !io::read_direct(N, 2, r2)) io::fatal(" Pattern file holds no header");

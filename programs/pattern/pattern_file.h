@@ -59,7 +59,8 @@ struct PatinfState {
     // engine's pattern integrals may keep gains of.
     unsigned long tag = 0;
 };
-extern PatinfState patinf_state;
+// The state the last header call left, and its reset.
+const PatinfState& patinf_state();
 void reset_patinf();
 
 // The field of the pattern file open on `channel` as the engine's field
@@ -80,7 +81,7 @@ public:
     void far_fields(const float* theta, const float* phi, int count, num::complex* eth,
                     num::complex* eph) override;
     bool concurrent() const override { return true; }
-    unsigned long field_tag() const override { return patinf_state.ready ? patinf_state.tag : 0; }
+    unsigned long field_tag() const override { return patinf_state().ready ? patinf_state().tag : 0; }
 
 private:
     int channel_;

@@ -52,7 +52,7 @@ TEST(Deviates, ShuffledSequenceFromSeedsMinusOneAndZero) {
         std::int32_t s = seed;
         for (std::size_t k = 0; k < expect.size(); ++k) {
             const float r = deviates::RAN1(s);
-            ASSERT_EQ(deviates::RAN1_STATE.last, expect[k]) << k;
+            ASSERT_EQ(deviates::ran1_state().last, expect[k]) << k;
             EXPECT_NEAR(r, expect[k] / 2147483647.0, 1e-7) << k;
             EXPECT_GT(r, 0.0f);
             EXPECT_LT(r, 1.0f);
@@ -61,7 +61,7 @@ TEST(Deviates, ShuffledSequenceFromSeedsMinusOneAndZero) {
     // A new negative seed starts the same sequence again.
     std::int32_t s = -1;
     deviates::RAN1(s);
-    EXPECT_EQ(deviates::RAN1_STATE.last, expect[0]);
+    EXPECT_EQ(deviates::ran1_state().last, expect[0]);
 }
 
 TEST(Deviates, NormalPairsMeanAndVariance) {

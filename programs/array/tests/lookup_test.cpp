@@ -70,7 +70,7 @@ TEST_F(Lookup, IsotropicElementFollowsSincInEveryFormAndPlaneCount) {
         RecordProperty("worst_inner", std::to_string(inner));
         EXPECT_LT(inner, 2e-6);
         EXPECT_LT(start, 2e-3);
-        EXPECT_FLOAT_EQ(rrro::RRRO_STATE.EGAINL, 1.0f);
+        EXPECT_FLOAT_EQ(rrro::rrro_state().EGAINL, 1.0f);
         io::close(rrro::CHANNEL);
     }
 }
@@ -208,7 +208,7 @@ TEST_F(Lookup, WritersLargestTablesLoad) {
             const float s = 0.007f * c.nspc + 0.0031f;  // inside the table, off the knots
             EXPECT_NEAR(form == rrro::Form::SpacingOnly ? rrro::RRRO(s) : rrro::RRRO(s, 90.0f),
                         r_dipole(s, form == rrro::Form::SpacingOnly || c.ncut == 1 ? 0.0 : PI / 2), 2e-5);
-            EXPECT_EQ(rrro::RRRO_STATE.NSPC, c.nspc);
+            EXPECT_EQ(rrro::rrro_state().NSPC, c.nspc);
             io::close(rrro::CHANNEL);
         }
     }

@@ -93,12 +93,10 @@ protected:
         dir_ = test_scratch::folder();
         fs::current_path(dir_);
         engine::reset_romberg();
-        engine::reset_pattern_setup();
     }
     void TearDown() override {
         io::test_end();
         INPUTL.INUNIT = io::KEYBOARD;
-        engine::reset_pattern_setup();
         fs::current_path(old_);
     }
     void begin(const std::string& keyboard) {
@@ -249,7 +247,7 @@ TEST_F(SkeletonPass, DirectivityThatNeverConvergesIsRefused) {
     (void)end();
     EXPECT_EQ(console_, " Directivity integral of the element did not converge within 33554432 pattern evaluations"
                         " of the stub\n");
-    EXPECT_EQ(engine::romberg_tally.work_limit, 1);
+    EXPECT_EQ(engine::romberg_tally().work_limit, 1);
     EXPECT_FALSE(fs::exists(dir_ / "noise.nmr"));
 }
 

@@ -45,7 +45,7 @@ struct Width {
 Width patbw(float cut, int code) {
     float peak, angpk, bw;
     PATBW(cut, -88.0f, 88.0f, 1.0f, 2, code, LEV, peak, angpk, bw, 0.0f, 0.0f);
-    return {bw, engine::patbw_state.width_available};
+    return {bw, engine::patbw_state().width_available};
 }
 
 double boresight_gain() { return patch_test::gain(0.0, 0.0); }

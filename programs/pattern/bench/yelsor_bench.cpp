@@ -96,8 +96,9 @@ struct YelsorPass {
 
 // The two-element integral at spacing s and plane angle plane_deg, the
 // running maximum carried in `peak` from call to call.
-double two_element(float& peak, float s, float plane_deg) {
+double two_element(const engine::PatternSetup& setup, float& peak, float s, float plane_deg) {
     ZELTF pattern{};
+    pattern.setup = setup;
     pattern.pi_s = num::store(PI * double(s));
     pattern.phi0 = num::store(double(plane_deg) * double(constants::DEGREE));
     pattern.psi = 0.0f;
@@ -112,11 +113,11 @@ double two_element(float& peak, float s, float plane_deg) {
 void BM_YelsorPatternIntegral(benchmark::State& state) {
     engine::detail::set_thread_count(static_cast<int>(state.range(1)));
     YelsorPass pass;
-    const engine::ScopedPatternSetup scoped(pass.setup());
+    const engine::PatternSetup setup = pass.setup();
     float peak = 0.0f;
     const float s = static_cast<float>(state.range(0)) / 10.0f;
-    two_element(peak, s, 45.0f);  // the first integral keeps the gains
-    for (auto _ : state) benchmark::DoNotOptimize(two_element(peak, s, 45.0f));
+    two_element(setup, peak, s, 45.0f);  // the first integral keeps the gains
+    for (auto _ : state) benchmark::DoNotOptimize(two_element(setup, peak, s, 45.0f));
 }
 BENCHMARK(BM_YelsorPatternIntegral)
     ->ArgsProduct({{5, 25, 50}, {1, 4}})
@@ -127,12 +128,12 @@ BENCHMARK(BM_YelsorPatternIntegral)
 void BM_YelsorFirstPatternIntegral(benchmark::State& state) {
     engine::detail::set_thread_count(static_cast<int>(state.range(1)));
     YelsorPass pass;
-    const engine::ScopedPatternSetup scoped(pass.setup());
+    const engine::PatternSetup setup = pass.setup();
     float peak = 0.0f;
     const float s = static_cast<float>(state.range(0)) / 10.0f;
     for (auto _ : state) {
         FineGrid::header_call();
-        benchmark::DoNotOptimize(two_element(peak, s, 45.0f));
+        benchmark::DoNotOptimize(two_element(setup, peak, s, 45.0f));
     }
 }
 BENCHMARK(BM_YelsorFirstPatternIntegral)
@@ -143,9 +144,10 @@ BENCHMARK(BM_YelsorFirstPatternIntegral)
 void BM_YelsorDirectivity(benchmark::State& state) {
     engine::detail::set_thread_count(static_cast<int>(state.range(0)));
     YelsorPass pass;
-    const engine::ScopedPatternSetup scoped(pass.setup());
+    const engine::PatternSetup setup = pass.setup();
     for (auto _ : state) {
         ZELDF directivity{};
+        directivity.setup = setup;
         double T = 0.0;
         QROMBC8(directivity, 0.0, 2.0 * constants::DPI, T);
         benchmark::DoNotOptimize(T);

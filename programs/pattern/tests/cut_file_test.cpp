@@ -185,7 +185,7 @@ TEST_F(CutFile, OneSidedEightCutsQueries) {
     run_cutpaf("eight.cut\n12\n0,315,8\n");
     num::complex h1, h2;
     PATINF(19, 1, 0, 0, h1, h2);
-    const auto& h = pattern::patinf_state.header;
+    const auto& h = pattern::patinf_state().header;
     EXPECT_EQ(h.nrow, 9);
     EXPECT_EQ(h.ncol, 91);
     EXPECT_EQ(h.row0, 0.0f);
@@ -336,7 +336,7 @@ TEST_F(CutFile, ACutFromMinus20StaysOneSided) {
     run_cutpaf("one.cut\n1\n0 0 1\n");
     num::complex et, ep;
     PATINF(19, 1, 0, 0, et, ep);
-    const auto& h = pattern::patinf_state.header;
+    const auto& h = pattern::patinf_state().header;
     EXPECT_EQ(h.col0, -20.0f);
     EXPECT_EQ(h.ncol, 56);
     EXPECT_EQ(h.nrow, 1);
@@ -481,7 +481,7 @@ TEST_F(CutFile, NumberOfCutsBelowOneIsAskedAgainAtTheKeyboard) {
     run_cutpaf("one.cut\n1\n0 90 0\n0 90 -2\n0 0 1\n");
     std::string out = io::test_console();
     EXPECT_NE(out.find(" The number of cuts must be 1 or more."), std::string::npos);
-    EXPECT_EQ(pattern::patinf_state.ready, false);
+    EXPECT_EQ(pattern::patinf_state().ready, false);
     io::close(19);
 }
 

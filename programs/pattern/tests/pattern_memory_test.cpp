@@ -342,7 +342,7 @@ TEST_F(PatternMemory, HandWrittenFilesOfOtherKindsAndShortFilesAreTheFileRecords
     }
 }
 
-// The figures of a yelsor pass on the field in force: the directivity
+// The figures of a yelsor pass on the field of `source`: the directivity
 // integral and its peak, then the two-element integral at each spacing in
 // each plane, with the running maximum it leaves.
 std::vector<double> pass_figures(engine::FieldSource& source) {
@@ -351,9 +351,9 @@ std::vector<double> pass_figures(engine::FieldSource& source) {
     setup.theta_limit = engine::HALF_SPACE;
     setup.peak = engine::PeakRule::Component;
     setup.peak_code = 7;
-    const engine::ScopedPatternSetup scoped(setup);
     engine::reset_romberg();
     ZELDF directivity{};
+    directivity.setup = setup;
     double T = 0.0;
     QROMBC8(directivity, 0.0, 2.0 * constants::DPI, T);
     std::vector<double> figures = {T, double(directivity.peak)};
@@ -365,6 +365,7 @@ std::vector<double> pass_figures(engine::FieldSource& source) {
             pattern.phi0 = static_cast<float>(double(plane) * DEG);
             pattern.psi = 0.0f;
             pattern.peak = peak;
+            pattern.setup = setup;
             double S2 = 0.0;
             QROMBC8(pattern, 0.0, 2.0 * constants::DPI, S2);
             peak = pattern.peak;
