@@ -290,19 +290,30 @@ float EllipticGaussianPair::horizon_factor(float phi) const {
     return store(D(dir_.D) * ((re * re + im * im) / 2.0) / D(P0_));
 }
 
-PairResistance EllipticGaussianPair::resistance(float s, float phi) {
-    integrand_.pi_s = store(D(constants::PI) * D(s));
-    integrand_.phi0 = phi;
-    integrand_.psi = 0.0f;
+namespace {
+// The double integral RI of a pair's phi integrand (its theta integral as a
+// function of phi) from 0 to 2 pi at spacing s in the plane phi, and the
+// resistance `of(RI)`; no value when the nest reached its work bound.
+template <class PhiIntegrand, class Resistance>
+PairResistance phi_integral(PhiIntegrand& integrand, float s, float phi, Resistance of) {
+    integrand.pi_s = store(D(constants::PI) * D(s));
+    integrand.phi0 = phi;
+    integrand.psi = 0.0f;
     double ri = 0.0;
-    QROMBC8(integrand_, 0.0, 2.0 * constants::DPI, ri);
+    QROMBC8(integrand, 0.0, 2.0 * constants::DPI, ri);
     PairResistance r;
     if (engine::romberg_work_exhausted()) {
         r.converged = false;
         return r;
     }
-    r.r = store(D(dir_.D) / D(P0_) * ri / (2.0 * constants::DPI) - 1.0);
+    r.r = of(ri);
     return r;
+}
+}  // namespace
+
+PairResistance EllipticGaussianPair::resistance(float s, float phi) {
+    return phi_integral(integrand_, s, phi,
+                        [this](double ri) { return store(D(dir_.D) / D(P0_) * ri / (2.0 * constants::DPI) - 1.0); });
 }
 
 EllipticConicalPair::EllipticConicalPair(float twoNE, float twoNH) : twoNE_(twoNE), twoNH_(twoNH) {
@@ -319,18 +330,8 @@ float EllipticConicalPair::horizon_factor(float phi) const {
 }
 
 PairResistance EllipticConicalPair::resistance(float s, float phi) {
-    integrand_.pi_s = store(D(constants::PI) * D(s));
-    integrand_.phi0 = phi;
-    integrand_.psi = 0.0f;
-    double ri = 0.0;
-    QROMBC8(integrand_, 0.0, 2.0 * constants::DPI, ri);
-    PairResistance r;
-    if (engine::romberg_work_exhausted()) {
-        r.converged = false;
-        return r;
-    }
-    r.r = store(D(G_) / (2.0 * constants::DPI) * ri - 1.0);
-    return r;
+    return phi_integral(integrand_, s, phi,
+                        [this](double ri) { return store(D(G_) / (2.0 * constants::DPI) * ri - 1.0); });
 }
 
 GaussianPair::GaussianPair(float K, float A)
