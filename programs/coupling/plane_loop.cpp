@@ -225,7 +225,7 @@ PlaneRows compute_plane(const PlaneLoop& loop, int p) {
     float beyond_bound = INFINITY;
     // A near term that allows it is formed at every near spacing at once
     // (after the first, which makes whatever the term keeps between calls),
-    // each on a thread of its own; the rows are then put together in order
+    // each spacing on one thread; the rows are then put together in order
     // as below, so the table is the same on any thread count.
     const int ns = loop.sweep.count;
     std::vector<int> near_spacings;
@@ -240,7 +240,10 @@ PlaneRows compute_plane(const PlaneLoop& loop, int p) {
         formed[static_cast<std::size_t>(i)] = loop.near_term(plane, s, store(D(s) * D(loop.wavelength)));
         have[static_cast<std::size_t>(i)] = 1;
     };
-    if (near_spacings.size() > 1) {
+    // Rows fewer than twice the threads would leave threads idle (the rows
+    // cost about the same); each row then shares out its own work instead.
+    if (near_spacings.size() >= 2 * static_cast<std::size_t>(engine::detail::thread_count()) &&
+        near_spacings.size() > 1) {
         form(0);
         engine::detail::parallel_for(static_cast<long>(near_spacings.size()) - 1, [&](long k) { form(k + 1); });
     }
