@@ -2,11 +2,13 @@
 #include "beamwidth.h"
 
 #include <cmath>
+#include <vector>
 
 #include "constants.h"
 #include "farfield.h"
 #include "field_source.h"
 #include "splines.h"
+#include "threads.h"
 
 using num::D;
 using num::store;
@@ -24,6 +26,10 @@ void reset_patbw_state() { patbw = PatbwState{}; }
 namespace {
 
 constexpr float SQRT2 = 1.41421354f;
+
+// Cut samples that pay for one more thread (a sample sums the far field of
+// the whole source: some tens of microseconds for an element set).
+constexpr double SAMPLES_PER_THREAD = 8.0;
 
 double magnitude(num::dcomplex z) { return std::sqrt(z.real() * z.real() + z.imag() * z.imag()); }
 
@@ -85,15 +91,30 @@ CutPeak sample_cut(engine::FieldSource& source, engine::PatbwState& st, float AN
     CutPeak peak;
     st.IPK = 1;
     peak.angle = AMIN;
+    // The fields at the samples first, on the threads where the source
+    // allows it; then the components and the peak in the samples' order.
+    const std::size_t n = static_cast<std::size_t>(st.NSMP);
+    std::vector<num::complex> eth(n), eph(n);
+    auto sample = [&](long k) {
+        const float ang = store(D(AMIN) + k * D(DANG));
+        const std::size_t j = static_cast<std::size_t>(k);
+        if (ICUT == 1)
+            source.far_field_degrees(ANG0, ang, eth[j], eph[j]);
+        else
+            source.far_field_degrees(ang, ANG0, eth[j], eph[j]);
+    };
+    if (source.concurrent()) {
+        source.prepare();
+        engine::detail::parallel_for(static_cast<long>(n), sample,
+                                     engine::detail::threads_for(static_cast<double>(n), SAMPLES_PER_THREAD));
+    } else {
+        for (std::size_t k = 0; k < n; ++k) sample(static_cast<long>(k));
+    }
     for (int i = 1; i <= st.NSMP; ++i) {
         float ang = store(D(AMIN) + (i - 1) * D(DANG));
         st.ANG[i - 1] = ang;
-        num::complex et, ep;
+        num::complex et = eth[static_cast<std::size_t>(i - 1)], ep = eph[static_cast<std::size_t>(i - 1)];
         float phi_deg = ICUT == 1 ? ang : ANG0;
-        if (ICUT == 1)
-            source.far_field_degrees(ANG0, ang, et, ep);
-        else
-            source.far_field_degrees(ang, ANG0, et, ep);
         et = store(D(et) * D(constants::GAIN_FACTOR));
         ep = store(D(ep) * D(constants::GAIN_FACTOR));
         float phi = store(D(phi_deg) * D(constants::DEGREE));

@@ -10,6 +10,7 @@
 #include "current.h"
 #include "io.h"
 #include "reaction_kernel.h"
+#include "threads.h"
 #include "vector3.h"
 
 using num::D;
@@ -143,6 +144,12 @@ void near_field(const CurrentSet& set, const Vec3& off, const Vec3& p, num::comp
     }
 }
 
+namespace {
+// Reaction pairs that make a thread's share worth its start: some 100 to
+// 200 microseconds of one core's work.
+constexpr double REACTION_PAIRS_PER_THREAD = 20000.0;
+}  // namespace
+
 HalfReaction reaction_of(const CurrentSet& source, const CurrentSet& receiver, const Vec3& off, const Mat3& rot,
                          const Vec3& org) {
     const detail::SourceArrays& sources = detail::kept_sources(source, ORIGIN.data());
@@ -169,9 +176,28 @@ HalfReaction reaction_of(const CurrentSet& source, const CurrentSet& receiver, c
         receivers.push_back(q);
     }
     // E . J' - H . M' summed over the set without forming E and H, the
-    // receiving elements shared out over the threads.
+    // receiving elements shared out over the threads; each element's term
+    // is formed on its own and the terms are added in the receivers' order,
+    // so the sum is the same on any thread count.  The terms are local to
+    // the call: reactions at several spacings may run at once, each on a
+    // thread of its own.
     HalfReaction r;
-    num::dcomplex S = detail::reaction_total(sources, receivers, ce, ch, r.coincident);
+    std::vector<num::dcomplex> terms(receivers.size());
+    std::vector<long> coincident(receivers.size());
+    const double pairs = static_cast<double>(n) * static_cast<double>(sources.n);
+    detail::parallel_for(n, [&](long i) {
+        const detail::Receiver& q = receivers[static_cast<std::size_t>(i)];
+        detail::ReactionSums t;
+        detail::reaction_sums(sources, q.p[0], q.p[1], q.p[2], q.J, q.M, t);
+        terms[static_cast<std::size_t>(i)] = ce * num::dcomplex(t.te[0], t.te[1]) - num::dcomplex(t.tx[0], t.tx[1]) -
+                                             ch * num::dcomplex(t.tm[0], t.tm[1]);
+        coincident[static_cast<std::size_t>(i)] = t.coincident;
+    }, detail::threads_for(pairs, REACTION_PAIRS_PER_THREAD));
+    num::dcomplex S(0.0, 0.0);
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        S += terms[i];
+        r.coincident += coincident[i];
+    }
     r.value = store(S / 2.0);
     return r;
 }

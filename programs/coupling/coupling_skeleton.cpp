@@ -102,10 +102,31 @@ MutualTerm finite_far_term(const MutualTerm& term) {
     return term;
 }
 
-MutualTerm reaction_far_term(const ReactionForm& form, engine::FieldSource& source, const Plane& plane, float s) {
+// The horizon product of the last plane, kept while the field is the same
+// (its tag, non-zero) and the plane's angle is: the far rows of a plane
+// all need it.
+struct KeptHorizonProduct {
+    unsigned long tag = 0;
+    float phi = 0.0f;
+    num::complex product;
+};
+
+num::complex plane_horizon_product(engine::FieldSource& source, float phi, KeptHorizonProduct& kept) {
+    source.prepare();
+    const unsigned long tag = source.field_tag();
+    if (tag != 0 && tag == kept.tag && phi == kept.phi) return kept.product;
+    const num::complex product = horizon_product(source, phi);
+    kept.tag = tag;
+    kept.phi = phi;
+    kept.product = product;
+    return product;
+}
+
+MutualTerm reaction_far_term(const ReactionForm& form, engine::FieldSource& source, const Plane& plane, float s,
+                             KeptHorizonProduct& kept) {
     MutualTerm term;
-    const num::dcomplex g =
-        num::D(horizon_product(source, plane.phi)) * form.map.amplitude * (2.0 * form.map.sign * form.far_scale);
+    const num::dcomplex g = num::D(plane_horizon_product(source, plane.phi, kept)) * form.map.amplitude *
+                            (2.0 * form.map.sign * form.far_scale);
     term.z = far_mutual(store(g), s);
     term = finite_far_term(term);
     if (term.valid()) term.coupling = amplitude_db(std::abs(num::D(coupling_amplitude(term.z))));
@@ -253,9 +274,11 @@ void set_terms(PlaneLoop& loop, const ProgramDescription& d, const Figures& fig,
                 return missing_term(Gap::Overlap, "the two elements overlap at this spacing: no reaction");
             return reaction_term(r->map, sets.source(), sets.receiver(), plane, dist);
         };
-        loop.far_term = [r, &source](const Plane& plane, float s, float) {
-            return reaction_far_term(*r, source, plane, s);
+        auto kept = std::make_shared<KeptHorizonProduct>();
+        loop.far_term = [r, &source, kept](const Plane& plane, float s, float) {
+            return reaction_far_term(*r, source, plane, s, *kept);
         };
+        loop.concurrent_near = true;
         return;
     }
     const auto& pi = std::get<PatternIntegralForm>(d.form);

@@ -11,6 +11,7 @@
 #include "io.h"
 #include "resistance_file.h"
 #include "romberg.h"
+#include "threads.h"
 
 using num::D;
 using num::store;
@@ -125,17 +126,26 @@ std::vector<std::string> plane_header(const PlaneLoop& loop, const Plane& plane)
 // spacing (or at every spacing without a far term), the far form beyond.
 // A near row at a spacing of `beyond_bound` or more is not integrated: its
 // integral was abandoned at its work bound at a smaller spacing.
-Row compute_row(const PlaneLoop& loop, const Plane& plane, int i, bool near_only, float beyond_bound) {
+bool near_row(const PlaneLoop& loop, int i, bool near_only) {
+    return loop.sweep.spacing(i) <= loop.switch_spacing || near_only;
+}
+
+// `formed`: the near term at this spacing formed beforehand, if any.
+
+Row compute_row(const PlaneLoop& loop, const Plane& plane, int i, bool near_only, float beyond_bound,
+                const MutualTerm* formed) {
     Row row;
     row.spacing = loop.sweep.spacing(i);
     const float s = row.spacing;
     const float d = store(D(s) * D(loop.wavelength));
     row.unit_spacing = unit_spacing(s, loop.wavelength, loop.unit_factor);
-    row.far = !(s <= loop.switch_spacing || near_only);
+    row.far = !near_row(loop, i, near_only);
     if (row.far) {
         row.term = loop.far_term(plane, s, d);
     } else if (std::fabs(s) >= beyond_bound) {
         row.term = missing_term(Gap::NotConverged, NOT_ATTEMPTED_REASON);
+    } else if (formed) {
+        row.term = *formed;
     } else {
         row.term = loop.near_term(plane, s, d);
     }
@@ -213,8 +223,33 @@ PlaneRows compute_plane(const PlaneLoop& loop, int p) {
     // bound, the rows at larger spacings would be too, each after the whole
     // bound, so they are not integrated.
     float beyond_bound = INFINITY;
-    for (int i = 1; i <= loop.sweep.count; ++i) {
-        out.rows.push_back(compute_row(loop, plane, i, check.no_far_term, beyond_bound));
+    // A near term that allows it is formed at every near spacing at once
+    // (after the first, which makes whatever the term keeps between calls),
+    // each spacing on one thread; the rows are then put together in order
+    // as below, so the table is the same on any thread count.
+    const int ns = loop.sweep.count;
+    std::vector<int> near_spacings;
+    if (loop.concurrent_near)
+        for (int i = 1; i <= ns; ++i)
+            if (near_row(loop, i, check.no_far_term)) near_spacings.push_back(i);
+    std::vector<MutualTerm> formed(static_cast<std::size_t>(ns) + 1);
+    std::vector<char> have(static_cast<std::size_t>(ns) + 1, 0);
+    auto form = [&](long k) {
+        const int i = near_spacings[static_cast<std::size_t>(k)];
+        const float s = loop.sweep.spacing(i);
+        formed[static_cast<std::size_t>(i)] = loop.near_term(plane, s, store(D(s) * D(loop.wavelength)));
+        have[static_cast<std::size_t>(i)] = 1;
+    };
+    // Rows fewer than twice the threads would leave threads idle (the rows
+    // cost about the same); each row then shares out its own work instead.
+    if (near_spacings.size() >= 2 * static_cast<std::size_t>(engine::detail::thread_count()) &&
+        near_spacings.size() > 1) {
+        form(0);
+        engine::detail::parallel_for(static_cast<long>(near_spacings.size()) - 1, [&](long k) { form(k + 1); });
+    }
+    for (int i = 1; i <= ns; ++i) {
+        const MutualTerm* ready = have[static_cast<std::size_t>(i)] ? &formed[static_cast<std::size_t>(i)] : nullptr;
+        out.rows.push_back(compute_row(loop, plane, i, check.no_far_term, beyond_bound, ready));
         const Row& row = out.rows.back();
         if (!row.far && row.term.gap == Gap::NotConverged) beyond_bound = std::min(beyond_bound, std::fabs(row.spacing));
     }

@@ -111,6 +111,10 @@ struct PlaneLoop {
     // Near and far terms at spacing s (wavelengths), d = s wavelength (m).
     TermFunction near_term;
     TermFunction far_term;
+    // The near term may be formed at several spacings at once (on the
+    // engine's threads) once it has been formed at one: it changes no state
+    // that another spacing reads.
+    bool concurrent_near = false;
     // Headers and rows also go to the listing file (channel 66).
     bool listing = true;
     PlaneHeader header = PlaneHeader::Standard;

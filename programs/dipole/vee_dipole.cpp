@@ -3,11 +3,13 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "constants.h"
 #include "current.h"
 #include "io.h"
 #include "nearfield.h"
+#include "threads.h"
 #include "vector3.h"
 
 using num::D;
@@ -23,6 +25,10 @@ void mirror(float* pos, num::complex* J) {
 }
 
 engine::Vec3 vec(const float* v) { return {v[0], v[1], v[2]}; }
+
+// Field points of the impedance sum that pay for one more thread (a point
+// sums the field of the whole set: some microseconds each).
+constexpr double POINTS_PER_THREAD = 16.0;
 
 }  // namespace
 
@@ -85,17 +91,31 @@ num::complex vee_mutual(const engine::CurrentSet& set, const engine::Vec3& ORG, 
     // the arm along DIR2 first (current against it), then the arm along DIR1
     const engine::Vec3* dirs[2] = {&DIR2, &DIR1};
     const double weights[2] = {-1.0, 1.0};
+    // The field along the arm at each point (point k: arm k / N, segment
+    // k % N + 1), the points shared out over the threads once the first has
+    // made the engine's copy of the set; then the sum in the points' order.
+    const int points = N > 0 ? 2 * N : 0;
+    std::vector<num::dcomplex> along(static_cast<std::size_t>(points));
+    auto field_along = [&](long k) {
+        const float* u = dirs[k / N]->data();
+        const float s = store((k % N + 0.5) * D(ds));
+        engine::Vec3 p{};
+        VLINC(1.0f, ORG.data(), s, u, p.data());
+        std::array<num::complex, 3> E{}, H{};
+        engine::near_field(set, engine::ORIGIN, p, E.data(), H.data());
+        along[static_cast<std::size_t>(k)] =
+            num::D(E[0]) * D(u[0]) + num::D(E[1]) * D(u[1]) + num::D(E[2]) * D(u[2]);
+    };
+    if (points > 0) {
+        field_along(0);
+        engine::detail::parallel_for(points - 1, [&](long k) { field_along(k + 1); },
+                                     engine::detail::threads_for(points - 1.0, POINTS_PER_THREAD));
+    }
     for (int arm = 0; arm < 2; ++arm) {
-        const float* u = dirs[arm]->data();
         for (int j = 1; j <= N; ++j) {
             const float s = store((j - 0.5) * D(ds));
             const float w = store(weights[arm] * std::sin(D(ak) * (D(half) - D(s))));
-            engine::Vec3 p{};
-            VLINC(1.0f, ORG.data(), s, u, p.data());
-            std::array<num::complex, 3> E{}, H{};
-            engine::near_field(set, engine::ORIGIN, p, E.data(), H.data());
-            const num::dcomplex along = num::D(E[0]) * D(u[0]) + num::D(E[1]) * D(u[1]) + num::D(E[2]) * D(u[2]);
-            Z = store(num::D(Z) + along * D(w) * D(ds));
+            Z = store(num::D(Z) + along[static_cast<std::size_t>(arm * N + j - 1)] * D(w) * D(ds));
         }
     }
     const double feeds = std::sin(D(ak) * D(L1) / 2.0) * std::sin(D(ak) * D(L2) / 2.0);

@@ -442,6 +442,10 @@ TEST(ThreadCount, SweepsWriteTheSameBytesOnOneAndOnFourThreads) {
     const Sweep sweeps[] = {
         {"sotrel, reaction range, two planes", SOTREL, "sotrel",
          "n\n4\n15 0.2\n-1\n1.0\n7.5\n30\n300 10\n25\n2\nr.nmr\nn\nn\n", "2\nanswers.ans\n0.25 2 0.25\n"},
+        // enough near rows for a plane's rows to be formed side by side,
+        // and far rows beyond the switch
+        {"sotrel, 40 near and 40 far rows, two planes", SOTREL, "sotrel",
+         "n\n4\n15 0.2\n-1\n1.0\n7.5\n30\n300 10\n10\n2\nr.nmr\nn\nn\n", "2\nanswers.ans\n0.25 20 0.25\n"},
         {"kalfern, pattern-integral range, two planes", KALFERN, "kalfern",
          "n\n4\n15 0.2\n0 0\n0 -90\n1.0\n7.5\n30\n300 8\n25\n2\n2\nr.nmr\nn\nn\n", "2\nanswers.ans\n0.5 1 0.25\n"},
     };
