@@ -176,126 +176,205 @@ constexpr int CHUNK = 32;
 // last group of one vector's directions or fewer goes through alone.
 constexpr int MAX_GROUPS = 2;
 
+// The values that pass from one stage of a chunk to the next, for each of
+// its elements and each group: the phase psi, its cosine and sine, the
+// phase factors, the lanes that take the library's exponential, and the
+// terms FT and FP (re, im) of the electric, then the magnetic moment.
+template <class V, int GROUPS>
+struct ChunkStages {
+    V psi[CHUNK][GROUPS], cs[CHUNK][GROUPS], sn[CHUNK][GROUPS];
+    Phase<V> f[CHUNK][GROUPS];
+    V term[CHUNK][GROUPS][8];
+    typename Lanes<V>::L unsafe[CHUNK][GROUPS];
+};
+
+// First stage: psi = K (RHAT . Q), both rounded as DOT and VGREJF store
+// them, for the m elements from i0 on.
+template <class Ops, int GROUPS, class V>
+ENGINE_SIMD_INLINE void chunk_phases(const FarSet& s, const Directions<V>* d, int i0, int m,
+                                     ChunkStages<V, GROUPS>& c) {
+    const V zero = splat_as<V>(0.0);
+    const V k = splat_as<V>(D(s.k));
+    for (int e = 0; e < m; ++e) {
+        const int i = i0 + e;
+        for (int b = 0; b < GROUPS; ++b) {
+            V dot = Ops::round_single(zero + d[b].r0 * s.qx[i]);
+            dot = Ops::round_single(dot + d[b].r1 * s.qy[i]);
+            dot = Ops::round_single(dot + d[b].r2 * s.qz[i]);
+            c.psi[e][b] = Ops::round_single(k * dot);
+        }
+    }
+}
+
+// Second stage: the vector sine and cosine of every phase.
+template <int GROUPS, class V>
+ENGINE_SIMD_INLINE void chunk_sincos(int m, ChunkStages<V, GROUPS>& c) {
+    for (int e = 0; e < m; ++e)
+        for (int b = 0; b < GROUPS; ++b) simd::vsincos(c.psi[e][b], c.sn[e][b], c.cs[e][b]);
+}
+
+// Third stage: the phase factors, and the lanes too close to a rounding
+// point or out of the reduction's range; returns them all together for
+// the chunk.
+template <bool ELECTRIC, bool MAGNETIC, int GROUPS, class V>
+ENGINE_SIMD_INLINE typename Lanes<V>::L chunk_phase_factors(int m, V mk, ChunkStages<V, GROUPS>& c) {
+    using L = typename Lanes<V>::L;
+    L any_unsafe = {};
+    for (int e = 0; e < m; ++e)
+        for (int b = 0; b < GROUPS; ++b) {
+            phase_factors<ELECTRIC, MAGNETIC>(c.cs[e][b], c.sn[e][b], mk, c.f[e][b]);
+            const V apsi = (V)((L)c.psi[e][b] & 0x7fffffffffffffffLL);
+            const L outside = ~simd::less_equal(apsi, splat_as<V>(simd::REDUCTION_LIMIT));
+            c.unsafe[e][b] = outside | unsafe_lanes<ELECTRIC, MAGNETIC>(c.f[e][b]);
+            any_unsafe |= c.unsafe[e][b];
+        }
+    return any_unsafe;
+}
+
+// The unsafe lanes of one vector take the library's exponential; the
+// vector's phase factors are formed again.
+template <bool ELECTRIC, bool MAGNETIC, class V>
+ENGINE_SIMD_INLINE void mend_lanes(V psi, const typename Lanes<V>::L& unsafe, V mk, V& cs, V& sn, Phase<V>& f) {
+    for (int l = 0; l < Lanes<V>::n; ++l) {
+        if (!unsafe[l]) continue;
+        const num::dcomplex x = std::exp(num::dcomplex(0.0, psi[l]));
+        cs[l] = x.real();
+        sn[l] = x.imag();
+    }
+    phase_factors<ELECTRIC, MAGNETIC>(cs, sn, mk, f);
+}
+
+// The rare chunk with an unsafe lane: mended group by group.
+template <bool ELECTRIC, bool MAGNETIC, int GROUPS, class V>
+ENGINE_SIMD_INLINE void mend_chunk(int m, V mk, ChunkStages<V, GROUPS>& c) {
+    for (int e = 0; e < m; ++e)
+        for (int b = 0; b < GROUPS; ++b) {
+            if (!any(c.unsafe[e][b])) continue;
+            mend_lanes<ELECTRIC, MAGNETIC>(c.psi[e][b], c.unsafe[e][b], mk, c.cs[e][b], c.sn[e][b], c.f[e][b]);
+        }
+}
+
+// The phase factors rounded to single precision, as FFPATR stores them.
+template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS, class V>
+ENGINE_SIMD_INLINE void round_phase_factors(int m, ChunkStages<V, GROUPS>& c) {
+    for (int e = 0; e < m; ++e)
+        for (int b = 0; b < GROUPS; ++b) {
+            if constexpr (ELECTRIC) {
+                c.f[e][b].pr = Ops::round_single(c.f[e][b].pr);
+                c.f[e][b].pi = Ops::round_single(c.f[e][b].pi);
+            }
+            if constexpr (MAGNETIC) {
+                c.f[e][b].fr = Ops::round_single(c.f[e][b].fr);
+                c.f[e][b].fi = Ops::round_single(c.f[e][b].fi);
+            }
+        }
+}
+
+// PHAT . (re, im) of element i: from `shared` where every lane has the
+// same phi, else lane by lane.
+template <class Ops, class V>
+ENGINE_SIMD_INLINE Projection<V> phi_projection(const Directions<V>& d, const std::vector<double>* shared_re,
+                                                const std::vector<double>* shared_im, int i, double ar, double ai,
+                                                double br, double bi, double cr, double ci) {
+    if (shared_re)
+        return Projection<V>{splat_as<V>((*shared_re)[static_cast<std::size_t>(i)]),
+                             splat_as<V>((*shared_im)[static_cast<std::size_t>(i)])};
+    return project<Ops>(d.p0, d.p1, d.p2, ar, ai, br, bi, cr, ci);
+}
+
+// FT and FP (re, im) of element i's electric moment: (THAT . J) P and
+// (PHAT . J) P.
+template <class Ops, class V>
+ENGINE_SIMD_INLINE void electric_terms(const FarSet& s, const Directions<V>& d, const SharedProjections* shared,
+                                       int i, const Phase<V>& f, V* term) {
+    const V pr = f.pr, pi = f.pi;
+    const Projection<V> t =
+        project<Ops>(d.t0, d.t1, d.t2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i], s.jr2[i], s.ji2[i]);
+    const Projection<V> p = phi_projection<Ops>(d, shared ? &shared->jr : nullptr, shared ? &shared->ji : nullptr,
+                                                i, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i], s.jr2[i], s.ji2[i]);
+    term[0] = Ops::round_single(t.re * pr - t.im * pi);
+    term[1] = Ops::round_single(t.re * pi + t.im * pr);
+    term[2] = Ops::round_single(p.re * pr - p.im * pi);
+    term[3] = Ops::round_single(p.re * pi + p.im * pr);
+}
+
+// FT and FP (re, im) of element i's magnetic moment:
+// FT = -(PHAT . M) F, FP = (THAT . M) F.
+template <class Ops, class V>
+ENGINE_SIMD_INLINE void magnetic_terms(const FarSet& s, const Directions<V>& d, const SharedProjections* shared,
+                                       int i, const Phase<V>& f, V* term) {
+    const V fr = f.fr, fi = f.fi;
+    const Projection<V> p = phi_projection<Ops>(d, shared ? &shared->mr : nullptr, shared ? &shared->mi : nullptr,
+                                                i, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i], s.mr2[i], s.mi2[i]);
+    const Projection<V> t =
+        project<Ops>(d.t0, d.t1, d.t2, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i], s.mr2[i], s.mi2[i]);
+    const V npr = -p.re, npi = -p.im;
+    term[4] = Ops::round_single(npr * fr - npi * fi);
+    term[5] = Ops::round_single(npr * fi + npi * fr);
+    term[6] = Ops::round_single(t.re * fr - t.im * fi);
+    term[7] = Ops::round_single(t.re * fi + t.im * fr);
+}
+
+// Fourth stage: the terms of every element (independent of each other).
+template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS, class V>
+ENGINE_SIMD_INLINE void chunk_terms(const FarSet& s, const Directions<V>* d, const SharedProjections* shared,
+                                    int i0, int m, ChunkStages<V, GROUPS>& c) {
+    for (int e = 0; e < m; ++e)
+        for (int b = 0; b < GROUPS; ++b) {
+            if constexpr (ELECTRIC) electric_terms<Ops>(s, d[b], shared, i0 + e, c.f[e][b], c.term[e][b]);
+            if constexpr (MAGNETIC) magnetic_terms<Ops>(s, d[b], shared, i0 + e, c.f[e][b], c.term[e][b]);
+        }
+}
+
+// Last stage: the sums, element after element as FFPATR adds them.
+template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS, class V>
+ENGINE_SIMD_INLINE void chunk_sums(int m, V ce, const ChunkStages<V, GROUPS>& c, V* etr, V* eti, V* epr,
+                                   V* epi) {
+    const V zero = splat_as<V>(0.0);
+    for (int e = 0; e < m; ++e)
+        for (int b = 0; b < GROUPS; ++b) {
+            if constexpr (ELECTRIC) {
+                const V ftr = c.term[e][b][0], fti = c.term[e][b][1], fpr = c.term[e][b][2],
+                        fpi = c.term[e][b][3];
+                // E += CE FT with CE = (0, ce).
+                etr[b] = Ops::round_single(etr[b] + (zero * ftr - ce * fti));
+                eti[b] = Ops::round_single(eti[b] + (zero * fti + ce * ftr));
+                epr[b] = Ops::round_single(epr[b] + (zero * fpr - ce * fpi));
+                epi[b] = Ops::round_single(epi[b] + (zero * fpi + ce * fpr));
+            }
+            if constexpr (MAGNETIC) {
+                // E -= FT, FP.
+                etr[b] = Ops::round_single(etr[b] - c.term[e][b][4]);
+                eti[b] = Ops::round_single(eti[b] - c.term[e][b][5]);
+                epr[b] = Ops::round_single(epr[b] - c.term[e][b][6]);
+                epi[b] = Ops::round_single(epi[b] - c.term[e][b][7]);
+            }
+        }
+}
+
 // Far field of GROUPS vectors of directions: FFPATR's element loop, lane
 // by lane.  With `shared` (every lane at the same phi) PHAT . J and PHAT . M
 // come from it instead of being formed lane by lane.
 template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS, class V = vec_of<Ops>>
 ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions<V>* d, const SharedProjections* shared, V* etr,
                               V* eti, V* epr, V* epi) {
-    using L = typename Lanes<V>::L;
     const V zero = splat_as<V>(0.0);
-    const V k = splat_as<V>(D(s.k));
     const V mk = splat_as<V>(-D(s.k));
     const V ce = splat_as<V>(D(s.ce));
     for (int b = 0; b < GROUPS; ++b) etr[b] = eti[b] = epr[b] = epi[b] = zero;
-    V psi[CHUNK][GROUPS], cs[CHUNK][GROUPS], sn[CHUNK][GROUPS];
-    Phase<V> f[CHUNK][GROUPS];
-    V term[CHUNK][GROUPS][8];  // FT and FP (re, im) of the electric, then the magnetic moment
+    ChunkStages<V, GROUPS> c;
     for (int i0 = 0; i0 < s.n; i0 += CHUNK) {
         const int m = s.n - i0 < CHUNK ? s.n - i0 : CHUNK;
-        for (int e = 0; e < m; ++e) {
-            const int i = i0 + e;
-            for (int b = 0; b < GROUPS; ++b) {
-                // psi = K (RHAT . Q), both rounded as DOT and VGREJF store them.
-                V dot = Ops::round_single(zero + d[b].r0 * s.qx[i]);
-                dot = Ops::round_single(dot + d[b].r1 * s.qy[i]);
-                dot = Ops::round_single(dot + d[b].r2 * s.qz[i]);
-                psi[e][b] = Ops::round_single(k * dot);
-            }
-        }
-        for (int e = 0; e < m; ++e)
-            for (int b = 0; b < GROUPS; ++b) simd::vsincos(psi[e][b], sn[e][b], cs[e][b]);
+        chunk_phases<Ops>(s, d, i0, m, c);
+        chunk_sincos(m, c);
         // Lanes too close to a rounding point, or out of the reduction's
         // range, are tested together for the chunk and only then mended
         // group by group with the library's exponential.
-        L unsafe[CHUNK][GROUPS];
-        L any_unsafe = {};
-        for (int e = 0; e < m; ++e)
-            for (int b = 0; b < GROUPS; ++b) {
-                phase_factors<ELECTRIC, MAGNETIC>(cs[e][b], sn[e][b], mk, f[e][b]);
-                const V apsi = (V)((L)psi[e][b] & 0x7fffffffffffffffLL);
-                const L outside = ~simd::less_equal(apsi, splat_as<V>(simd::REDUCTION_LIMIT));
-                unsafe[e][b] = outside | unsafe_lanes<ELECTRIC, MAGNETIC>(f[e][b]);
-                any_unsafe |= unsafe[e][b];
-            }
-        if (__builtin_expect(any(any_unsafe), 0))
-            for (int e = 0; e < m; ++e)
-                for (int b = 0; b < GROUPS; ++b) {
-                    if (!any(unsafe[e][b])) continue;
-                    for (int l = 0; l < Lanes<V>::n; ++l) {
-                        if (!unsafe[e][b][l]) continue;
-                        const num::dcomplex x = std::exp(num::dcomplex(0.0, psi[e][b][l]));
-                        cs[e][b][l] = x.real();
-                        sn[e][b][l] = x.imag();
-                    }
-                    phase_factors<ELECTRIC, MAGNETIC>(cs[e][b], sn[e][b], mk, f[e][b]);
-                }
-        for (int e = 0; e < m; ++e)
-            for (int b = 0; b < GROUPS; ++b) {
-                if constexpr (ELECTRIC) {
-                    f[e][b].pr = Ops::round_single(f[e][b].pr);
-                    f[e][b].pi = Ops::round_single(f[e][b].pi);
-                }
-                if constexpr (MAGNETIC) {
-                    f[e][b].fr = Ops::round_single(f[e][b].fr);
-                    f[e][b].fi = Ops::round_single(f[e][b].fi);
-                }
-            }
-        // The terms of every element (independent of each other), then
-        // their sums, element after element as FFPATR adds them.
-        for (int e = 0; e < m; ++e) {
-            const int i = i0 + e;
-            for (int b = 0; b < GROUPS; ++b) {
-                if constexpr (ELECTRIC) {
-                    const V pr = f[e][b].pr, pi = f[e][b].pi;
-                    const Projection<V> t = project<Ops>(d[b].t0, d[b].t1, d[b].t2, s.jr0[i], s.ji0[i], s.jr1[i],
-                                                      s.ji1[i], s.jr2[i], s.ji2[i]);
-                    const Projection<V> p =
-                        shared ? Projection<V>{splat_as<V>(shared->jr[static_cast<std::size_t>(i)]),
-                                               splat_as<V>(shared->ji[static_cast<std::size_t>(i)])}
-                               : project<Ops>(d[b].p0, d[b].p1, d[b].p2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i],
-                                              s.jr2[i], s.ji2[i]);
-                    term[e][b][0] = Ops::round_single(t.re * pr - t.im * pi);
-                    term[e][b][1] = Ops::round_single(t.re * pi + t.im * pr);
-                    term[e][b][2] = Ops::round_single(p.re * pr - p.im * pi);
-                    term[e][b][3] = Ops::round_single(p.re * pi + p.im * pr);
-                }
-                if constexpr (MAGNETIC) {
-                    const V fr = f[e][b].fr, fi = f[e][b].fi;
-                    const Projection<V> p =
-                        shared ? Projection<V>{splat_as<V>(shared->mr[static_cast<std::size_t>(i)]),
-                                               splat_as<V>(shared->mi[static_cast<std::size_t>(i)])}
-                               : project<Ops>(d[b].p0, d[b].p1, d[b].p2, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i],
-                                              s.mr2[i], s.mi2[i]);
-                    const Projection<V> t = project<Ops>(d[b].t0, d[b].t1, d[b].t2, s.mr0[i], s.mi0[i], s.mr1[i],
-                                                      s.mi1[i], s.mr2[i], s.mi2[i]);
-                    // FT = -(PHAT . M) F, FP = (THAT . M) F.
-                    const V npr = -p.re, npi = -p.im;
-                    term[e][b][4] = Ops::round_single(npr * fr - npi * fi);
-                    term[e][b][5] = Ops::round_single(npr * fi + npi * fr);
-                    term[e][b][6] = Ops::round_single(t.re * fr - t.im * fi);
-                    term[e][b][7] = Ops::round_single(t.re * fi + t.im * fr);
-                }
-            }
-        }
-        for (int e = 0; e < m; ++e)
-            for (int b = 0; b < GROUPS; ++b) {
-                if constexpr (ELECTRIC) {
-                    const V ftr = term[e][b][0], fti = term[e][b][1], fpr = term[e][b][2], fpi = term[e][b][3];
-                    // E += CE FT with CE = (0, ce).
-                    etr[b] = Ops::round_single(etr[b] + (zero * ftr - ce * fti));
-                    eti[b] = Ops::round_single(eti[b] + (zero * fti + ce * ftr));
-                    epr[b] = Ops::round_single(epr[b] + (zero * fpr - ce * fpi));
-                    epi[b] = Ops::round_single(epi[b] + (zero * fpi + ce * fpr));
-                }
-                if constexpr (MAGNETIC) {
-                    // E -= FT, FP.
-                    etr[b] = Ops::round_single(etr[b] - term[e][b][4]);
-                    eti[b] = Ops::round_single(eti[b] - term[e][b][5]);
-                    epr[b] = Ops::round_single(epr[b] - term[e][b][6]);
-                    epi[b] = Ops::round_single(epi[b] - term[e][b][7]);
-                }
-            }
+        if (__builtin_expect(any(chunk_phase_factors<ELECTRIC, MAGNETIC>(m, mk, c)), 0))
+            mend_chunk<ELECTRIC, MAGNETIC>(m, mk, c);
+        round_phase_factors<Ops, ELECTRIC, MAGNETIC>(m, c);
+        chunk_terms<Ops, ELECTRIC, MAGNETIC>(s, d, shared, i0, m, c);
+        chunk_sums<Ops, ELECTRIC, MAGNETIC>(m, ce, c, etr, eti, epr, epi);
     }
 }
 

@@ -257,6 +257,106 @@ __attribute__((always_inline)) inline void curl(const PairKernel<V>& p, const V*
 // the sums are those of a single pass bit for bit.
 constexpr int CHUNK_GROUPS = 16;
 
+// The sums of the reaction terms, LANES lanes each.
+struct ReactionAccumulators {
+    vd ter = {}, tei = {}, tmr = {}, tmi = {}, txr = {}, txi = {};
+};
+
+// The terms of one vector of source elements against the receiving
+// moments: electric source on J (ej) and on M (ex), magnetic source on M
+// (mm) and on J (mx).
+template <class V>
+struct PairTerms {
+    V ejr, eji, exr, exi, mmr, mmi, mxr, mxi;
+};
+
+// First pass over a chunk, first stage: the separations of its vectors of
+// source elements.  A vector is `full` when it holds PER whole groups.
+template <class Ops, class V, class L>
+__attribute__((always_inline)) inline void chunk_separations(const SourceArrays& s, int i0, int groups,
+                                                            int vectors, double px, double py, double pz,
+                                                            PairKernel<V>* chunk, PairParts<V>* parts,
+                                                            L& coincident) {
+    constexpr int WIDTH = Lanes<V>::n;
+    constexpr int PER = WIDTH / LANES;
+    for (int v = 0; v < vectors; ++v)
+        pair_separation<Ops>(s, i0 + v * WIDTH, (v + 1) * PER <= groups, px, py, pz, chunk[v], parts[v],
+                             coincident);
+}
+
+// First pass, second stage: the sines and cosines.  One test for the
+// whole chunk whether a phase lies beyond the vector reduction's range;
+// only then group by group.
+template <class V>
+__attribute__((always_inline)) inline void chunk_sincos(int vectors, PairParts<V>* parts) {
+    using L = typename Lanes<V>::L;
+    L outside = {};
+    for (int v = 0; v < vectors; ++v) outside |= ~simd::less_equal(parts[v].x, splat_as<V>(REDUCTION_LIMIT));
+    if (__builtin_expect(simd::any(outside), 0))
+        for (int v = 0; v < vectors; ++v) pair_sincos(parts[v]);
+    else
+        for (int v = 0; v < vectors; ++v) vsincos(parts[v].x, parts[v].sn, parts[v].cs);
+}
+
+// The terms of the vector of source elements from i on.
+template <class Ops, bool SE, bool SM, bool RJ, bool RM, class V>
+__attribute__((always_inline)) inline void pair_terms(const SourceArrays& s, int i, bool full,
+                                                     const PairKernel<V>& p, const double (&J)[3][2],
+                                                     const double (&M)[3][2], PairTerms<V>& t) {
+    if constexpr (SE && (RJ || RM)) {
+        V qr[3] = {load_lanes<Ops>(&s.jr0[i], full), load_lanes<Ops>(&s.jr1[i], full),
+                   load_lanes<Ops>(&s.jr2[i], full)};
+        V qi[3] = {load_lanes<Ops>(&s.ji0[i], full), load_lanes<Ops>(&s.ji1[i], full),
+                   load_lanes<Ops>(&s.ji2[i], full)};
+        if constexpr (RJ) dyadic(p, qr, qi, J, t.ejr, t.eji);
+        if constexpr (RM) curl(p, qr, qi, M, t.exr, t.exi);
+    }
+    if constexpr (SM && (RJ || RM)) {
+        V qr[3] = {load_lanes<Ops>(&s.mr0[i], full), load_lanes<Ops>(&s.mr1[i], full),
+                   load_lanes<Ops>(&s.mr2[i], full)};
+        V qi[3] = {load_lanes<Ops>(&s.mi0[i], full), load_lanes<Ops>(&s.mi1[i], full),
+                   load_lanes<Ops>(&s.mi2[i], full)};
+        if constexpr (RM) dyadic(p, qr, qi, M, t.mmr, t.mmi);
+        if constexpr (RJ) curl(p, qr, qi, J, t.mxr, t.mxi);
+    }
+}
+
+// The terms of a vector added group after group (only the first group of
+// a vector that is not full).
+template <class Ops, bool SE, bool SM, bool RJ, bool RM, class V>
+__attribute__((always_inline)) inline void add_terms(const PairTerms<V>& t, bool full, ReactionAccumulators& a) {
+    constexpr int PER = Lanes<V>::n / LANES;
+    for (int h = 0; h < (full ? PER : 1); ++h) {
+        if constexpr (SE && RJ) a.ter += group_of<Ops>(t.ejr, h), a.tei += group_of<Ops>(t.eji, h);
+        if constexpr (SE && RM) a.txr += group_of<Ops>(t.exr, h), a.txi += group_of<Ops>(t.exi, h);
+        if constexpr (SM && RM) a.tmr += group_of<Ops>(t.mmr, h), a.tmi += group_of<Ops>(t.mmi, h);
+        if constexpr (SM && RJ) a.txr += group_of<Ops>(t.mxr, h), a.txi += group_of<Ops>(t.mxi, h);
+    }
+}
+
+// Second pass over a chunk: the coefficients, the terms and their sums,
+// vector after vector.
+template <class Ops, bool SE, bool SM, bool RJ, bool RM, class V>
+__attribute__((always_inline)) inline void chunk_sums(const SourceArrays& s, int i0, int groups, int vectors,
+                                                     const double (&J)[3][2], const double (&M)[3][2],
+                                                     const PairKernel<V>* chunk, const PairParts<V>* parts,
+                                                     ReactionAccumulators& a) {
+    constexpr int WIDTH = Lanes<V>::n;
+    constexpr int PER = WIDTH / LANES;
+    for (int v = 0; v < vectors; ++v) {
+        const int i = i0 + v * WIDTH;
+        const bool full = (v + 1) * PER <= groups;
+        // The coefficients are needed by this vector's terms alone: they
+        // stay in registers instead of going back to the chunk.
+        PairKernel<V> p;
+        p.dx = chunk[v].dx, p.dy = chunk[v].dy, p.dz = chunk[v].dz;
+        pair_coefficients(s.k, parts[v], p);
+        PairTerms<V> t;
+        pair_terms<Ops, SE, SM, RJ, RM>(s, i, full, p, J, M, t);
+        add_terms<Ops, SE, SM, RJ, RM>(t, full, a);
+    }
+}
+
 // Terms: source electric/magnetic moments (SE, SM) and receiving electric and
 // magnetic moments (RJ, RM) that are present.
 //
@@ -272,10 +372,9 @@ __attribute__((always_inline)) inline void reaction_body(const SourceArrays& s, 
                                                         ReactionSums& out) {
     using V = vec_of<Ops>;
     using L = typename Lanes<V>::L;
-    constexpr int WIDTH = Lanes<V>::n;        // lanes of a vector
-    constexpr int PER = WIDTH / LANES;        // groups in a vector
+    constexpr int PER = Lanes<V>::n / LANES;  // groups in a vector
     constexpr int CHUNK = CHUNK_GROUPS / PER;  // vectors in a chunk
-    vd ter = {}, tei = {}, tmr = {}, tmi = {}, txr = {}, txi = {};
+    ReactionAccumulators a;
     L coincident = {};
     PairKernel<V> chunk[CHUNK];
     PairParts<V> parts[CHUNK];
@@ -283,53 +382,16 @@ __attribute__((always_inline)) inline void reaction_body(const SourceArrays& s, 
         const int left = (s.padded - i0) / LANES;
         const int groups = left < CHUNK_GROUPS ? left : CHUNK_GROUPS;
         const int vectors = (groups + PER - 1) / PER;
-        for (int v = 0; v < vectors; ++v)
-            pair_separation<Ops>(s, i0 + v * WIDTH, (v + 1) * PER <= groups, px, py, pz, chunk[v], parts[v],
-                                 coincident);
-        // One test for the whole chunk whether a phase lies beyond the
-        // vector reduction's range; only then group by group.
-        L outside = {};
-        for (int v = 0; v < vectors; ++v) outside |= ~simd::less_equal(parts[v].x, splat_as<V>(REDUCTION_LIMIT));
-        if (__builtin_expect(simd::any(outside), 0))
-            for (int v = 0; v < vectors; ++v) pair_sincos(parts[v]);
-        else
-            for (int v = 0; v < vectors; ++v) vsincos(parts[v].x, parts[v].sn, parts[v].cs);
-        for (int v = 0; v < vectors; ++v) {
-            const int i = i0 + v * WIDTH;
-            const bool full = (v + 1) * PER <= groups;
-            PairKernel<V>& p = chunk[v];
-            pair_coefficients(s.k, parts[v], p);
-            V ejr, eji, exr, exi, mmr, mmi, mxr, mxi;
-            if constexpr (SE && (RJ || RM)) {
-                V qr[3] = {load_lanes<Ops>(&s.jr0[i], full), load_lanes<Ops>(&s.jr1[i], full),
-                           load_lanes<Ops>(&s.jr2[i], full)};
-                V qi[3] = {load_lanes<Ops>(&s.ji0[i], full), load_lanes<Ops>(&s.ji1[i], full),
-                           load_lanes<Ops>(&s.ji2[i], full)};
-                if constexpr (RJ) dyadic(p, qr, qi, J, ejr, eji);
-                if constexpr (RM) curl(p, qr, qi, M, exr, exi);
-            }
-            if constexpr (SM && (RJ || RM)) {
-                V qr[3] = {load_lanes<Ops>(&s.mr0[i], full), load_lanes<Ops>(&s.mr1[i], full),
-                           load_lanes<Ops>(&s.mr2[i], full)};
-                V qi[3] = {load_lanes<Ops>(&s.mi0[i], full), load_lanes<Ops>(&s.mi1[i], full),
-                           load_lanes<Ops>(&s.mi2[i], full)};
-                if constexpr (RM) dyadic(p, qr, qi, M, mmr, mmi);
-                if constexpr (RJ) curl(p, qr, qi, J, mxr, mxi);
-            }
-            for (int h = 0; h < (full ? PER : 1); ++h) {
-                if constexpr (SE && RJ) ter += group_of<Ops>(ejr, h), tei += group_of<Ops>(eji, h);
-                if constexpr (SE && RM) txr += group_of<Ops>(exr, h), txi += group_of<Ops>(exi, h);
-                if constexpr (SM && RM) tmr += group_of<Ops>(mmr, h), tmi += group_of<Ops>(mmi, h);
-                if constexpr (SM && RJ) txr += group_of<Ops>(mxr, h), txi += group_of<Ops>(mxi, h);
-            }
-        }
+        chunk_separations<Ops>(s, i0, groups, vectors, px, py, pz, chunk, parts, coincident);
+        chunk_sincos(vectors, parts);
+        chunk_sums<Ops, SE, SM, RJ, RM>(s, i0, groups, vectors, J, M, chunk, parts, a);
     }
-    out.te[0] = lane_sum(ter);
-    out.te[1] = lane_sum(tei);
-    out.tm[0] = lane_sum(tmr);
-    out.tm[1] = lane_sum(tmi);
-    out.tx[0] = lane_sum(txr);
-    out.tx[1] = lane_sum(txi);
+    out.te[0] = lane_sum(a.ter);
+    out.te[1] = lane_sum(a.tei);
+    out.tm[0] = lane_sum(a.tmr);
+    out.tm[1] = lane_sum(a.tmi);
+    out.tx[0] = lane_sum(a.txr);
+    out.tx[1] = lane_sum(a.txi);
     out.coincident = lane_sum(coincident);
 }
 
