@@ -115,21 +115,33 @@ ENGINE_SIMD_INLINE Projection<V> project(V u0, V u1, V u2, double ar, double ai,
 
 // The phase factors of a vector's lanes from cos psi and sin psi:
 //   electric P = exp(j psi)/(4 pi), magnetic F = -jK exp(j psi)/(4 pi),
-// as the unrounded doubles that FFPATR's routines round.
+// as the unrounded doubles that FFPATR's routines round.  EXACT divides by
+// 4 pi as FFPATR does; otherwise the factors are multiplied by 1/(4 pi),
+// within two units in the last place of the quotient, which the halfway
+// test's margin covers: a lane it passes rounds to the same single either
+// way, and a lane it sends to the library is formed again exactly.  The
+// multiply keeps the divider out of the loop.
 template <class V>
 struct Phase {
     V pr, pi, fr, fi;
 };
-template <bool ELECTRIC, bool MAGNETIC, class V>
+template <bool ELECTRIC, bool MAGNETIC, bool EXACT, class V>
 ENGINE_SIMD_INLINE void phase_factors(V c, V s, V mk, Phase<V>& f) {
     const V zero = splat_as<V>(0.0);
+    const double inv_four_pi = 1.0 / four_pi;
+    auto quotient = [&](V x) {
+        if constexpr (EXACT)
+            return x / four_pi;
+        else
+            return x * inv_four_pi;
+    };
     if constexpr (ELECTRIC) {
-        f.pr = c / four_pi;
-        f.pi = s / four_pi;
+        f.pr = quotient(c);
+        f.pi = quotient(s);
     }
     if constexpr (MAGNETIC) {
-        f.fr = (zero * c - mk * s) / four_pi;
-        f.fi = (zero * s + mk * c) / four_pi;
+        f.fr = quotient(zero * c - mk * s);
+        f.fi = quotient(zero * s + mk * c);
     }
 }
 
@@ -222,7 +234,7 @@ ENGINE_SIMD_INLINE typename Lanes<V>::L chunk_phase_factors(int m, V mk, ChunkSt
     L any_unsafe = {};
     for (int e = 0; e < m; ++e)
         for (int b = 0; b < GROUPS; ++b) {
-            phase_factors<ELECTRIC, MAGNETIC>(c.cs[e][b], c.sn[e][b], mk, c.f[e][b]);
+            phase_factors<ELECTRIC, MAGNETIC, false>(c.cs[e][b], c.sn[e][b], mk, c.f[e][b]);
             const V apsi = (V)((L)c.psi[e][b] & 0x7fffffffffffffffLL);
             const L outside = ~simd::less_equal(apsi, splat_as<V>(simd::REDUCTION_LIMIT));
             c.unsafe[e][b] = outside | unsafe_lanes<ELECTRIC, MAGNETIC>(c.f[e][b]);
@@ -241,7 +253,7 @@ ENGINE_SIMD_INLINE void mend_lanes(V psi, const typename Lanes<V>::L& unsafe, V 
         cs[l] = x.real();
         sn[l] = x.imag();
     }
-    phase_factors<ELECTRIC, MAGNETIC>(cs, sn, mk, f);
+    phase_factors<ELECTRIC, MAGNETIC, true>(cs, sn, mk, f);
 }
 
 // The rare chunk with an unsafe lane: mended group by group.

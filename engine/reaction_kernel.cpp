@@ -248,13 +248,13 @@ __attribute__((always_inline)) inline void curl(const PairKernel<V>& p, const V*
 }
 
 // Source groups (of LANES elements) per pass of the reaction loop.  The
-// loop runs in two passes over a chunk of source elements: first the
-// separations, square roots, divides, sines and cosines of every pair in
-// the chunk (stage by stage), which depend on nothing but the pair, then
-// the coefficients and the sums.  The long chain of one pair's kernel thus
-// overlaps with the next pairs' instead of holding up the sums, and each
-// pass keeps its own constants in registers.  Each lane still adds its pairs in the order of the set, so
-// the sums are those of a single pass bit for bit.
+// loop runs over chunks of source elements in stages: the separations,
+// square roots and divides of every pair in a chunk, then its sines and
+// cosines, then the coefficients and the sums.  The separations of the next
+// chunk are formed in the same loop as the sums of this one, so that the
+// divider, which the separations alone keep busy, works while the
+// multipliers and adders form the sums.  Each lane still adds its pairs in
+// the order of the set, so the sums are those of a single pass bit for bit.
 constexpr int CHUNK_GROUPS = 16;
 
 // The sums of the reaction terms, LANES lanes each.
@@ -334,13 +334,17 @@ __attribute__((always_inline)) inline void add_terms(const PairTerms<V>& t, bool
     }
 }
 
-// Second pass over a chunk: the coefficients, the terms and their sums,
-// vector after vector.
-template <class Ops, bool SE, bool SM, bool RJ, bool RM, class V>
+// The coefficients, the terms and their sums of a chunk, vector after
+// vector, with the separations of the next chunk's `next_vectors` vectors
+// (from n0 on) formed beside them.
+template <class Ops, bool SE, bool SM, bool RJ, bool RM, class V, class L>
 __attribute__((always_inline)) inline void chunk_sums(const SourceArrays& s, int i0, int groups, int vectors,
                                                      const double (&J)[3][2], const double (&M)[3][2],
                                                      const PairKernel<V>* chunk, const PairParts<V>* parts,
-                                                     ReactionAccumulators& a) {
+                                                     ReactionAccumulators& a, int n0, int next_groups,
+                                                     int next_vectors, double px, double py, double pz,
+                                                     PairKernel<V>* next_chunk, PairParts<V>* next_parts,
+                                                     L& coincident) {
     constexpr int WIDTH = Lanes<V>::n;
     constexpr int PER = WIDTH / LANES;
     for (int v = 0; v < vectors; ++v) {
@@ -354,6 +358,9 @@ __attribute__((always_inline)) inline void chunk_sums(const SourceArrays& s, int
         PairTerms<V> t;
         pair_terms<Ops, SE, SM, RJ, RM>(s, i, full, p, J, M, t);
         add_terms<Ops, SE, SM, RJ, RM>(t, full, a);
+        if (v < next_vectors)
+            pair_separation<Ops>(s, n0 + v * WIDTH, (v + 1) * PER <= next_groups, px, py, pz, next_chunk[v],
+                                 next_parts[v], coincident);
     }
 }
 
@@ -376,15 +383,25 @@ __attribute__((always_inline)) inline void reaction_body(const SourceArrays& s, 
     constexpr int CHUNK = CHUNK_GROUPS / PER;  // vectors in a chunk
     ReactionAccumulators a;
     L coincident = {};
-    PairKernel<V> chunk[CHUNK];
-    PairParts<V> parts[CHUNK];
-    for (int i0 = 0; i0 < s.padded; i0 += CHUNK_GROUPS * LANES) {
+    // Two chunks' stages: the one being summed and the next.
+    PairKernel<V> chunk[2][CHUNK];
+    PairParts<V> parts[2][CHUNK];
+    auto groups_from = [&](int i0) {
         const int left = (s.padded - i0) / LANES;
-        const int groups = left < CHUNK_GROUPS ? left : CHUNK_GROUPS;
-        const int vectors = (groups + PER - 1) / PER;
-        chunk_separations<Ops>(s, i0, groups, vectors, px, py, pz, chunk, parts, coincident);
-        chunk_sincos(vectors, parts);
-        chunk_sums<Ops, SE, SM, RJ, RM>(s, i0, groups, vectors, J, M, chunk, parts, a);
+        return left < CHUNK_GROUPS ? (left > 0 ? left : 0) : CHUNK_GROUPS;
+    };
+    int groups = groups_from(0);
+    int vectors = (groups + PER - 1) / PER;
+    chunk_separations<Ops>(s, 0, groups, vectors, px, py, pz, chunk[0], parts[0], coincident);
+    int cur = 0;
+    for (int i0 = 0; i0 < s.padded; i0 += CHUNK_GROUPS * LANES) {
+        const int n0 = i0 + CHUNK_GROUPS * LANES;
+        const int next_groups = groups_from(n0);
+        const int next_vectors = (next_groups + PER - 1) / PER;
+        chunk_sincos(vectors, parts[cur]);
+        chunk_sums<Ops, SE, SM, RJ, RM>(s, i0, groups, vectors, J, M, chunk[cur], parts[cur], a, n0, next_groups,
+                                        next_vectors, px, py, pz, chunk[cur ^ 1], parts[cur ^ 1], coincident);
+        groups = next_groups, vectors = next_vectors, cur ^= 1;
     }
     out.te[0] = lane_sum(a.ter);
     out.te[1] = lane_sum(a.tei);

@@ -96,20 +96,20 @@ void BM_far_fields(benchmark::State& state) {
         fastest = std::min(fastest, took.count());
     }
     count_evaluations(state, n);
-    // Fraction of the one-core limit of the build's mix (limit_loop.h),
-    // both the fastest runs seen, which other work on the machine can only
-    // slow down.
     state.counters["fastest_per_s"] = static_cast<double>(n) * DIRECTIONS / fastest;
+    // Fraction of the one-core limit of the build's mix (limit_loop.h),
+    // timed pair by pair beside the limit loop.
     const bool wide = Kernel == engine::detail::far_fields_avx512 ||
                       (Kernel == engine::detail::far_fields && engine::detail::avx512_available());
-    if (wide) {
-        const double lim = state.range(1) == 1 ? limit::wide_lanes_per_second<limit::FAR_ELECTRIC>()
-                                               : limit::wide_lanes_per_second<limit::FAR_BOTH>();
-        state.counters["of_limit"] = static_cast<double>(n) * DIRECTIONS / fastest / lim;
-    } else if (Kernel != engine::detail::far_fields_baseline && engine::detail::avx2_available()) {
-        const double lim = state.range(1) == 1 ? limit::lanes_per_second<limit::FAR_ELECTRIC>()
-                                               : limit::lanes_per_second<limit::FAR_BOTH>();
-        state.counters["of_limit"] = static_cast<double>(n) * DIRECTIONS / fastest / lim;
+    if (Kernel != engine::detail::far_fields_baseline && engine::detail::avx2_available()) {
+        auto once = [&] {
+            Kernel(engine::detail::far_set(CURRENP, origin), th.data(), ph.data(), DIRECTIONS, et.data(), ep.data());
+            benchmark::DoNotOptimize(et.data());
+            benchmark::ClobberMemory();
+            return static_cast<double>(n) * DIRECTIONS;
+        };
+        state.counters["of_limit"] = state.range(1) == 1 ? limit::paired_fraction<limit::FAR_ELECTRIC>(once, wide, 1)
+                                                         : limit::paired_fraction<limit::FAR_BOTH>(once, wide, 1);
     }
 }
 

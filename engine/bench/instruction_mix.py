@@ -10,7 +10,9 @@ FILTER    one benchmark, run for a single iteration (e.g. 'BM_POWCOL/400/1/1/')
 FUNCTION  a piece of the kernel function's name (e.g. 'reaction_avx2<true, false,')
 UNITS     groups of four in one iteration (pairs / 4, evaluations / 4)
 
-The benchmark runs once under valgrind's callgrind, which counts every
+The benchmark runs once under valgrind's callgrind (with BENCH_NO_LIMIT
+set, so that it forms no fraction of the limit and calls the kernel only
+for its own iteration), which counts every
 executed instruction by address; objdump gives the instruction at each
 address.  The counts printed are the MIX table rows of reaction_bench.cpp,
 which times a loop of the same kinds of instruction with no dependencies
@@ -66,7 +68,8 @@ def main():
         subprocess.run(['valgrind', '--tool=callgrind', '--callgrind-out-file=' + out, '--dump-instr=yes',
                         '--dump-line=no', '--compress-pos=no', '--compress-strings=no', bench,
                         '--benchmark_filter=' + flt, '--benchmark_min_time=0'],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=dict(os.environ, BENCH_NO_LIMIT='1'))
         counts, name, inside, skip = collections.Counter(), None, False, False
         for line in open(out):
             if line.startswith('fn='):

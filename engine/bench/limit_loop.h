@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -45,12 +46,14 @@ struct Mix {
 // BM_POWCOL/400/1/1) and with both kinds on both sides (the horns,
 // BM_POWCOL/2000/0/1), and the far field of electric moments
 // (BM_far_fields/400/1) and of both kinds (BM_far_fields/64/0) at the
-// directions of one stage.
+// directions of one stage.  Their function names for instruction_mix.py:
+// 'reaction_avx2<true, false, true, false>', 'reaction_avx2<true, true,
+// true, true>' and 'engine::detail::far_fields_avx2('.
 // Kinds in the order of enum Kind.
-constexpr Mix REACTION_ELECTRIC = {{52, 30, 50, 9, 1, 1, 10, 0, 11, 5, 3, 3, 2, 30, 16, 21}};
-constexpr Mix REACTION_BOTH = {{143, 37, 114, 15, 1, 1, 16, 0, 13, 5, 3, 3, 4, 72, 30, 20}};
-constexpr Mix FAR_ELECTRIC = {{32, 17, 32, 9, 0, 2, 20, 20, 18, 14, 0, 0, 9, 25, 17, 21}};
-constexpr Mix FAR_BOTH = {{39, 28, 44, 13, 0, 4, 36, 37, 26, 24, 0, 0, 13, 41, 35, 35}};
+constexpr Mix REACTION_ELECTRIC = {{50, 32, 49, 10, 1, 1, 10, 0, 13, 5, 3, 3, 2, 36, 17, 18}};
+constexpr Mix REACTION_BOTH = {{157, 23, 114, 15, 1, 1, 16, 0, 15, 5, 3, 3, 7, 87, 36, 17}};
+constexpr Mix FAR_ELECTRIC = {{33, 18, 33, 8, 0, 0, 20, 20, 18, 14, 0, 0, 10, 25, 17, 18}};
+constexpr Mix FAR_BOTH = {{45, 26, 45, 12, 0, 0, 36, 37, 26, 24, 0, 0, 13, 41, 34, 32}};
 
 // The kinds in the order the loop issues them: at every step the kind
 // furthest behind its share of the steps so far.
@@ -130,17 +133,6 @@ __attribute__((noinline, target("avx2"))) double run(long groups) {
     return t.count();
 }
 
-// The limit in lanes per second (four per group): the best of several
-// runs of some milliseconds each, since a run can only be slowed, never
-// sped up, by what else the machine does.
-template <const Mix& M>
-double lanes_per_second() {
-    const long groups = 40000;
-    double best = 1e30;
-    for (int r = 0; r < 25; ++r) best = std::min(best, run<M>(groups));
-    return 4.0 * static_cast<double>(groups) / best;
-}
-
 // The AVX-512 builds: the same loop with eight-lane (zmm) instructions, a
 // group being eight lanes.  Their mix is not counted (callgrind does not
 // run AVX-512 code, and this machine's processor counters are not open to
@@ -209,13 +201,56 @@ __attribute__((noinline, target(LIMIT_AVX512))) double run_wide(long groups) {
     return t.count();
 }
 
-// The limit of the AVX-512 build in lanes per second (eight per group).
+// Seconds of one run of `groups` groups of the limit loop: the AVX-512
+// loop (eight lanes a group) or the AVX2 loop (four).
 template <const Mix& M>
-double wide_lanes_per_second() {
-    const long groups = 40000;
-    double best = 1e30;
-    for (int r = 0; r < 25; ++r) best = std::min(best, run_wide<M>(groups));
-    return 8.0 * static_cast<double>(groups) / best;
+double run_seconds(bool wide, long groups) {
+    return wide ? run_wide<M>(groups) : run<M>(groups);
+}
+
+// The fraction of the limit that a kernel reaches, the kernel timed beside
+// the limit loop, pair by pair.  The machine's clock and the other work on
+// it change from one second to the next, so that two rates timed apart can
+// differ by half; within a pair of runs of a few milliseconds each they
+// hardly change, and the ratio of each pair is steady.  Both runs of a pair
+// take about as long (the limit loop's length is matched to the kernel's),
+// so that neither is favoured by catching a quiet moment; the median of
+// the pairs' ratios is returned.  `kernel()` runs the kernel once and
+// returns the lanes it formed; the kernel runs on `threads` cores, the
+// limit on one.
+//
+// Not formed (0 returned) when the environment has BENCH_NO_LIMIT set:
+// instruction_mix.py counts the kernel's instructions over the benchmark's
+// own calls alone.
+template <const Mix& M, class Kernel>
+double paired_fraction(Kernel kernel, bool wide, int threads) {
+    if (std::getenv("BENCH_NO_LIMIT")) return 0.0;
+    using clock = std::chrono::steady_clock;
+    const double lanes_per_group = wide ? 8.0 : 4.0;
+    auto time_kernel = [&](int calls, double& lanes) {
+        const auto start = clock::now();
+        lanes = 0.0;
+        for (int c = 0; c < calls; ++c) lanes += kernel();
+        return std::chrono::duration<double>(clock::now() - start).count();
+    };
+    // Calls of the kernel to a run of at least 2 ms, and the limit loop's
+    // groups to a run as long.
+    double lanes = 0.0;
+    const double once = time_kernel(1, lanes);
+    const int calls = std::max(1, static_cast<int>(0.002 / once));
+    const double kernel_seconds = time_kernel(calls, lanes);
+    const long trial = 4000;
+    const double trial_seconds = run_seconds<M>(wide, trial);
+    const long groups = std::max(trial, static_cast<long>(static_cast<double>(trial) * kernel_seconds / trial_seconds));
+    constexpr int PAIRS = 31;
+    std::vector<double> ratio;
+    for (int p = 0; p < PAIRS; ++p) {
+        const double k = lanes / time_kernel(calls, lanes);
+        const double l = lanes_per_group * static_cast<double>(groups) / run_seconds<M>(wide, groups);
+        ratio.push_back(k / (l * threads));
+    }
+    std::nth_element(ratio.begin(), ratio.begin() + PAIRS / 2, ratio.end());
+    return ratio[PAIRS / 2];
 }
 
 }  // namespace limit

@@ -71,24 +71,24 @@ void BM_POWCOL(benchmark::State& state) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         fastest = std::min(fastest, took.count());
     }
-    engine::detail::set_thread_count(saved);
     const double pairs = static_cast<double>(n) * n * static_cast<double>(state.iterations());
     state.counters["threads"] = threads;
     state.counters["pairs_per_s"] = benchmark::Counter(pairs, benchmark::Counter::kIsRate);
+    state.counters["fastest_per_s"] = static_cast<double>(n) * n / fastest;
     // Fraction of the one-core limit of the running build's mix
     // (limit_loop.h: AVX-512 where the processor has it, else AVX2) times
-    // the threads.  Both are the fastest runs seen, which other work on the
-    // machine can only slow down.
-    state.counters["fastest_per_s"] = static_cast<double>(n) * n / fastest;
-    if (engine::detail::avx512_available()) {
-        const double lim = state.range(1) == 1 ? limit::wide_lanes_per_second<limit::REACTION_ELECTRIC>()
-                                               : limit::wide_lanes_per_second<limit::REACTION_BOTH>();
-        state.counters["of_limit"] = static_cast<double>(n) * n / fastest / (lim * threads);
-    } else if (engine::detail::avx2_available()) {
-        const double lim = state.range(1) == 1 ? limit::lanes_per_second<limit::REACTION_ELECTRIC>()
-                                               : limit::lanes_per_second<limit::REACTION_BOTH>();
-        state.counters["of_limit"] = static_cast<double>(n) * n / fastest / (lim * threads);
+    // the threads, timed pair by pair beside the limit loop.
+    if (engine::detail::avx2_available()) {
+        const bool wide = engine::detail::avx512_available();
+        auto once = [&] {
+            benchmark::DoNotOptimize(POWCOL(CHANNEL, off, IDENTITY, ORIGIN));
+            return static_cast<double>(n) * n;
+        };
+        state.counters["of_limit"] = state.range(1) == 1
+                                         ? limit::paired_fraction<limit::REACTION_ELECTRIC>(once, wide, threads)
+                                         : limit::paired_fraction<limit::REACTION_BOTH>(once, wide, threads);
     }
+    engine::detail::set_thread_count(saved);
 }
 
 // The near field at one point of a set of range(0) elements of kind
