@@ -99,18 +99,25 @@ template <class V>
 struct Projection {
     V re, im;
 };
-template <class Ops, class V>
-ENGINE_SIMD_INLINE Projection<V> project(V u0, V u1, V u2, double ar, double ai, double br, double bi, double cr,
-                                         double ci) {
+// The projections of P elements' moments m[q] = (x re, x im, y re, y im,
+// z re, z im) side by side: each element's chain of roundings is its own,
+// and their statements alternate, so that the processor finds independent
+// work close together.
+template <class Ops, int P, class V>
+ENGINE_SIMD_INLINE void project(V u0, V u1, V u2, const double (&m)[P][6], Projection<V> (&s)[P]) {
     const V zero = splat_as<V>(0.0);
-    Projection<V> s;
-    s.re = Ops::round_single(zero + u0 * ar);
-    s.im = Ops::round_single(zero + u0 * ai);
-    s.re = Ops::round_single(s.re + u1 * br);
-    s.im = Ops::round_single(s.im + u1 * bi);
-    s.re = Ops::round_single(s.re + u2 * cr);
-    s.im = Ops::round_single(s.im + u2 * ci);
-    return s;
+    for (int q = 0; q < P; ++q) {
+        s[q].re = Ops::round_single(zero + u0 * m[q][0]);
+        s[q].im = Ops::round_single(zero + u0 * m[q][1]);
+    }
+    for (int q = 0; q < P; ++q) {
+        s[q].re = Ops::round_single(s[q].re + u1 * m[q][2]);
+        s[q].im = Ops::round_single(s[q].im + u1 * m[q][3]);
+    }
+    for (int q = 0; q < P; ++q) {
+        s[q].re = Ops::round_single(s[q].re + u2 * m[q][4]);
+        s[q].im = Ops::round_single(s[q].im + u2 * m[q][5]);
+    }
 }
 
 // The phase factors of a vector's lanes from cos psi and sin psi:
@@ -282,60 +289,101 @@ ENGINE_SIMD_INLINE void round_phase_factors(int m, ChunkStages<V, GROUPS>& c) {
         }
 }
 
-// PHAT . (re, im) of element i: from `shared` where every lane has the
-// same phi, else lane by lane.
-template <class Ops, class V>
-ENGINE_SIMD_INLINE Projection<V> phi_projection(const Directions<V>& d, const std::vector<double>* shared_re,
-                                                const std::vector<double>* shared_im, int i, double ar, double ai,
-                                                double br, double bi, double cr, double ci) {
-    if (shared_re)
-        return Projection<V>{splat_as<V>((*shared_re)[static_cast<std::size_t>(i)]),
-                             splat_as<V>((*shared_im)[static_cast<std::size_t>(i)])};
-    return project<Ops>(d.p0, d.p1, d.p2, ar, ai, br, bi, cr, ci);
+// PHAT . (re, im) of the P elements from i on: from `shared` where every
+// lane has the same phi, else lane by lane.
+template <class Ops, int P, class V>
+ENGINE_SIMD_INLINE void phi_projection(const Directions<V>& d, const std::vector<double>* shared_re,
+                                       const std::vector<double>* shared_im, int i, const double (&m)[P][6],
+                                       Projection<V> (&p)[P]) {
+    if (shared_re) {
+        for (int q = 0; q < P; ++q)
+            p[q] = Projection<V>{splat_as<V>((*shared_re)[static_cast<std::size_t>(i + q)]),
+                                 splat_as<V>((*shared_im)[static_cast<std::size_t>(i + q)])};
+        return;
+    }
+    project<Ops>(d.p0, d.p1, d.p2, m, p);
 }
 
-// FT and FP (re, im) of element i's electric moment: (THAT . J) P and
-// (PHAT . J) P.
-template <class Ops, class V>
+// The moments of the P elements from i on, electric (J) or magnetic (M).
+template <int P>
+ENGINE_SIMD_INLINE void electric_moments(const FarSet& s, int i, double (&m)[P][6]) {
+    for (int q = 0; q < P; ++q) {
+        const int e = i + q;
+        m[q][0] = s.jr0[e], m[q][1] = s.ji0[e], m[q][2] = s.jr1[e];
+        m[q][3] = s.ji1[e], m[q][4] = s.jr2[e], m[q][5] = s.ji2[e];
+    }
+}
+template <int P>
+ENGINE_SIMD_INLINE void magnetic_moments(const FarSet& s, int i, double (&m)[P][6]) {
+    for (int q = 0; q < P; ++q) {
+        const int e = i + q;
+        m[q][0] = s.mr0[e], m[q][1] = s.mi0[e], m[q][2] = s.mr1[e];
+        m[q][3] = s.mi1[e], m[q][4] = s.mr2[e], m[q][5] = s.mi2[e];
+    }
+}
+
+// FT and FP (re, im) of the electric moments of the P elements from i on,
+// (THAT . J) P and (PHAT . J) P, into term[q][0..3].
+template <class Ops, int P, class V>
 ENGINE_SIMD_INLINE void electric_terms(const FarSet& s, const Directions<V>& d, const SharedProjections* shared,
-                                       int i, const Phase<V>& f, V* term) {
-    const V pr = f.pr, pi = f.pi;
-    const Projection<V> t =
-        project<Ops>(d.t0, d.t1, d.t2, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i], s.jr2[i], s.ji2[i]);
-    const Projection<V> p = phi_projection<Ops>(d, shared ? &shared->jr : nullptr, shared ? &shared->ji : nullptr,
-                                                i, s.jr0[i], s.ji0[i], s.jr1[i], s.ji1[i], s.jr2[i], s.ji2[i]);
-    term[0] = Ops::round_single(t.re * pr - t.im * pi);
-    term[1] = Ops::round_single(t.re * pi + t.im * pr);
-    term[2] = Ops::round_single(p.re * pr - p.im * pi);
-    term[3] = Ops::round_single(p.re * pi + p.im * pr);
+                                       int i, const Phase<V>* const (&f)[P], V* const (&term)[P]) {
+    double m[P][6];
+    electric_moments(s, i, m);
+    Projection<V> t[P], p[P];
+    project<Ops>(d.t0, d.t1, d.t2, m, t);
+    phi_projection<Ops>(d, shared ? &shared->jr : nullptr, shared ? &shared->ji : nullptr, i, m, p);
+    for (int q = 0; q < P; ++q) {
+        term[q][0] = Ops::round_single(t[q].re * f[q]->pr - t[q].im * f[q]->pi);
+        term[q][1] = Ops::round_single(t[q].re * f[q]->pi + t[q].im * f[q]->pr);
+    }
+    for (int q = 0; q < P; ++q) {
+        term[q][2] = Ops::round_single(p[q].re * f[q]->pr - p[q].im * f[q]->pi);
+        term[q][3] = Ops::round_single(p[q].re * f[q]->pi + p[q].im * f[q]->pr);
+    }
 }
 
-// FT and FP (re, im) of element i's magnetic moment:
-// FT = -(PHAT . M) F, FP = (THAT . M) F.
-template <class Ops, class V>
+// FT and FP (re, im) of the magnetic moments of the P elements from i on,
+// FT = -(PHAT . M) F and FP = (THAT . M) F, into term[q][4..7].
+template <class Ops, int P, class V>
 ENGINE_SIMD_INLINE void magnetic_terms(const FarSet& s, const Directions<V>& d, const SharedProjections* shared,
-                                       int i, const Phase<V>& f, V* term) {
-    const V fr = f.fr, fi = f.fi;
-    const Projection<V> p = phi_projection<Ops>(d, shared ? &shared->mr : nullptr, shared ? &shared->mi : nullptr,
-                                                i, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i], s.mr2[i], s.mi2[i]);
-    const Projection<V> t =
-        project<Ops>(d.t0, d.t1, d.t2, s.mr0[i], s.mi0[i], s.mr1[i], s.mi1[i], s.mr2[i], s.mi2[i]);
-    const V npr = -p.re, npi = -p.im;
-    term[4] = Ops::round_single(npr * fr - npi * fi);
-    term[5] = Ops::round_single(npr * fi + npi * fr);
-    term[6] = Ops::round_single(t.re * fr - t.im * fi);
-    term[7] = Ops::round_single(t.re * fi + t.im * fr);
+                                       int i, const Phase<V>* const (&f)[P], V* const (&term)[P]) {
+    double m[P][6];
+    magnetic_moments(s, i, m);
+    Projection<V> t[P], p[P];
+    phi_projection<Ops>(d, shared ? &shared->mr : nullptr, shared ? &shared->mi : nullptr, i, m, p);
+    project<Ops>(d.t0, d.t1, d.t2, m, t);
+    for (int q = 0; q < P; ++q) {
+        const V npr = -p[q].re, npi = -p[q].im;
+        term[q][4] = Ops::round_single(npr * f[q]->fr - npi * f[q]->fi);
+        term[q][5] = Ops::round_single(npr * f[q]->fi + npi * f[q]->fr);
+    }
+    for (int q = 0; q < P; ++q) {
+        term[q][6] = Ops::round_single(t[q].re * f[q]->fr - t[q].im * f[q]->fi);
+        term[q][7] = Ops::round_single(t[q].re * f[q]->fi + t[q].im * f[q]->fr);
+    }
 }
 
-// Fourth stage: the terms of every element (independent of each other).
+// The terms of the P elements from chunk element e on, group b.
+template <class Ops, bool ELECTRIC, bool MAGNETIC, int P, int GROUPS, class V>
+ENGINE_SIMD_INLINE void element_terms(const FarSet& s, const Directions<V>& d, const SharedProjections* shared,
+                                      int i0, int e, int b, ChunkStages<V, GROUPS>& c) {
+    const Phase<V>* f[P];
+    V* term[P];
+    for (int q = 0; q < P; ++q) f[q] = &c.f[e + q][b], term[q] = c.term[e + q][b];
+    if constexpr (ELECTRIC) electric_terms<Ops, P>(s, d, shared, i0 + e, f, term);
+    if constexpr (MAGNETIC) magnetic_terms<Ops, P>(s, d, shared, i0 + e, f, term);
+}
+
+// Fourth stage: the terms of every element (independent of each other),
+// two elements side by side.
 template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS, class V>
 ENGINE_SIMD_INLINE void chunk_terms(const FarSet& s, const Directions<V>* d, const SharedProjections* shared,
                                     int i0, int m, ChunkStages<V, GROUPS>& c) {
-    for (int e = 0; e < m; ++e)
-        for (int b = 0; b < GROUPS; ++b) {
-            if constexpr (ELECTRIC) electric_terms<Ops>(s, d[b], shared, i0 + e, c.f[e][b], c.term[e][b]);
-            if constexpr (MAGNETIC) magnetic_terms<Ops>(s, d[b], shared, i0 + e, c.f[e][b], c.term[e][b]);
-        }
+    int e = 0;
+    for (; e + 1 < m; e += 2)
+        for (int b = 0; b < GROUPS; ++b) element_terms<Ops, ELECTRIC, MAGNETIC, 2>(s, d[b], shared, i0, e, b, c);
+    for (; e < m; ++e)
+        for (int b = 0; b < GROUPS; ++b) element_terms<Ops, ELECTRIC, MAGNETIC, 1>(s, d[b], shared, i0, e, b, c);
 }
 
 // Last stage: the sums, element after element as FFPATR adds them.

@@ -52,8 +52,8 @@ struct Mix {
 // Kinds in the order of enum Kind.
 constexpr Mix REACTION_ELECTRIC = {{50, 32, 49, 10, 1, 1, 10, 0, 13, 5, 3, 3, 2, 36, 17, 18}};
 constexpr Mix REACTION_BOTH = {{157, 23, 114, 15, 1, 1, 16, 0, 15, 5, 3, 3, 7, 87, 36, 17}};
-constexpr Mix FAR_ELECTRIC = {{33, 18, 33, 8, 0, 0, 20, 20, 18, 14, 0, 0, 10, 25, 17, 18}};
-constexpr Mix FAR_BOTH = {{45, 26, 45, 12, 0, 0, 36, 37, 26, 24, 0, 0, 13, 41, 34, 32}};
+constexpr Mix FAR_ELECTRIC = {{20, 32, 33, 8, 0, 0, 20, 20, 18, 14, 0, 0, 7, 22, 20, 22}};
+constexpr Mix FAR_BOTH = {{25, 46, 45, 12, 0, 0, 36, 37, 26, 24, 0, 0, 13, 33, 34, 26}};
 
 // The kinds in the order the loop issues them: at every step the kind
 // furthest behind its share of the steps so far.
