@@ -304,22 +304,12 @@ ENGINE_SIMD_INLINE void phi_projection(const Directions<V>& d, const std::vector
     project<Ops>(d.p0, d.p1, d.p2, m, p);
 }
 
-// The moments of the P elements from i on, electric (J) or magnetic (M).
+// The moments of the P elements from i on, from the set's arrays of their
+// six components c (x re, x im, y re, y im, z re, z im).
 template <int P>
-ENGINE_SIMD_INLINE void electric_moments(const FarSet& s, int i, double (&m)[P][6]) {
-    for (int q = 0; q < P; ++q) {
-        const int e = i + q;
-        m[q][0] = s.jr0[e], m[q][1] = s.ji0[e], m[q][2] = s.jr1[e];
-        m[q][3] = s.ji1[e], m[q][4] = s.jr2[e], m[q][5] = s.ji2[e];
-    }
-}
-template <int P>
-ENGINE_SIMD_INLINE void magnetic_moments(const FarSet& s, int i, double (&m)[P][6]) {
-    for (int q = 0; q < P; ++q) {
-        const int e = i + q;
-        m[q][0] = s.mr0[e], m[q][1] = s.mi0[e], m[q][2] = s.mr1[e];
-        m[q][3] = s.mi1[e], m[q][4] = s.mr2[e], m[q][5] = s.mi2[e];
-    }
+ENGINE_SIMD_INLINE void moments_of(const double* const (&c)[6], int i, double (&m)[P][6]) {
+    for (int q = 0; q < P; ++q)
+        for (int k = 0; k < 6; ++k) m[q][k] = c[k][i + q];
 }
 
 // FT and FP (re, im) of the electric moments of the P elements from i on,
@@ -327,8 +317,9 @@ ENGINE_SIMD_INLINE void magnetic_moments(const FarSet& s, int i, double (&m)[P][
 template <class Ops, int P, class V>
 ENGINE_SIMD_INLINE void electric_terms(const FarSet& s, const Directions<V>& d, const SharedProjections* shared,
                                        int i, const Phase<V>* const (&f)[P], V* const (&term)[P]) {
+    const double* const j[6] = {s.jr0.data(), s.ji0.data(), s.jr1.data(), s.ji1.data(), s.jr2.data(), s.ji2.data()};
     double m[P][6];
-    electric_moments(s, i, m);
+    moments_of(j, i, m);
     Projection<V> t[P], p[P];
     project<Ops>(d.t0, d.t1, d.t2, m, t);
     phi_projection<Ops>(d, shared ? &shared->jr : nullptr, shared ? &shared->ji : nullptr, i, m, p);
@@ -347,8 +338,9 @@ ENGINE_SIMD_INLINE void electric_terms(const FarSet& s, const Directions<V>& d, 
 template <class Ops, int P, class V>
 ENGINE_SIMD_INLINE void magnetic_terms(const FarSet& s, const Directions<V>& d, const SharedProjections* shared,
                                        int i, const Phase<V>* const (&f)[P], V* const (&term)[P]) {
+    const double* const k[6] = {s.mr0.data(), s.mi0.data(), s.mr1.data(), s.mi1.data(), s.mr2.data(), s.mi2.data()};
     double m[P][6];
-    magnetic_moments(s, i, m);
+    moments_of(k, i, m);
     Projection<V> t[P], p[P];
     phi_projection<Ops>(d, shared ? &shared->mr : nullptr, shared ? &shared->mi : nullptr, i, m, p);
     project<Ops>(d.t0, d.t1, d.t2, m, t);
