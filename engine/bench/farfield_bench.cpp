@@ -84,14 +84,19 @@ void BM_far_fields(benchmark::State& state) {
     stage_directions(th, ph);
     std::vector<num::complex> et(DIRECTIONS), ep(DIRECTIONS);
     const float origin[3] = {0, 0, 0};
-    double fastest = 1e30;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        // The copy is checked against the set on every call, as the pattern
-        // routines do once per stage.
+    // One stage of directions; its element evaluations.  The copy is
+    // checked against the set on every call, as the pattern routines do
+    // once per stage.
+    auto once = [&] {
         Kernel(engine::detail::far_set(CURRENP, origin), th.data(), ph.data(), DIRECTIONS, et.data(), ep.data());
         benchmark::DoNotOptimize(et.data());
         benchmark::ClobberMemory();
+        return static_cast<double>(n) * DIRECTIONS;
+    };
+    double fastest = 1e30;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        once();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         fastest = std::min(fastest, took.count());
     }
@@ -102,12 +107,6 @@ void BM_far_fields(benchmark::State& state) {
     const bool wide = Kernel == engine::detail::far_fields_avx512 ||
                       (Kernel == engine::detail::far_fields && engine::detail::avx512_available());
     if (Kernel != engine::detail::far_fields_baseline && engine::detail::avx2_available()) {
-        auto once = [&] {
-            Kernel(engine::detail::far_set(CURRENP, origin), th.data(), ph.data(), DIRECTIONS, et.data(), ep.data());
-            benchmark::DoNotOptimize(et.data());
-            benchmark::ClobberMemory();
-            return static_cast<double>(n) * DIRECTIONS;
-        };
         state.counters["of_limit"] = state.range(1) == 1 ? limit::paired_fraction<limit::FAR_ELECTRIC>(once, wide, 1)
                                                          : limit::paired_fraction<limit::FAR_BOTH>(once, wide, 1);
     }

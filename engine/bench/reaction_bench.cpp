@@ -64,10 +64,15 @@ void BM_POWCOL(benchmark::State& state) {
                                            : static_cast<int>(std::thread::hardware_concurrency());
     engine::detail::set_thread_count(threads);
     float off[3] = {0.1f, 0.02f, 0.0f};
+    // One reaction of the set on itself; its pairs.
+    auto once = [&] {
+        benchmark::DoNotOptimize(POWCOL(CHANNEL, off, IDENTITY, ORIGIN));
+        return static_cast<double>(n) * n;
+    };
     double fastest = 1e30;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(POWCOL(CHANNEL, off, IDENTITY, ORIGIN));
+        once();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         fastest = std::min(fastest, took.count());
     }
@@ -80,10 +85,6 @@ void BM_POWCOL(benchmark::State& state) {
     // the threads, timed pair by pair beside the limit loop.
     if (engine::detail::avx2_available()) {
         const bool wide = engine::detail::avx512_available();
-        auto once = [&] {
-            benchmark::DoNotOptimize(POWCOL(CHANNEL, off, IDENTITY, ORIGIN));
-            return static_cast<double>(n) * n;
-        };
         state.counters["of_limit"] = state.range(1) == 1
                                          ? limit::paired_fraction<limit::REACTION_ELECTRIC>(once, wide, threads)
                                          : limit::paired_fraction<limit::REACTION_BOTH>(once, wide, threads);
