@@ -75,24 +75,19 @@ TEST(FarField, EachSetGivesItsOwnFieldWhicheverTheKernelsMetLast) {
     engine::CurrentSet copy_of_x = x;
     const Step steps[] = {{"x", &x, 1, 0}, {"y", &y, 0, 1}, {"x again", &x, 1, 0}, {"copy of x", &copy_of_x, 1, 0}};
     double worst = 0.0;
-    for (const Step& st : steps) {
+    auto check = [&](const Step& st) {
         cd et, ep;
         field(*st.set, et, ep);
         worst = std::max({worst, std::abs(et - cd(0, -wmu * st.amplitude_x)) / wmu,
                           std::abs(ep - cd(0, -wmu * st.amplitude_y)) / wmu});
         EXPECT_LT(worst, 1e-6) << st.what;
-    }
+    };
+    for (const Step& st : steps) check(st);
     // x's moment doubled in place, then turned to y in the copy: each seen.
     x.CJ(0)[0] = num::complex(2.0f, 0.0f);
     copy_of_x.CJ(0) = {num::complex(0, 0), num::complex(3.0f, 0.0f), num::complex(0, 0)};
     const Step changed[] = {{"x doubled", &x, 2, 0}, {"copy turned", &copy_of_x, 0, 3}, {"x doubled again", &x, 2, 0}};
-    for (const Step& st : changed) {
-        cd et, ep;
-        field(*st.set, et, ep);
-        worst = std::max({worst, std::abs(et - cd(0, -wmu * st.amplitude_x)) / wmu,
-                          std::abs(ep - cd(0, -wmu * st.amplitude_y)) / wmu});
-        EXPECT_LT(worst, 1e-6) << st.what;
-    }
+    for (const Step& st : changed) check(st);
     RecordProperty("worst_relative_error", std::to_string(worst));
 }
 
