@@ -15,6 +15,16 @@
 // instead.  A phase so small that its sine falls below the range of the
 // halfway test (normal single-precision numbers) needs no such care: there
 // both give sin psi = psi and cos psi = 1 exactly.
+//
+// Where FFPATR rounds the product or the difference of two single-precision
+// values, the kernel forms it with single-precision instructions instead:
+// the phase K (RHAT . Q), and the sums' subtraction of the magnetic terms.
+// The results are the same bit for bit: a product of two singles is exact
+// in double, and a sum or difference rounded to double and then to single
+// is rounded correctly, since double keeps more than twice single's 24 bits
+// plus two (double rounding is then innocuous).  Each such step saves
+// conversions to single and back, which only one unit of the processor
+// does.
 #include "farfield_kernel.h"
 
 #include <cmath>
@@ -35,6 +45,7 @@ namespace {
 using simd::any;
 using simd::Lanes;
 using simd::LANES;
+using simd::narrow;
 using simd::near_single_halfway;
 using simd::select;
 using simd::splat;
@@ -46,6 +57,9 @@ using simd::vl;
 // (AVX-512), the type its loads give.
 template <class Ops>
 using vec_of = decltype(Ops::load(static_cast<const float*>(nullptr)));
+// The single-precision vector of the same lanes.
+template <class V>
+using single_of = typename Lanes<V>::F;
 
 // Distance, in units of the last place of a double, within which a value
 // formed from the vector sine and cosine counts as too close to a rounding
@@ -99,10 +113,10 @@ template <class V>
 struct Projection {
     V re, im;
 };
-// The projections of P elements' moments m[q] = (x re, x im, y re, y im,
-// z re, z im) side by side: each element's chain of roundings is its own,
-// and their statements alternate, so that the processor finds independent
-// work close together.
+// The projections of P moments m[q] = (x re, x im, y re, y im, z re,
+// z im) side by side: each moment's chain of roundings is its own, and
+// their statements alternate, so that the processor finds independent work
+// close together.
 template <class Ops, int P, class V>
 ENGINE_SIMD_INLINE void project(V u0, V u1, V u2, const double (&m)[P][6], Projection<V> (&s)[P]) {
     const V zero = splat_as<V>(0.0);
@@ -186,50 +200,65 @@ void project_on_phi(const FarSet& s, double p0, double p1, double p2, SharedProj
 // elements (phases; their sines and cosines; phase factors; projections
 // and sums), so that the long chain of dependent roundings from one
 // element's dot product through its phase to its sine and cosine overlaps
-// with the next elements' instead of stalling the sums.
-constexpr int CHUNK = 32;
+// with the next elements' instead of stalling the sums.  Eight elements
+// of four groups keep a chunk's stages within the first-level data cache.
+constexpr int CHUNK = 8;
 // Groups of a vector's directions (four or eight) that go through the
-// element loop side by side:
-// the sums of one direction form a chain of roundings from element to
-// element, and two groups give the processor two independent chains.  A
-// last group of one vector's directions or fewer goes through alone.
-constexpr int MAX_GROUPS = 2;
+// element loop side by side: the sums of one direction form a chain of
+// roundings from element to element, and four groups give the processor
+// four independent chains.  The last directions go through in two groups,
+// or one (a vector's directions or fewer).
+constexpr int MAX_GROUPS = 4;
 
 // The values that pass from one stage of a chunk to the next, for each of
 // its elements and each group: the phase psi, its cosine and sine, the
 // phase factors, the lanes that take the library's exponential, and the
-// terms FT and FP (re, im) of the electric, then the magnetic moment.
+// terms FT and FP (re, im) of the electric moment (as doubles) and of the
+// magnetic moment (in single precision: the sums only subtract them).
 template <class V, int GROUPS>
 struct ChunkStages {
     V psi[CHUNK][GROUPS], cs[CHUNK][GROUPS], sn[CHUNK][GROUPS];
     Phase<V> f[CHUNK][GROUPS];
-    V term[CHUNK][GROUPS][8];
+    V eterm[CHUNK][GROUPS][4];
+    single_of<V> mterm[CHUNK][GROUPS][4];
     typename Lanes<V>::L unsafe[CHUNK][GROUPS];
 };
 
 // First stage: psi = K (RHAT . Q), both rounded as DOT and VGREJF store
-// them, for the m elements from i0 on.
+// them, for the m elements from i0 on (K times the single DOT in single
+// precision).
 template <class Ops, int GROUPS, class V>
 ENGINE_SIMD_INLINE void chunk_phases(const FarSet& s, const Directions<V>* d, int i0, int m,
                                      ChunkStages<V, GROUPS>& c) {
     const V zero = splat_as<V>(0.0);
-    const V k = splat_as<V>(D(s.k));
+    const single_of<V> k = single_of<V>{} + s.k;
     for (int e = 0; e < m; ++e) {
         const int i = i0 + e;
         for (int b = 0; b < GROUPS; ++b) {
             V dot = Ops::round_single(zero + d[b].r0 * s.qx[i]);
             dot = Ops::round_single(dot + d[b].r1 * s.qy[i]);
-            dot = Ops::round_single(dot + d[b].r2 * s.qz[i]);
-            c.psi[e][b] = Ops::round_single(k * dot);
+            c.psi[e][b] = Ops::widen(k * narrow(dot + d[b].r2 * s.qz[i]));
         }
     }
 }
 
-// Second stage: the vector sine and cosine of every phase.
+// Second stage: the vector sine and cosine of every phase, four vectors
+// (elements and groups in turn) side by side.
 template <int GROUPS, class V>
 ENGINE_SIMD_INLINE void chunk_sincos(int m, ChunkStages<V, GROUPS>& c) {
-    for (int e = 0; e < m; ++e)
-        for (int b = 0; b < GROUPS; ++b) simd::vsincos(c.psi[e][b], c.sn[e][b], c.cs[e][b]);
+    constexpr int N = 4;
+    const int count = m * GROUPS;
+    const V* psi = &c.psi[0][0];
+    V* sn = &c.sn[0][0];
+    V* cs = &c.cs[0][0];
+    int v = 0;
+    for (; v + N <= count; v += N) {
+        V x[N], s[N], k[N];
+        for (int j = 0; j < N; ++j) x[j] = psi[v + j];
+        simd::vsincos(x, s, k);
+        for (int j = 0; j < N; ++j) sn[v + j] = s[j], cs[v + j] = k[j];
+    }
+    for (; v < count; ++v) simd::vsincos(psi[v], sn[v], cs[v]);
 }
 
 // Third stage: the phase factors, and the lanes too close to a rounding
@@ -289,81 +318,79 @@ ENGINE_SIMD_INLINE void round_phase_factors(int m, ChunkStages<V, GROUPS>& c) {
         }
 }
 
-// PHAT . (re, im) of the P elements from i on: from `shared` where every
-// lane has the same phi, else lane by lane.
-template <class Ops, int P, class V>
-ENGINE_SIMD_INLINE void phi_projection(const Directions<V>& d, const std::vector<double>* shared_re,
-                                       const std::vector<double>* shared_im, int i, const double (&m)[P][6],
-                                       Projection<V> (&p)[P]) {
-    if (shared_re) {
-        for (int q = 0; q < P; ++q)
-            p[q] = Projection<V>{splat_as<V>((*shared_re)[static_cast<std::size_t>(i + q)]),
-                                 splat_as<V>((*shared_im)[static_cast<std::size_t>(i + q)])};
-        return;
-    }
-    project<Ops>(d.p0, d.p1, d.p2, m, p);
-}
-
-// The moments of the P elements from i on, from the set's arrays of their
-// six components c (x re, x im, y re, y im, z re, z im).
-template <int P>
-ENGINE_SIMD_INLINE void moments_of(const double* const (&c)[6], int i, double (&m)[P][6]) {
+// The moments of the P elements from i on into m[first + q], from the
+// set's arrays of their six components c (x re, x im, y re, y im, z re,
+// z im).
+template <int P, int N>
+ENGINE_SIMD_INLINE void moments_of(const double* const (&c)[6], int i, int first, double (&m)[N][6]) {
     for (int q = 0; q < P; ++q)
-        for (int k = 0; k < 6; ++k) m[q][k] = c[k][i + q];
+        for (int k = 0; k < 6; ++k) m[first + q][k] = c[k][i + q];
 }
 
-// FT and FP (re, im) of the electric moments of the P elements from i on,
-// (THAT . J) P and (PHAT . J) P, into term[q][0..3].
-template <class Ops, int P, class V>
-ENGINE_SIMD_INLINE void electric_terms(const FarSet& s, const Directions<V>& d, const SharedProjections* shared,
-                                       int i, const Phase<V>* const (&f)[P], V* const (&term)[P]) {
-    const double* const j[6] = {s.jr0.data(), s.ji0.data(), s.jr1.data(), s.ji1.data(), s.jr2.data(), s.ji2.data()};
-    double m[P][6];
-    moments_of(j, i, m);
-    Projection<V> t[P], p[P];
+// The terms of the P elements from i on: FT and FP (re, im) of the
+// electric moments, (THAT . J) P and (PHAT . J) P, into eterm[q][0..3];
+// of the magnetic moments, FT = -(PHAT . M) F and FP = (THAT . M) F, into
+// mterm[q][0..3] in single precision.  The projections of both kinds
+// (electric first) go side by side; PHAT's come from `shared` where every
+// lane has the same phi.
+template <class Ops, bool ELECTRIC, bool MAGNETIC, int P, class V>
+ENGINE_SIMD_INLINE void element_terms(const FarSet& s, const Directions<V>& d, const SharedProjections* shared,
+                                      int i, const Phase<V>* const (&f)[P], V* const (&eterm)[P],
+                                      single_of<V>* const (&mterm)[P]) {
+    constexpr int KINDS = (ELECTRIC ? 1 : 0) + (MAGNETIC ? 1 : 0);
+    constexpr int E = 0, M = ELECTRIC ? P : 0;  // first projection of each kind
+    double m[KINDS * P][6];
+    if constexpr (ELECTRIC)
+        moments_of<P>({s.jr0.data(), s.ji0.data(), s.jr1.data(), s.ji1.data(), s.jr2.data(), s.ji2.data()}, i, E, m);
+    if constexpr (MAGNETIC)
+        moments_of<P>({s.mr0.data(), s.mi0.data(), s.mr1.data(), s.mi1.data(), s.mr2.data(), s.mi2.data()}, i, M, m);
+    Projection<V> t[KINDS * P], p[KINDS * P];
     project<Ops>(d.t0, d.t1, d.t2, m, t);
-    phi_projection<Ops>(d, shared ? &shared->jr : nullptr, shared ? &shared->ji : nullptr, i, m, p);
-    for (int q = 0; q < P; ++q) {
-        term[q][0] = Ops::round_single(t[q].re * f[q]->pr - t[q].im * f[q]->pi);
-        term[q][1] = Ops::round_single(t[q].re * f[q]->pi + t[q].im * f[q]->pr);
+    if (shared) {
+        for (int q = 0; q < P; ++q) {
+            const std::size_t n = static_cast<std::size_t>(i + q);
+            if constexpr (ELECTRIC) p[E + q] = Projection<V>{splat_as<V>(shared->jr[n]), splat_as<V>(shared->ji[n])};
+            if constexpr (MAGNETIC) p[M + q] = Projection<V>{splat_as<V>(shared->mr[n]), splat_as<V>(shared->mi[n])};
+        }
+    } else {
+        project<Ops>(d.p0, d.p1, d.p2, m, p);
     }
     for (int q = 0; q < P; ++q) {
-        term[q][2] = Ops::round_single(p[q].re * f[q]->pr - p[q].im * f[q]->pi);
-        term[q][3] = Ops::round_single(p[q].re * f[q]->pi + p[q].im * f[q]->pr);
-    }
-}
-
-// FT and FP (re, im) of the magnetic moments of the P elements from i on,
-// FT = -(PHAT . M) F and FP = (THAT . M) F, into term[q][4..7].
-template <class Ops, int P, class V>
-ENGINE_SIMD_INLINE void magnetic_terms(const FarSet& s, const Directions<V>& d, const SharedProjections* shared,
-                                       int i, const Phase<V>* const (&f)[P], V* const (&term)[P]) {
-    const double* const k[6] = {s.mr0.data(), s.mi0.data(), s.mr1.data(), s.mi1.data(), s.mr2.data(), s.mi2.data()};
-    double m[P][6];
-    moments_of(k, i, m);
-    Projection<V> t[P], p[P];
-    phi_projection<Ops>(d, shared ? &shared->mr : nullptr, shared ? &shared->mi : nullptr, i, m, p);
-    project<Ops>(d.t0, d.t1, d.t2, m, t);
-    for (int q = 0; q < P; ++q) {
-        const V npr = -p[q].re, npi = -p[q].im;
-        term[q][4] = Ops::round_single(npr * f[q]->fr - npi * f[q]->fi);
-        term[q][5] = Ops::round_single(npr * f[q]->fi + npi * f[q]->fr);
+        if constexpr (ELECTRIC) {
+            const Projection<V>& u = t[E + q];
+            eterm[q][0] = Ops::round_single(u.re * f[q]->pr - u.im * f[q]->pi);
+            eterm[q][1] = Ops::round_single(u.re * f[q]->pi + u.im * f[q]->pr);
+        }
+        if constexpr (MAGNETIC) {
+            const V npr = -p[M + q].re, npi = -p[M + q].im;
+            mterm[q][0] = narrow(npr * f[q]->fr - npi * f[q]->fi);
+            mterm[q][1] = narrow(npr * f[q]->fi + npi * f[q]->fr);
+        }
     }
     for (int q = 0; q < P; ++q) {
-        term[q][6] = Ops::round_single(t[q].re * f[q]->fr - t[q].im * f[q]->fi);
-        term[q][7] = Ops::round_single(t[q].re * f[q]->fi + t[q].im * f[q]->fr);
+        if constexpr (ELECTRIC) {
+            const Projection<V>& u = p[E + q];
+            eterm[q][2] = Ops::round_single(u.re * f[q]->pr - u.im * f[q]->pi);
+            eterm[q][3] = Ops::round_single(u.re * f[q]->pi + u.im * f[q]->pr);
+        }
+        if constexpr (MAGNETIC) {
+            const Projection<V>& u = t[M + q];
+            mterm[q][2] = narrow(u.re * f[q]->fr - u.im * f[q]->fi);
+            mterm[q][3] = narrow(u.re * f[q]->fi + u.im * f[q]->fr);
+        }
     }
 }
 
 // The terms of the P elements from chunk element e on, group b.
 template <class Ops, bool ELECTRIC, bool MAGNETIC, int P, int GROUPS, class V>
-ENGINE_SIMD_INLINE void element_terms(const FarSet& s, const Directions<V>& d, const SharedProjections* shared,
-                                      int i0, int e, int b, ChunkStages<V, GROUPS>& c) {
+ENGINE_SIMD_INLINE void chunk_element_terms(const FarSet& s, const Directions<V>& d,
+                                            const SharedProjections* shared, int i0, int e, int b,
+                                            ChunkStages<V, GROUPS>& c) {
     const Phase<V>* f[P];
-    V* term[P];
-    for (int q = 0; q < P; ++q) f[q] = &c.f[e + q][b], term[q] = c.term[e + q][b];
-    if constexpr (ELECTRIC) electric_terms<Ops, P>(s, d, shared, i0 + e, f, term);
-    if constexpr (MAGNETIC) magnetic_terms<Ops, P>(s, d, shared, i0 + e, f, term);
+    V* eterm[P];
+    single_of<V>* mterm[P];
+    for (int q = 0; q < P; ++q) f[q] = &c.f[e + q][b], eterm[q] = c.eterm[e + q][b], mterm[q] = c.mterm[e + q][b];
+    element_terms<Ops, ELECTRIC, MAGNETIC, P>(s, d, shared, i0 + e, f, eterm, mterm);
 }
 
 // Fourth stage: the terms of every element (independent of each other),
@@ -373,33 +400,34 @@ ENGINE_SIMD_INLINE void chunk_terms(const FarSet& s, const Directions<V>* d, con
                                     int i0, int m, ChunkStages<V, GROUPS>& c) {
     int e = 0;
     for (; e + 1 < m; e += 2)
-        for (int b = 0; b < GROUPS; ++b) element_terms<Ops, ELECTRIC, MAGNETIC, 2>(s, d[b], shared, i0, e, b, c);
+        for (int b = 0; b < GROUPS; ++b) chunk_element_terms<Ops, ELECTRIC, MAGNETIC, 2>(s, d[b], shared, i0, e, b, c);
     for (; e < m; ++e)
-        for (int b = 0; b < GROUPS; ++b) element_terms<Ops, ELECTRIC, MAGNETIC, 1>(s, d[b], shared, i0, e, b, c);
+        for (int b = 0; b < GROUPS; ++b) chunk_element_terms<Ops, ELECTRIC, MAGNETIC, 1>(s, d[b], shared, i0, e, b, c);
 }
 
-// Last stage: the sums, element after element as FFPATR adds them.
-template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS, class V>
-ENGINE_SIMD_INLINE void chunk_sums(int m, V ce, const ChunkStages<V, GROUPS>& c, V* etr, V* eti, V* epr,
-                                   V* epi) {
+// Last stage: the sums, element after element as FFPATR adds them, kept
+// in single precision.
+template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS, class V, class F = single_of<V>>
+ENGINE_SIMD_INLINE void chunk_sums(int m, V ce, const ChunkStages<V, GROUPS>& c, F* etr, F* eti, F* epr,
+                                   F* epi) {
     const V zero = splat_as<V>(0.0);
     for (int e = 0; e < m; ++e)
         for (int b = 0; b < GROUPS; ++b) {
             if constexpr (ELECTRIC) {
-                const V ftr = c.term[e][b][0], fti = c.term[e][b][1], fpr = c.term[e][b][2],
-                        fpi = c.term[e][b][3];
+                const V ftr = c.eterm[e][b][0], fti = c.eterm[e][b][1], fpr = c.eterm[e][b][2],
+                        fpi = c.eterm[e][b][3];
                 // E += CE FT with CE = (0, ce).
-                etr[b] = Ops::round_single(etr[b] + (zero * ftr - ce * fti));
-                eti[b] = Ops::round_single(eti[b] + (zero * fti + ce * ftr));
-                epr[b] = Ops::round_single(epr[b] + (zero * fpr - ce * fpi));
-                epi[b] = Ops::round_single(epi[b] + (zero * fpi + ce * fpr));
+                etr[b] = narrow(Ops::widen(etr[b]) + (zero * ftr - ce * fti));
+                eti[b] = narrow(Ops::widen(eti[b]) + (zero * fti + ce * ftr));
+                epr[b] = narrow(Ops::widen(epr[b]) + (zero * fpr - ce * fpi));
+                epi[b] = narrow(Ops::widen(epi[b]) + (zero * fpi + ce * fpr));
             }
             if constexpr (MAGNETIC) {
-                // E -= FT, FP.
-                etr[b] = Ops::round_single(etr[b] - c.term[e][b][4]);
-                eti[b] = Ops::round_single(eti[b] - c.term[e][b][5]);
-                epr[b] = Ops::round_single(epr[b] - c.term[e][b][6]);
-                epi[b] = Ops::round_single(epi[b] - c.term[e][b][7]);
+                // E -= FT, FP: differences of singles.
+                etr[b] = etr[b] - c.mterm[e][b][0];
+                eti[b] = eti[b] - c.mterm[e][b][1];
+                epr[b] = epr[b] - c.mterm[e][b][2];
+                epi[b] = epi[b] - c.mterm[e][b][3];
             }
         }
 }
@@ -407,13 +435,12 @@ ENGINE_SIMD_INLINE void chunk_sums(int m, V ce, const ChunkStages<V, GROUPS>& c,
 // Far field of GROUPS vectors of directions: FFPATR's element loop, lane
 // by lane.  With `shared` (every lane at the same phi) PHAT . J and PHAT . M
 // come from it instead of being formed lane by lane.
-template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS, class V = vec_of<Ops>>
-ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions<V>* d, const SharedProjections* shared, V* etr,
-                              V* eti, V* epr, V* epi) {
-    const V zero = splat_as<V>(0.0);
+template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS, class V = vec_of<Ops>, class F = single_of<V>>
+ENGINE_SIMD_INLINE void block(const FarSet& s, const Directions<V>* d, const SharedProjections* shared, F* etr,
+                              F* eti, F* epr, F* epi) {
     const V mk = splat_as<V>(-D(s.k));
     const V ce = splat_as<V>(D(s.ce));
-    for (int b = 0; b < GROUPS; ++b) etr[b] = eti[b] = epr[b] = epi[b] = zero;
+    for (int b = 0; b < GROUPS; ++b) etr[b] = eti[b] = epr[b] = epi[b] = F{};
     ChunkStages<V, GROUPS> c;
     for (int i0 = 0; i0 < s.n; i0 += CHUNK) {
         const int m = s.n - i0 < CHUNK ? s.n - i0 : CHUNK;
@@ -447,19 +474,22 @@ ENGINE_SIMD_INLINE void all_blocks(const FarSet& s, const float* theta, const fl
         shared = &shared_projections;
     }
     for (int first = 0; first < count;) {
-        const int groups = count - first > W ? MAX_GROUPS : 1;
+        const int left = count - first;
+        const int groups = left > (MAX_GROUPS - 1) * W ? MAX_GROUPS : left > W ? 2 : 1;
         Directions<V> d[MAX_GROUPS] = {};
         for (int b = 0; b < groups; ++b) maker.make(theta, phi, first + b * W, count, d[b]);
-        V etr[MAX_GROUPS], eti[MAX_GROUPS], epr[MAX_GROUPS], epi[MAX_GROUPS];
+        single_of<V> etr[MAX_GROUPS], eti[MAX_GROUPS], epr[MAX_GROUPS], epi[MAX_GROUPS];
         if (groups == MAX_GROUPS)
             block<Ops, ELECTRIC, MAGNETIC, MAX_GROUPS>(s, d, shared, etr, eti, epr, epi);
+        else if (groups == 2)
+            block<Ops, ELECTRIC, MAGNETIC, 2>(s, d, shared, etr, eti, epr, epi);
         else
             block<Ops, ELECTRIC, MAGNETIC, 1>(s, d, shared, etr, eti, epr, epi);
         for (int b = 0; b < groups; ++b)
             for (int l = 0; l < W && first + b * W + l < count; ++l) {
                 const int i = first + b * W + l;
-                eth[i] = num::complex(store(etr[b][l]), store(eti[b][l]));
-                eph[i] = num::complex(store(epr[b][l]), store(epi[b][l]));
+                eth[i] = num::complex(etr[b][l], eti[b][l]);
+                eph[i] = num::complex(epr[b][l], epi[b][l]);
             }
         first += groups * W;
     }

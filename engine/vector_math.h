@@ -37,8 +37,8 @@ ENGINE_SIMD_INLINE vd load(const float* p) {
 
 ENGINE_SIMD_INLINE vd splat(double v) { return vd{v, v, v, v}; }
 
-// The lane count and the integer (mask) and unsigned types that go with a
-// vector of doubles.
+// The lane count and the integer (mask), unsigned and single-precision
+// types that go with a vector of doubles.
 template <class V>
 struct Lanes;
 template <>
@@ -46,12 +46,14 @@ struct Lanes<vd> {
     static constexpr int n = 4;
     using L = vl;
     using U = vu;
+    using F = vf;
 };
 template <>
 struct Lanes<vd8> {
     static constexpr int n = 8;
     using L = vl8;
     using U = vu8;
+    using F = vf8;
 };
 
 // Every lane v, for a vector of either width.
@@ -60,6 +62,12 @@ ENGINE_SIMD_INLINE V splat_as(double v) {
     V r;
     for (int l = 0; l < Lanes<V>::n; ++l) r[l] = v;
     return r;
+}
+
+// Rounding to single precision: the values float variables would hold.
+template <class V>
+ENGINE_SIMD_INLINE typename Lanes<V>::F narrow(V x) {
+    return __builtin_convertvector(x, typename Lanes<V>::F);
 }
 
 // Rounding to single precision and back: the value a float variable would
@@ -211,43 +219,63 @@ constexpr double REDUCTION_LIMIT = 1.0e6;       // |x| up to which the reduction
 
 // sin and cos of x (|x| <= REDUCTION_LIMIT) to about one unit in the last
 // place: reduce to r in [-pi/4, pi/4], Taylor series to r^15 and r^16,
-// pick by quadrant.
-template <class V>
-ENGINE_SIMD_INLINE void vsincos(V x, V& s, V& c) {
+// pick by quadrant.  N vectors side by side, statement by statement, so
+// that the processor finds independent work close together; each lane's
+// operations are the same whatever N.
+template <int N, class V>
+ENGINE_SIMD_INLINE void vsincos(const V (&x)[N], V (&s)[N], V (&c)[N]) {
     using L = typename Lanes<V>::L;
     using U = typename Lanes<V>::U;
-    V t = x * TWO_OVER_PI + ROUNDER;
-    V n = t - ROUNDER;
-    L q = (L)t;  // the low bits of the shifted sum are those of n
-    V r = x - n * PIO2_1;
-    r = r - n * PIO2_2;
-    r = r - n * PIO2_3;
-    V r2 = r * r;
-    V r4 = r2 * r2;
-    V r8 = r4 * r4;
+    V n[N], r[N], r2[N], r4[N], r8[N], ps[N], pc[N];
+    L q[N];
+    for (int j = 0; j < N; ++j) {
+        const V t = x[j] * TWO_OVER_PI + ROUNDER;
+        n[j] = t - ROUNDER;
+        q[j] = (L)t;  // the low bits of the shifted sum are those of n
+    }
+    for (int j = 0; j < N; ++j) r[j] = x[j] - n[j] * PIO2_1;
+    for (int j = 0; j < N; ++j) r[j] = r[j] - n[j] * PIO2_2;
+    for (int j = 0; j < N; ++j) r[j] = r[j] - n[j] * PIO2_3;
+    for (int j = 0; j < N; ++j) r2[j] = r[j] * r[j];
+    for (int j = 0; j < N; ++j) r4[j] = r2[j] * r2[j];
+    for (int j = 0; j < N; ++j) r8[j] = r4[j] * r4[j];
     // sin r = r (1 + r^2 P(r^2)), P = -1/3! + r^2/5! - ... - r^12/15!; the
     // next term, r^17/17!, is below 1e-16 on this interval.  Estrin's scheme
     // keeps the dependency chain short.
-    V s01 = (-1.0 / 6.0) + r2 * (1.0 / 120.0);
-    V s23 = (-1.0 / 5040.0) + r2 * (1.0 / 362880.0);
-    V s45 = (-1.0 / 39916800.0) + r2 * (1.0 / 6227020800.0);
-    V s6 = splat_as<V>(-1.0 / 1307674368000.0);
-    V ps = (s01 + r4 * s23) + r8 * (s45 + r4 * s6);
-    V sr = r + r * r2 * ps;
+    for (int j = 0; j < N; ++j) {
+        const V s01 = (-1.0 / 6.0) + r2[j] * (1.0 / 120.0);
+        const V s23 = (-1.0 / 5040.0) + r2[j] * (1.0 / 362880.0);
+        const V s45 = (-1.0 / 39916800.0) + r2[j] * (1.0 / 6227020800.0);
+        const V s6 = splat_as<V>(-1.0 / 1307674368000.0);
+        ps[j] = (s01 + r4[j] * s23) + r8[j] * (s45 + r4[j] * s6);
+    }
     // cos r = 1 - r^2/2 + r^4 Q(r^2), Q = 1/4! - r^2/6! + ... + r^12/16!;
     // the next term, r^18/18!, is below 1e-17.
-    V c01 = (1.0 / 24.0) + r2 * (-1.0 / 720.0);
-    V c23 = (1.0 / 40320.0) + r2 * (-1.0 / 3628800.0);
-    V c45 = (1.0 / 479001600.0) + r2 * (-1.0 / 87178291200.0);
-    V c6 = splat_as<V>(1.0 / 20922789888000.0);
-    V pc = (c01 + r4 * c23) + r8 * (c45 + r4 * c6);
-    V cr = 1.0 - 0.5 * r2 + r4 * pc;
-    L odd = -(q & 1);
-    s = select(odd, cr, sr);
-    c = select(odd, sr, cr);
-    U uq = (U)q;
-    s = (V)((U)s ^ ((uq & 2) << 62));
-    c = (V)((U)c ^ (((uq + 1) & 2) << 62));
+    for (int j = 0; j < N; ++j) {
+        const V c01 = (1.0 / 24.0) + r2[j] * (-1.0 / 720.0);
+        const V c23 = (1.0 / 40320.0) + r2[j] * (-1.0 / 3628800.0);
+        const V c45 = (1.0 / 479001600.0) + r2[j] * (-1.0 / 87178291200.0);
+        const V c6 = splat_as<V>(1.0 / 20922789888000.0);
+        pc[j] = (c01 + r4[j] * c23) + r8[j] * (c45 + r4[j] * c6);
+    }
+    for (int j = 0; j < N; ++j) {
+        const V sr = r[j] + r[j] * r2[j] * ps[j];
+        const V cr = 1.0 - 0.5 * r2[j] + r4[j] * pc[j];
+        const L odd = -(q[j] & 1);
+        const U uq = (U)q[j];
+        s[j] = (V)((U)select(odd, cr, sr) ^ ((uq & 2) << 62));
+        c[j] = (V)((U)select(odd, sr, cr) ^ (((uq + 1) & 2) << 62));
+    }
+}
+
+// The same for one vector.
+template <class V>
+ENGINE_SIMD_INLINE void vsincos(V x, V& s, V& c) {
+    const V xs[1] = {x};
+    V ss[1], cs[1];
+    vsincos<1>(xs, ss, cs);
+    s = ss[0];
+    c = cs[0];
 }
 
 // Lanes whose double value lies within `ulps` units of its last place of a

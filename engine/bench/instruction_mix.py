@@ -47,6 +47,8 @@ KINDS = {
     'shuffle': {'vextractf128', 'vextracti128', 'vinsertf128', 'vinserti128', 'vunpcklpd', 'vunpckhpd',
                 'vpermpd', 'vpermq', 'vpermilpd', 'vshufpd', 'vperm2f128', 'vmovddup', 'vpextrq', 'vmovq',
                 'vmovmskpd', 'vptest', 'vpshufd', 'vbroadcastsd', 'vpbroadcastq', 'vmovhpd', 'vmovlpd'},
+    'mul_single': {'vmulps', 'vmulss'},
+    'add_single': {'vaddps', 'vsubps', 'vaddss', 'vsubss'},
     'move': {'vmovapd', 'vmovupd', 'vmovaps', 'vmovups', 'vmovdqa', 'vmovdqu', 'vmovsd', 'vmovss'},
 }
 
@@ -133,7 +135,7 @@ def main():
     for k in sorted(mix):
         print('  %-8s %7.2f' % (k, mix[k] / units))
     order = ['mul', 'mul_mem', 'add', 'add_mem', 'sqrt', 'div', 'widen', 'narrow', 'logic', 'integer', 'compare',
-             'blend', 'shuffle', 'load', 'store', 'scalar']
+             'blend', 'shuffle', 'load', 'store', 'scalar', 'mul_single', 'add_single']
     print('MIX row: {{' + ', '.join(str(int(round(mix[k] / units))) for k in order) + '}}')
 
 

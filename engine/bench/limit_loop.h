@@ -29,7 +29,12 @@
 
 namespace limit {
 
-enum Kind { MUL, MUL_MEM, ADD, ADD_MEM, SQRT, DIV, WIDEN, NARROW, LOGIC, INTEGER, COMPARE, BLEND, SHUFFLE, LOAD, STORE, SCALAR, KINDS };
+// MUL_SINGLE and ADD_SINGLE: single-precision multiplies and adds (or
+// subtracts) of a group's lanes.
+enum Kind {
+    MUL, MUL_MEM, ADD, ADD_MEM, SQRT, DIV, WIDEN, NARROW, LOGIC, INTEGER, COMPARE, BLEND, SHUFFLE, LOAD, STORE, SCALAR,
+    MUL_SINGLE, ADD_SINGLE, KINDS
+};
 
 // Instructions of each kind per group of four lanes.
 struct Mix {
@@ -50,10 +55,10 @@ struct Mix {
 // 'reaction_avx2<true, false, true, false>', 'reaction_avx2<true, true,
 // true, true>' and 'engine::detail::far_fields_avx2('.
 // Kinds in the order of enum Kind.
-constexpr Mix REACTION_ELECTRIC = {{50, 32, 49, 10, 1, 1, 10, 0, 13, 5, 3, 3, 2, 36, 17, 18}};
-constexpr Mix REACTION_BOTH = {{157, 23, 114, 15, 1, 1, 16, 0, 15, 5, 3, 3, 7, 87, 36, 17}};
-constexpr Mix FAR_ELECTRIC = {{20, 32, 33, 8, 0, 0, 20, 20, 18, 14, 0, 0, 7, 22, 20, 22}};
-constexpr Mix FAR_BOTH = {{25, 46, 45, 12, 0, 0, 36, 37, 26, 24, 0, 0, 13, 33, 34, 26}};
+constexpr Mix REACTION_ELECTRIC = {{50, 32, 49, 10, 1, 1, 10, 0, 13, 5, 3, 3, 2, 36, 17, 18, 0, 0}};
+constexpr Mix REACTION_BOTH = {{157, 23, 114, 15, 1, 1, 16, 0, 15, 5, 3, 3, 7, 87, 36, 17, 0, 0}};
+constexpr Mix FAR_ELECTRIC = {{17, 34, 33, 8, 0, 0, 19, 19, 18, 14, 0, 0, 6, 23, 21, 15, 1, 0}};
+constexpr Mix FAR_BOTH = {{30, 40, 45, 8, 0, 0, 27, 31, 28, 24, 0, 0, 9, 43, 36, 22, 1, 4}};
 
 // The kinds in the order the loop issues them: at every step the kind
 // furthest behind its share of the steps so far.
@@ -108,6 +113,8 @@ __attribute__((always_inline, target("avx2"))) inline void issue(Operands& o) {
     if constexpr (K == LOAD) asm volatile("vmovapd %1, %0" : "=x"(d) : "m"(o.slots[SLOT]));
     if constexpr (K == STORE) asm volatile("vmovapd %1, %0" : "=m"(o.slots[SLOT]) : "x"(o.b));
     if constexpr (K == SCALAR) asm volatile("lea 1(%1), %0" : "=r"(x) : "r"(o.r));
+    if constexpr (K == MUL_SINGLE) asm volatile("vmulps %2, %1, %0" : "=x"(h) : "x"(o.f), "x"(o.f));
+    if constexpr (K == ADD_SINGLE) asm volatile("vaddps %2, %1, %0" : "=x"(h) : "x"(o.f), "x"(o.f));
 }
 
 template <const Mix& M, std::size_t... I>
@@ -175,6 +182,8 @@ __attribute__((always_inline, target(LIMIT_AVX512))) inline void issue_wide(Wide
     if constexpr (K == LOAD) asm volatile("vmovapd %1, %0" : "=v"(d) : "m"(o.slots[SLOT]));
     if constexpr (K == STORE) asm volatile("vmovapd %1, %0" : "=m"(o.slots[SLOT]) : "v"(o.b));
     if constexpr (K == SCALAR) asm volatile("lea 1(%1), %0" : "=r"(x) : "r"(o.r));
+    if constexpr (K == MUL_SINGLE) asm volatile("vmulps %2, %1, %0" : "=v"(h) : "v"(o.f), "v"(o.f));
+    if constexpr (K == ADD_SINGLE) asm volatile("vaddps %2, %1, %0" : "=v"(h) : "v"(o.f), "v"(o.f));
     (void)m;
 }
 

@@ -210,6 +210,37 @@ TEST(FarFieldKernel, PhaseFactorsAgreeOverAWideSampleOfPhases) {
     }
 }
 
+// The far field forms some of the roundings to single precision with
+// single-precision instructions: products and differences of two singles.
+// Against the same operation in double, rounded to single afterwards, over
+// singles of every magnitude (exponent gaps beyond the 29 bits that double
+// keeps in addition to single's, subnormals, signed zeros, results past
+// the largest single).
+TEST(FarFieldKernel, SingleOperationsOnSinglesRoundAsDoubleThenSingle) {
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<std::uint32_t> any_bits;
+    std::vector<float> v = {0.0f, -0.0f, 1.0f, -1.0f, 1.0e-45f, -1.0e-45f, 1.1754942e-38f, 3.4028235e38f,
+                            -3.4028235e38f, 1.0000001f, 0.99999994f, 16777216.0f, 16777217.0f};
+    while (v.size() < 4000) {
+        float f;
+        const std::uint32_t b = any_bits(rng);
+        std::memcpy(&f, &b, 4);
+        if (std::isfinite(f)) v.push_back(f);
+    }
+    long bad = 0;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        for (std::size_t j = 0; j < v.size(); j += 7) {
+            const volatile float a = v[i], b = v[j];
+            const float difference = a - b, sum = a + b, product = a * b;
+            const double x = a, y = b;
+            if (bits(difference) != bits(static_cast<float>(x - y)) || bits(sum) != bits(static_cast<float>(x + y)) ||
+                bits(product) != bits(static_cast<float>(x * y))) {
+                if (bad++ == 0) ADD_FAILURE() << "a " << v[i] << ", b " << v[j];
+            }
+        }
+    EXPECT_EQ(bad, 0);
+}
+
 // The array factor's cosines, rounded to single precision, against the
 // library's cosine rounded the same way: arguments over the range the
 // pattern integrals meet (|pi s sin theta cos phi| up to a few thousand),
