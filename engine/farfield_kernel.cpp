@@ -18,6 +18,7 @@
 //
 // Where FFPATR rounds the product or the difference of two single-precision
 // values, the kernel forms it with single-precision instructions instead:
+// the first step of each dot product and projection (zero plus a product),
 // the phase K (RHAT . Q), and the sums' subtraction of the magnetic terms.
 // The results are the same bit for bit: a product of two singles is exact
 // in double, and a sum or difference rounded to double and then to single
@@ -75,6 +76,7 @@ const double four_pi = D(12.566371f);
 template <class V>
 struct Directions {
     V r0, r1, r2, t0, t1, t2, p0, p1, p2;
+    single_of<V> r0s, t0s, p0s;  // r0, t0 and p0 in single precision
 };
 
 // FFDIRC's vectors as ARADS, ATHET and APHI form them, with the sine and
@@ -103,6 +105,7 @@ struct DirectionMaker {
             d.r0[l] = D(store(st * cp)), d.r1[l] = D(store(st * sp)), d.r2[l] = D(store(ct));
             d.t0[l] = D(store(ct * cp)), d.t1[l] = D(store(ct * sp)), d.t2[l] = D(store(-st));
             d.p0[l] = D(store(-sp)), d.p1[l] = D(store(cp)), d.p2[l] = 0.0;
+            d.r0s[l] = store(st * cp), d.t0s[l] = store(ct * cp), d.p0s[l] = store(-sp);
         }
     }
 };
@@ -116,13 +119,14 @@ struct Projection {
 // The projections of P moments m[q] = (x re, x im, y re, y im, z re,
 // z im) side by side: each moment's chain of roundings is its own, and
 // their statements alternate, so that the processor finds independent work
-// close together.
-template <class Ops, int P, class V>
-ENGINE_SIMD_INLINE void project(V u0, V u1, V u2, const double (&m)[P][6], Projection<V> (&s)[P]) {
-    const V zero = splat_as<V>(0.0);
+// close together.  The first step takes u0 and the x components m0[q] in
+// single precision.
+template <class Ops, int P, class V, class F>
+ENGINE_SIMD_INLINE void project(F u0, V u1, V u2, const double (&m)[P][6], const float (&m0)[P][2],
+                                Projection<V> (&s)[P]) {
     for (int q = 0; q < P; ++q) {
-        s[q].re = Ops::round_single(zero + u0 * m[q][0]);
-        s[q].im = Ops::round_single(zero + u0 * m[q][1]);
+        s[q].re = Ops::widen(F{} + u0 * m0[q][0]);
+        s[q].im = Ops::widen(F{} + u0 * m0[q][1]);
     }
     for (int q = 0; q < P; ++q) {
         s[q].re = Ops::round_single(s[q].re + u1 * m[q][2]);
@@ -230,12 +234,11 @@ struct ChunkStages {
 template <class Ops, int GROUPS, class V>
 ENGINE_SIMD_INLINE void chunk_phases(const FarSet& s, const Directions<V>* d, int i0, int m,
                                      ChunkStages<V, GROUPS>& c) {
-    const V zero = splat_as<V>(0.0);
     const single_of<V> k = single_of<V>{} + s.k;
     for (int e = 0; e < m; ++e) {
         const int i = i0 + e;
         for (int b = 0; b < GROUPS; ++b) {
-            V dot = Ops::round_single(zero + d[b].r0 * s.qx[i]);
+            V dot = Ops::widen(single_of<V>{} + d[b].r0s * s.qxs[i]);
             dot = Ops::round_single(dot + d[b].r1 * s.qy[i]);
             c.psi[e][b] = Ops::widen(k * narrow(dot + d[b].r2 * s.qz[i]));
         }
@@ -322,9 +325,12 @@ ENGINE_SIMD_INLINE void round_phase_factors(int m, ChunkStages<V, GROUPS>& c) {
 // set's arrays of their six components c (x re, x im, y re, y im, z re,
 // z im).
 template <int P, int N>
-ENGINE_SIMD_INLINE void moments_of(const double* const (&c)[6], int i, int first, double (&m)[N][6]) {
-    for (int q = 0; q < P; ++q)
+ENGINE_SIMD_INLINE void moments_of(const double* const (&c)[6], const float* re0, const float* im0, int i, int first,
+                                   double (&m)[N][6], float (&m0)[N][2]) {
+    for (int q = 0; q < P; ++q) {
         for (int k = 0; k < 6; ++k) m[first + q][k] = c[k][i + q];
+        m0[first + q][0] = re0[i + q], m0[first + q][1] = im0[i + q];
+    }
 }
 
 // The terms of the P elements from i on: FT and FP (re, im) of the
@@ -340,12 +346,15 @@ ENGINE_SIMD_INLINE void element_terms(const FarSet& s, const Directions<V>& d, c
     constexpr int KINDS = (ELECTRIC ? 1 : 0) + (MAGNETIC ? 1 : 0);
     constexpr int E = 0, M = ELECTRIC ? P : 0;  // first projection of each kind
     double m[KINDS * P][6];
+    float m0[KINDS * P][2];
     if constexpr (ELECTRIC)
-        moments_of<P>({s.jr0.data(), s.ji0.data(), s.jr1.data(), s.ji1.data(), s.jr2.data(), s.ji2.data()}, i, E, m);
+        moments_of<P>({s.jr0.data(), s.ji0.data(), s.jr1.data(), s.ji1.data(), s.jr2.data(), s.ji2.data()},
+                      s.jr0s.data(), s.ji0s.data(), i, E, m, m0);
     if constexpr (MAGNETIC)
-        moments_of<P>({s.mr0.data(), s.mi0.data(), s.mr1.data(), s.mi1.data(), s.mr2.data(), s.mi2.data()}, i, M, m);
+        moments_of<P>({s.mr0.data(), s.mi0.data(), s.mr1.data(), s.mi1.data(), s.mr2.data(), s.mi2.data()},
+                      s.mr0s.data(), s.mi0s.data(), i, M, m, m0);
     Projection<V> t[KINDS * P], p[KINDS * P];
-    project<Ops>(d.t0, d.t1, d.t2, m, t);
+    project<Ops>(d.t0s, d.t1, d.t2, m, m0, t);
     if (shared) {
         for (int q = 0; q < P; ++q) {
             const std::size_t n = static_cast<std::size_t>(i + q);
@@ -353,7 +362,7 @@ ENGINE_SIMD_INLINE void element_terms(const FarSet& s, const Directions<V>& d, c
             if constexpr (MAGNETIC) p[M + q] = Projection<V>{splat_as<V>(shared->mr[n]), splat_as<V>(shared->mi[n])};
         }
     } else {
-        project<Ops>(d.p0, d.p1, d.p2, m, p);
+        project<Ops>(d.p0s, d.p1, d.p2, m, m0, p);
     }
     for (int q = 0; q < P; ++q) {
         if constexpr (ELECTRIC) {
@@ -549,15 +558,18 @@ const FarSet& far_set(const CurrentSet& set, const float* off) {
     s.ce = store(-D(constants::LIGHT_SPEED) * D(set.AK()) * 400.0 * D(constants::PI));
     for (int i = 0; i < n; ++i) {
         const auto& p = set.RP(i);
-        s.qx[i] = D(store(D(p[0]) + D(off[0])));
+        s.qxs[i] = store(D(p[0]) + D(off[0]));
+        s.qx[i] = D(s.qxs[i]);
         s.qy[i] = D(store(D(p[1]) + D(off[1])));
         s.qz[i] = D(store(D(p[2]) + D(off[2])));
         const auto& j = set.CJ(i);
         s.jr0[i] = D(j[0].real()), s.ji0[i] = D(j[0].imag());
+        s.jr0s[i] = j[0].real(), s.ji0s[i] = j[0].imag();
         s.jr1[i] = D(j[1].real()), s.ji1[i] = D(j[1].imag());
         s.jr2[i] = D(j[2].real()), s.ji2[i] = D(j[2].imag());
         const auto& m = set.CM(i);
         s.mr0[i] = D(m[0].real()), s.mi0[i] = D(m[0].imag());
+        s.mr0s[i] = m[0].real(), s.mi0s[i] = m[0].imag();
         s.mr1[i] = D(m[1].real()), s.mi1[i] = D(m[1].imag());
         s.mr2[i] = D(m[2].real()), s.mi2[i] = D(m[2].imag());
     }

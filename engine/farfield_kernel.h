@@ -32,6 +32,8 @@ struct FarSet {
     alignas(64) std::array<double, MAX_ELEMENTS> qx{}, qy{}, qz{};
     alignas(64) std::array<double, MAX_ELEMENTS> jr0{}, ji0{}, jr1{}, ji1{}, jr2{}, ji2{};
     alignas(64) std::array<double, MAX_ELEMENTS> mr0{}, mi0{}, mr1{}, mi1{}, mr2{}, mi2{};
+    // The x components as stored, for the first step of each sum.
+    alignas(64) std::array<float, MAX_ELEMENTS> qxs{}, jr0s{}, ji0s{}, mr0s{}, mi0s{};
     SetSnapshot made_from;  // the set state and offset this copy was made from
 };
 
