@@ -116,25 +116,25 @@ template <class V>
 struct Projection {
     V re, im;
 };
-// The projections of P moments m[q] = (x re, x im, y re, y im, z re,
-// z im) side by side: each moment's chain of roundings is its own, and
-// their statements alternate, so that the processor finds independent work
-// close together.  The first step takes u0 and the x components m0[q] in
-// single precision.
-template <class Ops, int P, class V, class F>
-ENGINE_SIMD_INLINE void project(F u0, V u1, V u2, const double (&m)[P][6], const float (&m0)[P][2],
-                                Projection<V> (&s)[P]) {
-    for (int q = 0; q < P; ++q) {
-        s[q].re = Ops::widen(F{} + u0 * m0[q][0]);
-        s[q].im = Ops::widen(F{} + u0 * m0[q][1]);
+// The projections of N moments side by side, moment q = (x re, x im,
+// y re, y im, z re, z im) on the unit vector (u0[q], u1[q], u2[q]): each
+// chain of roundings is its own, and their statements alternate, so that
+// the processor finds independent work close together.  The first step
+// takes u0 and the x components m0[q] in single precision.
+template <class Ops, int N, class V, class F>
+ENGINE_SIMD_INLINE void project(const F (&u0)[N], const V (&u1)[N], const V (&u2)[N], const double (&m)[N][6],
+                                const float (&m0)[N][2], Projection<V> (&s)[N]) {
+    for (int q = 0; q < N; ++q) {
+        s[q].re = Ops::widen(F{} + u0[q] * m0[q][0]);
+        s[q].im = Ops::widen(F{} + u0[q] * m0[q][1]);
     }
-    for (int q = 0; q < P; ++q) {
-        s[q].re = Ops::round_single(s[q].re + u1 * m[q][2]);
-        s[q].im = Ops::round_single(s[q].im + u1 * m[q][3]);
+    for (int q = 0; q < N; ++q) {
+        s[q].re = Ops::round_single(s[q].re + u1[q] * m[q][2]);
+        s[q].im = Ops::round_single(s[q].im + u1[q] * m[q][3]);
     }
-    for (int q = 0; q < P; ++q) {
-        s[q].re = Ops::round_single(s[q].re + u2 * m[q][4]);
-        s[q].im = Ops::round_single(s[q].im + u2 * m[q][5]);
+    for (int q = 0; q < N; ++q) {
+        s[q].re = Ops::round_single(s[q].re + u2[q] * m[q][4]);
+        s[q].im = Ops::round_single(s[q].im + u2[q] * m[q][5]);
     }
 }
 
@@ -321,97 +321,100 @@ ENGINE_SIMD_INLINE void round_phase_factors(int m, ChunkStages<V, GROUPS>& c) {
         }
 }
 
-// The moments of the P elements from i on into m[first + q], from the
-// set's arrays of their six components c (x re, x im, y re, y im, z re,
-// z im).
-template <int P, int N>
-ENGINE_SIMD_INLINE void moments_of(const double* const (&c)[6], const float* re0, const float* im0, int i, int first,
-                                   double (&m)[N][6], float (&m0)[N][2]) {
-    for (int q = 0; q < P; ++q) {
-        for (int k = 0; k < 6; ++k) m[first + q][k] = c[k][i + q];
-        m0[first + q][0] = re0[i + q], m0[first + q][1] = im0[i + q];
-    }
+// The moment of element i, from the set's arrays of its six components c
+// (x re, x im, y re, y im, z re, z im) and of its x components in single
+// precision (re0, im0).
+struct MomentArrays {
+    const double* c[6];
+    const float *re0, *im0;
+};
+ENGINE_SIMD_INLINE void moment_of(const MomentArrays& a, int i, double (&m)[6], float (&m0)[2]) {
+    for (int k = 0; k < 6; ++k) m[k] = a.c[k][i];
+    m0[0] = a.re0[i], m0[1] = a.im0[i];
 }
 
-// The terms of the P elements from i on: FT and FP (re, im) of the
-// electric moments, (THAT . J) P and (PHAT . J) P, into eterm[q][0..3];
-// of the magnetic moments, FT = -(PHAT . M) F and FP = (THAT . M) F, into
-// mterm[q][0..3] in single precision.  The projections of both kinds
-// (electric first) go side by side; PHAT's come from `shared` where every
-// lane has the same phi.
-template <class Ops, bool ELECTRIC, bool MAGNETIC, int P, class V>
-ENGINE_SIMD_INLINE void element_terms(const FarSet& s, const Directions<V>& d, const SharedProjections* shared,
-                                      int i, const Phase<V>* const (&f)[P], V* const (&eterm)[P],
-                                      single_of<V>* const (&mterm)[P]) {
-    constexpr int KINDS = (ELECTRIC ? 1 : 0) + (MAGNETIC ? 1 : 0);
-    constexpr int E = 0, M = ELECTRIC ? P : 0;  // first projection of each kind
-    double m[KINDS * P][6];
-    float m0[KINDS * P][2];
-    if constexpr (ELECTRIC)
-        moments_of<P>({s.jr0.data(), s.ji0.data(), s.jr1.data(), s.ji1.data(), s.jr2.data(), s.ji2.data()},
-                      s.jr0s.data(), s.ji0s.data(), i, E, m, m0);
-    if constexpr (MAGNETIC)
-        moments_of<P>({s.mr0.data(), s.mi0.data(), s.mr1.data(), s.mi1.data(), s.mr2.data(), s.mi2.data()},
-                      s.mr0s.data(), s.mi0s.data(), i, M, m, m0);
-    Projection<V> t[KINDS * P], p[KINDS * P];
-    project<Ops>(d.t0s, d.t1, d.t2, m, m0, t);
+// Fourth stage: the terms of element e of the chunk in G groups from b0:
+// FT and FP (re, im) of the electric moment, (THAT . J) P and (PHAT . J) P,
+// into eterm[0..3]; of the magnetic moment, FT = -(PHAT . M) F and
+// FP = (THAT . M) F, into mterm[0..3] in single precision.  The
+// projections of every kind (electric first) and group go side by side;
+// PHAT's come from `shared` where every lane has the same phi.
+template <class Ops, bool ELECTRIC, bool MAGNETIC, int G, int GROUPS, class V>
+ENGINE_SIMD_INLINE void group_terms(const FarSet& s, const Directions<V>* d, const SharedProjections* shared,
+                                    int i0, int e, int b0, ChunkStages<V, GROUPS>& c) {
+    using F = single_of<V>;
+    constexpr int N = ((ELECTRIC ? 1 : 0) + (MAGNETIC ? 1 : 0)) * G;
+    constexpr int E = 0, M = ELECTRIC ? G : 0;  // first slot of each kind
+    const int i = i0 + e;
+    double m[N][6];
+    float m0[N][2];
+    F t0[N], p0[N];
+    V t1[N], t2[N], p1[N], p2[N];
+    for (int g = 0; g < G; ++g) {
+        if constexpr (ELECTRIC)
+            moment_of({{s.jr0.data(), s.ji0.data(), s.jr1.data(), s.ji1.data(), s.jr2.data(), s.ji2.data()},
+                       s.jr0s.data(), s.ji0s.data()},
+                      i, m[E + g], m0[E + g]);
+        if constexpr (MAGNETIC)
+            moment_of({{s.mr0.data(), s.mi0.data(), s.mr1.data(), s.mi1.data(), s.mr2.data(), s.mi2.data()},
+                       s.mr0s.data(), s.mi0s.data()},
+                      i, m[M + g], m0[M + g]);
+    }
+    for (int q = 0; q < N; ++q) {
+        const Directions<V>& u = d[b0 + q % G];
+        t0[q] = u.t0s, t1[q] = u.t1, t2[q] = u.t2;
+        p0[q] = u.p0s, p1[q] = u.p1, p2[q] = u.p2;
+    }
+    Projection<V> t[N], p[N];
+    project<Ops>(t0, t1, t2, m, m0, t);
     if (shared) {
-        for (int q = 0; q < P; ++q) {
-            const std::size_t n = static_cast<std::size_t>(i + q);
-            if constexpr (ELECTRIC) p[E + q] = Projection<V>{splat_as<V>(shared->jr[n]), splat_as<V>(shared->ji[n])};
-            if constexpr (MAGNETIC) p[M + q] = Projection<V>{splat_as<V>(shared->mr[n]), splat_as<V>(shared->mi[n])};
+        const std::size_t n = static_cast<std::size_t>(i);
+        for (int g = 0; g < G; ++g) {
+            if constexpr (ELECTRIC) p[E + g] = Projection<V>{splat_as<V>(shared->jr[n]), splat_as<V>(shared->ji[n])};
+            if constexpr (MAGNETIC) p[M + g] = Projection<V>{splat_as<V>(shared->mr[n]), splat_as<V>(shared->mi[n])};
         }
     } else {
-        project<Ops>(d.p0s, d.p1, d.p2, m, m0, p);
+        project<Ops>(p0, p1, p2, m, m0, p);
     }
-    for (int q = 0; q < P; ++q) {
+    for (int g = 0; g < G; ++g) {
+        const Phase<V>& f = c.f[e][b0 + g];
         if constexpr (ELECTRIC) {
-            const Projection<V>& u = t[E + q];
-            eterm[q][0] = Ops::round_single(u.re * f[q]->pr - u.im * f[q]->pi);
-            eterm[q][1] = Ops::round_single(u.re * f[q]->pi + u.im * f[q]->pr);
+            const Projection<V>& u = t[E + g];
+            c.eterm[e][b0 + g][0] = Ops::round_single(u.re * f.pr - u.im * f.pi);
+            c.eterm[e][b0 + g][1] = Ops::round_single(u.re * f.pi + u.im * f.pr);
         }
         if constexpr (MAGNETIC) {
-            const V npr = -p[M + q].re, npi = -p[M + q].im;
-            mterm[q][0] = narrow(npr * f[q]->fr - npi * f[q]->fi);
-            mterm[q][1] = narrow(npr * f[q]->fi + npi * f[q]->fr);
+            const V npr = -p[M + g].re, npi = -p[M + g].im;
+            c.mterm[e][b0 + g][0] = narrow(npr * f.fr - npi * f.fi);
+            c.mterm[e][b0 + g][1] = narrow(npr * f.fi + npi * f.fr);
         }
     }
-    for (int q = 0; q < P; ++q) {
+    for (int g = 0; g < G; ++g) {
+        const Phase<V>& f = c.f[e][b0 + g];
         if constexpr (ELECTRIC) {
-            const Projection<V>& u = p[E + q];
-            eterm[q][2] = Ops::round_single(u.re * f[q]->pr - u.im * f[q]->pi);
-            eterm[q][3] = Ops::round_single(u.re * f[q]->pi + u.im * f[q]->pr);
+            const Projection<V>& u = p[E + g];
+            c.eterm[e][b0 + g][2] = Ops::round_single(u.re * f.pr - u.im * f.pi);
+            c.eterm[e][b0 + g][3] = Ops::round_single(u.re * f.pi + u.im * f.pr);
         }
         if constexpr (MAGNETIC) {
-            const Projection<V>& u = t[M + q];
-            mterm[q][2] = narrow(u.re * f[q]->fr - u.im * f[q]->fi);
-            mterm[q][3] = narrow(u.re * f[q]->fi + u.im * f[q]->fr);
+            const Projection<V>& u = t[M + g];
+            c.mterm[e][b0 + g][2] = narrow(u.re * f.fr - u.im * f.fi);
+            c.mterm[e][b0 + g][3] = narrow(u.re * f.fi + u.im * f.fr);
         }
     }
 }
 
-// The terms of the P elements from chunk element e on, group b.
-template <class Ops, bool ELECTRIC, bool MAGNETIC, int P, int GROUPS, class V>
-ENGINE_SIMD_INLINE void chunk_element_terms(const FarSet& s, const Directions<V>& d,
-                                            const SharedProjections* shared, int i0, int e, int b,
-                                            ChunkStages<V, GROUPS>& c) {
-    const Phase<V>* f[P];
-    V* eterm[P];
-    single_of<V>* mterm[P];
-    for (int q = 0; q < P; ++q) f[q] = &c.f[e + q][b], eterm[q] = c.eterm[e + q][b], mterm[q] = c.mterm[e + q][b];
-    element_terms<Ops, ELECTRIC, MAGNETIC, P>(s, d, shared, i0 + e, f, eterm, mterm);
-}
-
-// Fourth stage: the terms of every element (independent of each other),
-// two elements side by side.
+// The terms of every element of the chunk (independent of each other),
+// four projections side by side: four groups of one kind's moments, or
+// two groups of both kinds.
 template <class Ops, bool ELECTRIC, bool MAGNETIC, int GROUPS, class V>
 ENGINE_SIMD_INLINE void chunk_terms(const FarSet& s, const Directions<V>* d, const SharedProjections* shared,
                                     int i0, int m, ChunkStages<V, GROUPS>& c) {
-    int e = 0;
-    for (; e + 1 < m; e += 2)
-        for (int b = 0; b < GROUPS; ++b) chunk_element_terms<Ops, ELECTRIC, MAGNETIC, 2>(s, d[b], shared, i0, e, b, c);
-    for (; e < m; ++e)
-        for (int b = 0; b < GROUPS; ++b) chunk_element_terms<Ops, ELECTRIC, MAGNETIC, 1>(s, d[b], shared, i0, e, b, c);
+    constexpr int SIDE_BY_SIDE = ELECTRIC && MAGNETIC ? 2 : 4;
+    constexpr int G = GROUPS < SIDE_BY_SIDE ? GROUPS : SIDE_BY_SIDE;
+    static_assert(GROUPS % G == 0, "groups go through the terms G at a time");
+    for (int e = 0; e < m; ++e)
+        for (int b = 0; b < GROUPS; b += G) group_terms<Ops, ELECTRIC, MAGNETIC, G>(s, d, shared, i0, e, b, c);
 }
 
 // Last stage: the sums, element after element as FFPATR adds them, kept

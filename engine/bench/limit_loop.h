@@ -57,8 +57,8 @@ struct Mix {
 // Kinds in the order of enum Kind.
 constexpr Mix REACTION_ELECTRIC = {{50, 32, 49, 10, 1, 1, 10, 0, 13, 5, 3, 3, 2, 36, 17, 18, 0, 0}};
 constexpr Mix REACTION_BOTH = {{157, 23, 114, 15, 1, 1, 16, 0, 15, 5, 3, 3, 7, 87, 36, 17, 0, 0}};
-constexpr Mix FAR_ELECTRIC = {{18, 30, 30, 8, 0, 0, 19, 16, 19, 14, 0, 0, 6, 25, 20, 16, 4, 3}};
-constexpr Mix FAR_BOTH = {{30, 36, 40, 8, 0, 0, 27, 26, 28, 24, 0, 0, 9, 48, 36, 23, 6, 9}};
+constexpr Mix FAR_ELECTRIC = {{23, 24, 30, 8, 0, 0, 19, 16, 19, 14, 0, 0, 5, 24, 19, 10, 4, 3}};
+constexpr Mix FAR_BOTH = {{41, 24, 40, 8, 0, 0, 27, 26, 28, 24, 0, 0, 9, 51, 38, 21, 6, 9}};
 
 // The kinds in the order the loop issues them: at every step the kind
 // furthest behind its share of the steps so far.
