@@ -284,18 +284,27 @@ __attribute__((always_inline)) inline void chunk_separations(const SourceArrays&
                              coincident);
 }
 
-// First pass, second stage: the sines and cosines.  One test for the
-// whole chunk whether a phase lies beyond the vector reduction's range;
-// only then group by group.
+// First pass, second stage: the sines and cosines, four vectors side by
+// side.  One test for the whole chunk whether a phase lies beyond the
+// vector reduction's range; only then group by group.
 template <class V>
 __attribute__((always_inline)) inline void chunk_sincos(int vectors, PairParts<V>* parts) {
     using L = typename Lanes<V>::L;
     L outside = {};
     for (int v = 0; v < vectors; ++v) outside |= ~simd::less_equal(parts[v].x, splat_as<V>(REDUCTION_LIMIT));
-    if (__builtin_expect(simd::any(outside), 0))
+    if (__builtin_expect(simd::any(outside), 0)) {
         for (int v = 0; v < vectors; ++v) pair_sincos(parts[v]);
-    else
-        for (int v = 0; v < vectors; ++v) vsincos(parts[v].x, parts[v].sn, parts[v].cs);
+        return;
+    }
+    constexpr int N = 4;
+    int v = 0;
+    for (; v + N <= vectors; v += N) {
+        V x[N], sn[N], cs[N];
+        for (int j = 0; j < N; ++j) x[j] = parts[v + j].x;
+        vsincos(x, sn, cs);
+        for (int j = 0; j < N; ++j) parts[v + j].sn = sn[j], parts[v + j].cs = cs[j];
+    }
+    for (; v < vectors; ++v) vsincos(parts[v].x, parts[v].sn, parts[v].cs);
 }
 
 // The terms of the vector of source elements from i on.

@@ -55,8 +55,8 @@ struct Mix {
 // 'reaction_avx2<true, false, true, false>', 'reaction_avx2<true, true,
 // true, true>' and 'engine::detail::far_fields_avx2('.
 // Kinds in the order of enum Kind.
-constexpr Mix REACTION_ELECTRIC = {{50, 32, 49, 10, 1, 1, 10, 0, 13, 5, 3, 3, 2, 36, 17, 18, 0, 0}};
-constexpr Mix REACTION_BOTH = {{157, 23, 114, 15, 1, 1, 16, 0, 15, 5, 3, 3, 7, 87, 36, 17, 0, 0}};
+constexpr Mix REACTION_ELECTRIC = {{49, 33, 48, 11, 1, 1, 10, 0, 14, 5, 3, 3, 2, 40, 19, 17, 0, 0}};
+constexpr Mix REACTION_BOTH = {{145, 35, 113, 16, 1, 1, 16, 0, 16, 5, 3, 3, 4, 82, 38, 15, 0, 0}};
 constexpr Mix FAR_ELECTRIC = {{23, 24, 30, 8, 0, 0, 19, 16, 19, 14, 0, 0, 5, 24, 19, 10, 4, 3}};
 constexpr Mix FAR_BOTH = {{41, 24, 40, 8, 0, 0, 27, 26, 28, 24, 0, 0, 9, 51, 38, 21, 6, 9}};
 
