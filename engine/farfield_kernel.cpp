@@ -138,6 +138,12 @@ ENGINE_SIMD_INLINE void project(const F (&u0)[N], const V (&u1)[N], const V (&u2
     }
 }
 
+// The complex product of a and (fr, fi), unrounded.
+template <class V>
+ENGINE_SIMD_INLINE Projection<V> times(const Projection<V>& a, V fr, V fi) {
+    return {a.re * fr - a.im * fi, a.re * fi + a.im * fr};
+}
+
 // The phase factors of a vector's lanes from cos psi and sin psi:
 //   electric P = exp(j psi)/(4 pi), magnetic F = -jK exp(j psi)/(4 pi),
 // as the unrounded doubles that FFPATR's routines round.  EXACT divides by
@@ -376,32 +382,22 @@ ENGINE_SIMD_INLINE void group_terms(const FarSet& s, const Directions<V>* d, con
     } else {
         project<Ops>(p0, p1, p2, m, m0, p);
     }
-    for (int g = 0; g < G; ++g) {
-        const Phase<V>& f = c.f[e][b0 + g];
-        if constexpr (ELECTRIC) {
-            const Projection<V>& u = t[E + g];
-            c.eterm[e][b0 + g][0] = Ops::round_single(u.re * f.pr - u.im * f.pi);
-            c.eterm[e][b0 + g][1] = Ops::round_single(u.re * f.pi + u.im * f.pr);
+    // FT of every slot, then FP.
+    for (int h = 0; h < 2; ++h)
+        for (int g = 0; g < G; ++g) {
+            const Phase<V>& f = c.f[e][b0 + g];
+            if constexpr (ELECTRIC) {
+                const Projection<V> u = times(h == 0 ? t[E + g] : p[E + g], f.pr, f.pi);
+                c.eterm[e][b0 + g][2 * h] = Ops::round_single(u.re);
+                c.eterm[e][b0 + g][2 * h + 1] = Ops::round_single(u.im);
+            }
+            if constexpr (MAGNETIC) {
+                const Projection<V> minus_p = {-p[M + g].re, -p[M + g].im};
+                const Projection<V> u = times(h == 0 ? minus_p : t[M + g], f.fr, f.fi);
+                c.mterm[e][b0 + g][2 * h] = narrow(u.re);
+                c.mterm[e][b0 + g][2 * h + 1] = narrow(u.im);
+            }
         }
-        if constexpr (MAGNETIC) {
-            const V npr = -p[M + g].re, npi = -p[M + g].im;
-            c.mterm[e][b0 + g][0] = narrow(npr * f.fr - npi * f.fi);
-            c.mterm[e][b0 + g][1] = narrow(npr * f.fi + npi * f.fr);
-        }
-    }
-    for (int g = 0; g < G; ++g) {
-        const Phase<V>& f = c.f[e][b0 + g];
-        if constexpr (ELECTRIC) {
-            const Projection<V>& u = p[E + g];
-            c.eterm[e][b0 + g][2] = Ops::round_single(u.re * f.pr - u.im * f.pi);
-            c.eterm[e][b0 + g][3] = Ops::round_single(u.re * f.pi + u.im * f.pr);
-        }
-        if constexpr (MAGNETIC) {
-            const Projection<V>& u = t[M + g];
-            c.mterm[e][b0 + g][2] = narrow(u.re * f.fr - u.im * f.fi);
-            c.mterm[e][b0 + g][3] = narrow(u.re * f.fi + u.im * f.fr);
-        }
-    }
 }
 
 // The terms of every element of the chunk (independent of each other),
