@@ -349,24 +349,20 @@ template <class Ops, bool ELECTRIC, bool MAGNETIC, int G, int GROUPS, class V>
 ENGINE_SIMD_INLINE void group_terms(const FarSet& s, const Directions<V>* d, const SharedProjections* shared,
                                     int i0, int e, int b0, ChunkStages<V, GROUPS>& c) {
     using F = single_of<V>;
-    constexpr int N = ((ELECTRIC ? 1 : 0) + (MAGNETIC ? 1 : 0)) * G;
+    constexpr int KINDS = (ELECTRIC ? 1 : 0) + (MAGNETIC ? 1 : 0);
+    constexpr int N = KINDS * G;                // slot q: kind q / G, group b0 + q % G
     constexpr int E = 0, M = ELECTRIC ? G : 0;  // first slot of each kind
+    const MomentArrays j = {{s.jr0.data(), s.ji0.data(), s.jr1.data(), s.ji1.data(), s.jr2.data(), s.ji2.data()},
+                            s.jr0s.data(), s.ji0s.data()};
+    const MomentArrays k = {{s.mr0.data(), s.mi0.data(), s.mr1.data(), s.mi1.data(), s.mr2.data(), s.mi2.data()},
+                            s.mr0s.data(), s.mi0s.data()};
     const int i = i0 + e;
     double m[N][6];
     float m0[N][2];
     F t0[N], p0[N];
     V t1[N], t2[N], p1[N], p2[N];
-    for (int g = 0; g < G; ++g) {
-        if constexpr (ELECTRIC)
-            moment_of({{s.jr0.data(), s.ji0.data(), s.jr1.data(), s.ji1.data(), s.jr2.data(), s.ji2.data()},
-                       s.jr0s.data(), s.ji0s.data()},
-                      i, m[E + g], m0[E + g]);
-        if constexpr (MAGNETIC)
-            moment_of({{s.mr0.data(), s.mi0.data(), s.mr1.data(), s.mi1.data(), s.mr2.data(), s.mi2.data()},
-                       s.mr0s.data(), s.mi0s.data()},
-                      i, m[M + g], m0[M + g]);
-    }
     for (int q = 0; q < N; ++q) {
+        moment_of(ELECTRIC && q < G ? j : k, i, m[q], m0[q]);
         const Directions<V>& u = d[b0 + q % G];
         t0[q] = u.t0s, t1[q] = u.t1, t2[q] = u.t2;
         p0[q] = u.p0s, p1[q] = u.p1, p2[q] = u.p2;
