@@ -71,12 +71,13 @@ using single_of = typename Lanes<V>::F;
 constexpr long long HALFWAY_MARGIN = 64;
 const double four_pi = D(12.566371f);
 
-// Unit vectors of a vector's directions (FFDIRC's R, T and P), as doubles
-// of the single-precision components.
+// Unit vectors of a vector's directions (FFDIRC's R, T and P): the x
+// components in single precision, as the first step of each sum takes
+// them; the others as doubles of the single-precision components.
 template <class V>
 struct Directions {
-    V r0, r1, r2, t0, t1, t2, p0, p1, p2;
-    single_of<V> r0s, t0s, p0s;  // r0, t0 and p0 in single precision
+    single_of<V> r0, t0, p0;
+    V r1, r2, t1, t2, p1, p2;
 };
 
 // FFDIRC's vectors as ARADS, ATHET and APHI form them, with the sine and
@@ -102,10 +103,9 @@ struct DirectionMaker {
             }
             const double t = D(theta[i]);
             const double st = std::sin(t), ct = std::cos(t);
-            d.r0[l] = D(store(st * cp)), d.r1[l] = D(store(st * sp)), d.r2[l] = D(store(ct));
-            d.t0[l] = D(store(ct * cp)), d.t1[l] = D(store(ct * sp)), d.t2[l] = D(store(-st));
-            d.p0[l] = D(store(-sp)), d.p1[l] = D(store(cp)), d.p2[l] = 0.0;
-            d.r0s[l] = store(st * cp), d.t0s[l] = store(ct * cp), d.p0s[l] = store(-sp);
+            d.r0[l] = store(st * cp), d.r1[l] = D(store(st * sp)), d.r2[l] = D(store(ct));
+            d.t0[l] = store(ct * cp), d.t1[l] = D(store(ct * sp)), d.t2[l] = D(store(-st));
+            d.p0[l] = store(-sp), d.p1[l] = D(store(cp)), d.p2[l] = 0.0;
         }
     }
 };
@@ -116,25 +116,26 @@ template <class V>
 struct Projection {
     V re, im;
 };
-// The projections of N moments side by side, moment q = (x re, x im,
-// y re, y im, z re, z im) on the unit vector (u0[q], u1[q], u2[q]): each
-// chain of roundings is its own, and their statements alternate, so that
-// the processor finds independent work close together.  The first step
-// takes u0 and the x components m0[q] in single precision.
+// The projections of N moments side by side, moment q with the x
+// components m0[q] = (re, im) in single precision and m[q] = (y re, y im,
+// z re, z im), on the unit vector (u0[q], u1[q], u2[q]): each chain of
+// roundings is its own, and their statements alternate, so that the
+// processor finds independent work close together.  The first step is
+// single precision.
 template <class Ops, int N, class V, class F>
-ENGINE_SIMD_INLINE void project(const F (&u0)[N], const V (&u1)[N], const V (&u2)[N], const double (&m)[N][6],
-                                const float (&m0)[N][2], Projection<V> (&s)[N]) {
+ENGINE_SIMD_INLINE void project(const F (&u0)[N], const V (&u1)[N], const V (&u2)[N], const float (&m0)[N][2],
+                                const double (&m)[N][4], Projection<V> (&s)[N]) {
     for (int q = 0; q < N; ++q) {
         s[q].re = Ops::widen(F{} + u0[q] * m0[q][0]);
         s[q].im = Ops::widen(F{} + u0[q] * m0[q][1]);
     }
     for (int q = 0; q < N; ++q) {
-        s[q].re = Ops::round_single(s[q].re + u1[q] * m[q][2]);
-        s[q].im = Ops::round_single(s[q].im + u1[q] * m[q][3]);
+        s[q].re = Ops::round_single(s[q].re + u1[q] * m[q][0]);
+        s[q].im = Ops::round_single(s[q].im + u1[q] * m[q][1]);
     }
     for (int q = 0; q < N; ++q) {
-        s[q].re = Ops::round_single(s[q].re + u2[q] * m[q][4]);
-        s[q].im = Ops::round_single(s[q].im + u2[q] * m[q][5]);
+        s[q].re = Ops::round_single(s[q].re + u2[q] * m[q][2]);
+        s[q].im = Ops::round_single(s[q].im + u2[q] * m[q][3]);
     }
 }
 
@@ -197,10 +198,10 @@ void project_on_phi(const FarSet& s, double p0, double p1, double p2, SharedProj
     const std::size_t n = static_cast<std::size_t>(s.n);
     out.jr.resize(n), out.ji.resize(n), out.mr.resize(n), out.mi.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        double re = rounded(0.0 + p0 * s.jr0[i]), im = rounded(0.0 + p0 * s.ji0[i]);
+        double re = rounded(0.0 + p0 * D(s.jr0[i])), im = rounded(0.0 + p0 * D(s.ji0[i]));
         re = rounded(re + p1 * s.jr1[i]), im = rounded(im + p1 * s.ji1[i]);
         out.jr[i] = rounded(re + p2 * s.jr2[i]), out.ji[i] = rounded(im + p2 * s.ji2[i]);
-        re = rounded(0.0 + p0 * s.mr0[i]), im = rounded(0.0 + p0 * s.mi0[i]);
+        re = rounded(0.0 + p0 * D(s.mr0[i])), im = rounded(0.0 + p0 * D(s.mi0[i]));
         re = rounded(re + p1 * s.mr1[i]), im = rounded(im + p1 * s.mi1[i]);
         out.mr[i] = rounded(re + p2 * s.mr2[i]), out.mi[i] = rounded(im + p2 * s.mi2[i]);
     }
@@ -244,7 +245,7 @@ ENGINE_SIMD_INLINE void chunk_phases(const FarSet& s, const Directions<V>* d, in
     for (int e = 0; e < m; ++e) {
         const int i = i0 + e;
         for (int b = 0; b < GROUPS; ++b) {
-            V dot = Ops::widen(single_of<V>{} + d[b].r0s * s.qxs[i]);
+            V dot = Ops::widen(single_of<V>{} + d[b].r0 * s.qx[i]);
             dot = Ops::round_single(dot + d[b].r1 * s.qy[i]);
             c.psi[e][b] = Ops::widen(k * narrow(dot + d[b].r2 * s.qz[i]));
         }
@@ -327,16 +328,15 @@ ENGINE_SIMD_INLINE void round_phase_factors(int m, ChunkStages<V, GROUPS>& c) {
         }
 }
 
-// The moment of element i, from the set's arrays of its six components c
-// (x re, x im, y re, y im, z re, z im) and of its x components in single
-// precision (re0, im0).
+// The moment of element i, from the set's arrays of its x components
+// (re0, im0) and of its other four (y re, y im, z re, z im).
 struct MomentArrays {
-    const double* c[6];
     const float *re0, *im0;
+    const double* c[4];
 };
-ENGINE_SIMD_INLINE void moment_of(const MomentArrays& a, int i, double (&m)[6], float (&m0)[2]) {
-    for (int k = 0; k < 6; ++k) m[k] = a.c[k][i];
+ENGINE_SIMD_INLINE void moment_of(const MomentArrays& a, int i, float (&m0)[2], double (&m)[4]) {
     m0[0] = a.re0[i], m0[1] = a.im0[i];
+    for (int k = 0; k < 4; ++k) m[k] = a.c[k][i];
 }
 
 // Fourth stage: the terms of element e of the chunk in G groups from b0:
@@ -352,23 +352,21 @@ ENGINE_SIMD_INLINE void group_terms(const FarSet& s, const Directions<V>* d, con
     constexpr int KINDS = (ELECTRIC ? 1 : 0) + (MAGNETIC ? 1 : 0);
     constexpr int N = KINDS * G;                // slot q: kind q / G, group b0 + q % G
     constexpr int E = 0, M = ELECTRIC ? G : 0;  // first slot of each kind
-    const MomentArrays j = {{s.jr0.data(), s.ji0.data(), s.jr1.data(), s.ji1.data(), s.jr2.data(), s.ji2.data()},
-                            s.jr0s.data(), s.ji0s.data()};
-    const MomentArrays k = {{s.mr0.data(), s.mi0.data(), s.mr1.data(), s.mi1.data(), s.mr2.data(), s.mi2.data()},
-                            s.mr0s.data(), s.mi0s.data()};
+    const MomentArrays j = {s.jr0.data(), s.ji0.data(), {s.jr1.data(), s.ji1.data(), s.jr2.data(), s.ji2.data()}};
+    const MomentArrays k = {s.mr0.data(), s.mi0.data(), {s.mr1.data(), s.mi1.data(), s.mr2.data(), s.mi2.data()}};
     const int i = i0 + e;
-    double m[N][6];
     float m0[N][2];
+    double m[N][4];
     F t0[N], p0[N];
     V t1[N], t2[N], p1[N], p2[N];
     for (int q = 0; q < N; ++q) {
-        moment_of(ELECTRIC && q < G ? j : k, i, m[q], m0[q]);
+        moment_of(ELECTRIC && q < G ? j : k, i, m0[q], m[q]);
         const Directions<V>& u = d[b0 + q % G];
-        t0[q] = u.t0s, t1[q] = u.t1, t2[q] = u.t2;
-        p0[q] = u.p0s, p1[q] = u.p1, p2[q] = u.p2;
+        t0[q] = u.t0, t1[q] = u.t1, t2[q] = u.t2;
+        p0[q] = u.p0, p1[q] = u.p1, p2[q] = u.p2;
     }
     Projection<V> t[N], p[N];
-    project<Ops>(t0, t1, t2, m, m0, t);
+    project<Ops>(t0, t1, t2, m0, m, t);
     if (shared) {
         const std::size_t n = static_cast<std::size_t>(i);
         for (int g = 0; g < G; ++g) {
@@ -376,7 +374,7 @@ ENGINE_SIMD_INLINE void group_terms(const FarSet& s, const Directions<V>* d, con
             if constexpr (MAGNETIC) p[M + g] = Projection<V>{splat_as<V>(shared->mr[n]), splat_as<V>(shared->mi[n])};
         }
     } else {
-        project<Ops>(p0, p1, p2, m, m0, p);
+        project<Ops>(p0, p1, p2, m0, m, p);
     }
     // FT of every slot, then FP.
     for (int h = 0; h < 2; ++h)
@@ -474,7 +472,7 @@ ENGINE_SIMD_INLINE void all_blocks(const FarSet& s, const float* theta, const fl
     if (one_phi && count > LANES) {
         Directions<V> d{};
         maker.make(theta, phi, 0, count, d);
-        project_on_phi(s, d.p0[0], d.p1[0], d.p2[0], shared_projections);
+        project_on_phi(s, D(d.p0[0]), d.p1[0], d.p2[0], shared_projections);
         shared = &shared_projections;
     }
     for (int first = 0; first < count;) {
@@ -553,18 +551,15 @@ const FarSet& far_set(const CurrentSet& set, const float* off) {
     s.ce = store(-D(constants::LIGHT_SPEED) * D(set.AK()) * 400.0 * D(constants::PI));
     for (int i = 0; i < n; ++i) {
         const auto& p = set.RP(i);
-        s.qxs[i] = store(D(p[0]) + D(off[0]));
-        s.qx[i] = D(s.qxs[i]);
+        s.qx[i] = store(D(p[0]) + D(off[0]));
         s.qy[i] = D(store(D(p[1]) + D(off[1])));
         s.qz[i] = D(store(D(p[2]) + D(off[2])));
         const auto& j = set.CJ(i);
-        s.jr0[i] = D(j[0].real()), s.ji0[i] = D(j[0].imag());
-        s.jr0s[i] = j[0].real(), s.ji0s[i] = j[0].imag();
+        s.jr0[i] = j[0].real(), s.ji0[i] = j[0].imag();
         s.jr1[i] = D(j[1].real()), s.ji1[i] = D(j[1].imag());
         s.jr2[i] = D(j[2].real()), s.ji2[i] = D(j[2].imag());
         const auto& m = set.CM(i);
-        s.mr0[i] = D(m[0].real()), s.mi0[i] = D(m[0].imag());
-        s.mr0s[i] = m[0].real(), s.mi0s[i] = m[0].imag();
+        s.mr0[i] = m[0].real(), s.mi0[i] = m[0].imag();
         s.mr1[i] = D(m[1].real()), s.mi1[i] = D(m[1].imag());
         s.mr2[i] = D(m[2].real()), s.mi2[i] = D(m[2].imag());
     }

@@ -18,8 +18,10 @@
 namespace engine::detail {
 
 // The set with every element moved by an offset, by components: positions
-// Q = RP + OFF as stored in single precision, moments as stored, each held
-// as a double (the conversion is exact).  The stamp of the set and the
+// Q = RP + OFF as stored in single precision, moments as stored; the x
+// components as singles (the first step of each of the kernel's sums is
+// single precision), the others held as doubles (the conversion is exact).
+// The stamp of the set and the
 // offset it was made from are kept beside them, so that a change of the set
 // is seen.
 struct FarSet {
@@ -29,11 +31,10 @@ struct FarSet {
     float k = 0.0f;         // AK, rad/m
     float ce = 0.0f;        // imaginary part of -j omega mu0 (ohm/m), as stored
     std::array<float, 3> off{};
-    alignas(64) std::array<double, MAX_ELEMENTS> qx{}, qy{}, qz{};
-    alignas(64) std::array<double, MAX_ELEMENTS> jr0{}, ji0{}, jr1{}, ji1{}, jr2{}, ji2{};
-    alignas(64) std::array<double, MAX_ELEMENTS> mr0{}, mi0{}, mr1{}, mi1{}, mr2{}, mi2{};
-    // The x components as stored, for the first step of each sum.
-    alignas(64) std::array<float, MAX_ELEMENTS> qxs{}, jr0s{}, ji0s{}, mr0s{}, mi0s{};
+    alignas(64) std::array<float, MAX_ELEMENTS> qx{}, jr0{}, ji0{}, mr0{}, mi0{};
+    alignas(64) std::array<double, MAX_ELEMENTS> qy{}, qz{};
+    alignas(64) std::array<double, MAX_ELEMENTS> jr1{}, ji1{}, jr2{}, ji2{};
+    alignas(64) std::array<double, MAX_ELEMENTS> mr1{}, mi1{}, mr2{}, mi2{};
     SetSnapshot made_from;  // the set state and offset this copy was made from
 };
 
